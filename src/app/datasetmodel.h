@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+#include "store/dataset.h"
+
+namespace zlv {
+
+
+// A column of a grid: the field it shows and its heading. Width 0 leaves the view's default.
+struct GridColumn {
+    QString field;
+    QString title;
+    int width = 0;
+    bool hidden = false;
+};
+
+// The rows of a dataset as a table model: one row per record, one column per grid column
+// (every field when no columns are given). Header clicks sort the dataset; edits go through
+// the dataset's states and hooks.
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(Dataset* dataset, QList<GridColumn> columns = {},
+                          QObject* parent = nullptr);
+
+    Dataset* dataset() const { return m_dataset; }
+    const QList<GridColumn>& columns() const { return m_columns; }
+    void setEditable(bool editable) { m_editable = editable; }
+    int fieldIndexOfColumn(int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+private:
+    void resolveColumns();
+
+    QPointer<Dataset> m_dataset;
+    QList<GridColumn> m_columns;
+    bool m_allFields;
+    QList<int> m_fieldIndexes;
+    bool m_editable = false;
+};
+
+} // namespace zlv

@@ -1,0 +1,70 @@
+#include "services.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+
+namespace zlv {
+
+QMessageBox::StandardButton MessageService::error(QWidget* owner, const QString& text)
+{
+    return show({owner, text, QApplication::applicationName(), QMessageBox::Critical,
+                 QMessageBox::Ok, QMessageBox::Ok});
+}
+
+QMessageBox::StandardButton MessageService::info(QWidget* owner, const QString& text,
+                                                 const QString& caption)
+{
+    return show({owner, text, caption, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+QMessageBox::StandardButton MessageService::warning(QWidget* owner, const QString& text,
+                                                    const QString& caption)
+{
+    return show({owner, text, caption, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+bool MessageService::askYesNo(QWidget* owner, const QString& text, const QString& caption,
+                              QMessageBox::Icon icon)
+{
+    return show({owner, text, caption, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes})
+        == QMessageBox::Yes;
+}
+
+QMessageBox::StandardButton WidgetMessageService::show(const Message& message)
+{
+    QMessageBox box(message.icon, message.caption, message.text, message.buttons, message.owner);
+    if (message.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(message.defaultButton);
+    // Esc answers "No" for questions and "OK" for notices
+    if (message.buttons.testFlag(QMessageBox::No))
+        box.setEscapeButton(QMessageBox::No);
+    else if (message.buttons.testFlag(QMessageBox::Ok))
+        box.setEscapeButton(QMessageBox::Ok);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString WidgetFileDialogService::openFileName(QWidget* owner, const QString& caption,
+                                              const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(owner, caption, folder, filter);
+}
+
+QString WidgetFileDialogService::saveFileName(QWidget* owner, const QString& caption,
+                                              const QString& folder, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(owner, caption, folder, filter);
+}
+
+QString WidgetFileDialogService::existingFolder(QWidget* owner, const QString& caption,
+                                                const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(owner, caption, folder);
+}
+
+int DialogModalRunner::exec(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+} // namespace zlv

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace zlv {
+
+// A message box as the program asks for it. Tests read these back exactly.
+struct Message {
+    QPointer<QWidget> owner;
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// Every message box and question of the program goes through here.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual QMessageBox::StandardButton show(const Message& message) = 0;
+
+    // The application's standard error box, for failures no rule handles.
+    QMessageBox::StandardButton error(QWidget* owner, const QString& text);
+    QMessageBox::StandardButton info(QWidget* owner, const QString& text, const QString& caption);
+    QMessageBox::StandardButton warning(QWidget* owner, const QString& text, const QString& caption);
+    bool askYesNo(QWidget* owner, const QString& text, const QString& caption,
+                  QMessageBox::Icon icon = QMessageBox::Question);
+};
+
+// Every file dialog of the program goes through here.
+class FileDialogService {
+public:
+    virtual ~FileDialogService() = default;
+    // The chosen file, or an empty string when the user cancels.
+    virtual QString openFileName(QWidget* owner, const QString& caption, const QString& folder,
+                                 const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* owner, const QString& caption, const QString& folder,
+                                 const QString& filter) = 0;
+    virtual QString existingFolder(QWidget* owner, const QString& caption, const QString& folder) = 0;
+};
+
+// Every modal window is shown through here, so that a test can play the user's part.
+class ModalRunner {
+public:
+    virtual ~ModalRunner() = default;
+    virtual int exec(QDialog& dialog) = 0;
+};
+
+// The clock and the time-outs. Intervals are stated as the program means them; a test source
+// may shorten them so that a terminal exchange runs in milliseconds.
+class TimeSource {
+public:
+    virtual ~TimeSource() = default;
+    virtual QDateTime now() const { return QDateTime::currentDateTime(); }
+    virtual int interval(int milliseconds) const { return milliseconds; }
+};
+
+// The services a window is given when it is created.
+struct Services {
+    MessageService& messages;
+    FileDialogService& files;
+    ModalRunner& modals;
+    TimeSource& time;
+};
+
+// The implementations that talk to the user.
+class WidgetMessageService final : public MessageService {
+public:
+    QMessageBox::StandardButton show(const Message& message) override;
+};
+
+class WidgetFileDialogService final : public FileDialogService {
+public:
+    QString openFileName(QWidget* owner, const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    QString saveFileName(QWidget* owner, const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    QString existingFolder(QWidget* owner, const QString& caption, const QString& folder) override;
+};
+
+class DialogModalRunner final : public ModalRunner {
+public:
+    int exec(QDialog& dialog) override;
+};
+
+} // namespace zlv

@@ -1,0 +1,879 @@
+#include "dataset.h"
+
+#include "database.h"
+#include "schema.h"
+#include "sqldialect.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace zlv {
+namespace {
+
+const QString kRowIdColumn = QStringLiteral("__rowid");
+const QString kStoredDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString quotedName(const QString& name)
+{
+    if (name.startsWith(u'['))
+        return name;
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString bareName(const QString& name)
+{
+    if (name.startsWith(u'[') && name.endsWith(u']'))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+// Adds the first table's row identity to a select over one table or a join, so that rows can be
+// written back. Empty when the statement's rows have no single source row.
+QString withRowIdentity(const QString& statement, QString* baseTable)
+{
+    static const QRegularExpression notWritable(QStringLiteral("\\b(distinct|group\\s+by|union)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\s+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression from(
+        QStringLiteral("\\bfrom\\s+(\\[[^\\]]+\\]|[^\\s,()]+)(?:\\s+(?:as\\s+)?"
+                       "(?!(?:where|order|group|inner|left|right|join|on|having|union|limit)\\b)"
+                       "([^\\s,()]+))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch s = select.match(statement);
+    const QRegularExpressionMatch f = from.match(statement);
+    if (!s.hasMatch() || !f.hasMatch() || notWritable.match(statement).hasMatch())
+        return {};
+    *baseTable = bareName(f.captured(1));
+    const QString qualifier = f.captured(2).isEmpty() ? f.captured(1) : f.captured(2);
+    return statement.left(s.capturedEnd()) + qualifier + QStringLiteral(".rowid AS ")
+        + kRowIdColumn + QStringLiteral(", ") + statement.mid(s.capturedEnd());
+}
+
+// The tables a statement names, the base table first: they give the result's column types.
+QList<const TableDef*> tablesNamedIn(const QString& statement, const QString& baseTable)
+{
+    QList<const TableDef*> tables;
+    if (const TableDef* base = schemaTable(baseTable))
+        tables << base;
+    for (const TableDef& t : schemaTables()) {
+        if (tables.contains(&t))
+            continue;
+        const QRegularExpression word(QStringLiteral("(^|[\\s,\\[])%1($|[\\s,\\]])")
+                                          .arg(QRegularExpression::escape(t.name)),
+                                      QRegularExpression::CaseInsensitiveOption);
+        if (word.match(statement).hasMatch())
+            tables << &t;
+    }
+    return tables;
+}
+
+QVariant fromStored(const QVariant& raw, FieldType type)
+{
+    if (raw.isNull())
+        return {};
+    switch (type) {
+    case FieldType::Date: {
+        const QString text = raw.toString();
+        QDateTime dt = QDateTime::fromString(text, kStoredDateFormat);
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+        return dt.isValid() ? QVariant(dt) : raw;
+    }
+    case FieldType::Boolean:
+        return raw.toLongLong() != 0;
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc: {
+        bool ok = false;
+        const qlonglong v = raw.toLongLong(&ok);
+        return ok ? QVariant(int(v)) : raw;
+    }
+    case FieldType::Float: {
+        bool ok = false;
+        const double v = raw.toDouble(&ok);
+        return ok ? QVariant(v) : raw;
+    }
+    case FieldType::Blob:
+        return raw.toByteArray();
+    case FieldType::Text:
+    case FieldType::Memo:
+        return raw.toString();
+    case FieldType::Any:
+        break;
+    }
+    return raw;
+}
+
+// The stored form of a value typed into a field; false with a message for a value that does
+// not fit the field.
+bool toStored(const FieldDef& field, const QVariant& value, QVariant* stored, QString* error)
+{
+    const bool blankText = value.typeId() == QMetaType::QString && value.toString().isEmpty();
+    if (value.isNull() || (blankText && field.type != FieldType::Text && field.type != FieldType::Memo)) {
+        *stored = QVariant();
+        return true;
+    }
+    switch (field.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const QString text = value.toString();
+        if (field.length > 0 && text.size() > field.length) {
+            *error = QStringLiteral("“%1”最多 %2 个字符").arg(field.name).arg(field.length);
+            return false;
+        }
+        *stored = text;
+        return true;
+    }
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+    case FieldType::Float: {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok) {
+            *error = QStringLiteral("“%1”不是有效的数值").arg(value.toString());
+            return false;
+        }
+        *stored = field.type == FieldType::Float ? QVariant(v) : QVariant(qlonglong(v));
+        return true;
+    }
+    case FieldType::Date: {
+        if (value.typeId() == QMetaType::QString) {
+            const QString normal = normaliseDateConstant(value.toString());
+            if (normal.isEmpty()) {
+                *error = QStringLiteral("“%1”不是有效的日期").arg(value.toString());
+                return false;
+            }
+            *stored = normal;
+            return true;
+        }
+        *stored = toStoredValue(value);
+        return true;
+    }
+    case FieldType::Boolean:
+        *stored = value.toBool() ? 1 : 0;
+        return true;
+    case FieldType::Blob:
+        *stored = value.toByteArray();
+        return true;
+    case FieldType::Any:
+        break;
+    }
+    *stored = toStoredValue(value);
+    return true;
+}
+
+// Text under which lookups find a value: 3, 3.0 and "3" all read "3".
+QString keyText(const QVariant& raw)
+{
+    if (raw.typeId() == QMetaType::Double) {
+        const double d = raw.toDouble();
+        if (d == double(qlonglong(d)))
+            return QString::number(qlonglong(d));
+    }
+    return raw.toString();
+}
+
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return int(b.isNull()) - int(a.isNull()) == 0 ? 0 : (a.isNull() ? -1 : 1);
+    const QPartialOrdering order = QVariant::compare(a, b);
+    if (order == QPartialOrdering::Less)
+        return -1;
+    if (order == QPartialOrdering::Greater)
+        return 1;
+    if (order == QPartialOrdering::Equivalent)
+        return 0;
+    return QString::localeAwareCompare(a.toString(), b.toString());
+}
+
+} // namespace
+
+Dataset::Dataset(Database& db, const QString& name, QObject* parent)
+    : QObject(parent)
+    , m_db(db)
+{
+    setObjectName(name);
+}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setStatement(const QString& statement)
+{
+    m_statement = statement;
+}
+
+bool Dataset::execSql()
+{
+    m_lastError.clear();
+    const SqlResult result = m_db.exec(m_statement, m_parameters);
+    return result.ok || fail(result.error);
+}
+
+void Dataset::setMaster(Dataset* master, const QString& masterField, const QString& keyField)
+{
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_masterField = masterField;
+    m_keyField = keyField;
+    if (m_master) {
+        connect(m_master, &Dataset::currentChanged, this, &Dataset::followMaster);
+        connect(m_master, &Dataset::reset, this, &Dataset::followMaster);
+    }
+}
+
+void Dataset::setFilter(const QString& column, const QVariant& value)
+{
+    m_filterColumn = column;
+    m_filterValue = value;
+}
+
+void Dataset::addLookupField(const FieldDef& field, const QString& keyField, Dataset* lookup,
+                             const QString& lookupKeyField, const QString& resultField)
+{
+    m_lookupDefs.append({field, Lookup{keyField, -1, lookup, lookupKeyField, resultField}});
+    // the lookup's rows decide our lookup values: show them again when they change
+    connect(lookup, &Dataset::reset, this, [this] {
+        if (isActive() && !isEmpty())
+            Q_EMIT valuesChanged();
+    });
+}
+
+void Dataset::addCalculatedField(const FieldDef& field)
+{
+    m_calcDefs << field;
+}
+
+bool Dataset::fail(const QString& message)
+{
+    m_lastError = message;
+    return false;
+}
+
+bool Dataset::open()
+{
+    m_lastError.clear();
+    if (isActive())
+        return true;
+    Q_EMIT aboutToReset();
+    if (!readSnapshot()) {
+        m_rows.clear();
+        m_current = -1;
+        Q_EMIT reset();
+        return false;
+    }
+    invalidateIndex();
+    setState(State::Browse);
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    Q_EMIT reset();
+    Q_EMIT currentChanged(m_current);
+    if (m_afterScroll)
+        m_afterScroll(*this);
+    return true;
+}
+
+bool Dataset::readSnapshot()
+{
+    QString sql;
+    QVariantList values;
+    if (isTableDataset()) {
+        m_baseTable = bareName(m_table);
+        QStringList where;
+        if (m_master) {
+            where << quotedName(m_keyField) + QStringLiteral(" = ?");
+            values << masterKeyValue();
+        }
+        if (m_filtered && !m_filterColumn.isEmpty()) {
+            where << quotedName(m_filterColumn) + QStringLiteral(" = ?");
+            values << m_filterValue;
+        }
+        sql = QStringLiteral("select rowid AS %1, * from %2").arg(kRowIdColumn, quotedName(m_table));
+        if (!where.isEmpty())
+            sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+        if (m_master)
+            sql += QStringLiteral(" order by ") + quotedName(m_keyField);
+        if (!readRows(sql, values))
+            return false;
+    } else {
+        if (m_statement.trimmed().isEmpty())
+            return fail(QStringLiteral("%1: 没有查询语句").arg(name()));
+        values = m_parameters;
+        QString base;
+        sql = withRowIdentity(m_statement, &base);
+        m_baseTable = base;
+        if (sql.isEmpty() || !readRows(sql, values)) {
+            // statements whose rows cannot be written back are read as they are
+            m_baseTable.clear();
+            m_lastError.clear();
+            if (!readRows(m_statement, values))
+                return false;
+        }
+    }
+    m_baseColumns.clear();
+    if (!m_baseTable.isEmpty()) {
+        const SqlResult info =
+            m_db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(m_baseTable)));
+        for (const QVariantList& row : info.rows)
+            m_baseColumns << row.value(1).toString();
+    }
+    return true;
+}
+
+bool Dataset::readRows(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query(m_db.handle());
+    query.setForwardOnly(true);
+    if (!query.prepare(translateSql(sql)))
+        return fail(query.lastError().text());
+    for (const QVariant& v : values)
+        query.addBindValue(toStoredValue(v));
+    if (!query.exec())
+        return fail(query.lastError().text());
+
+    const QSqlRecord record = query.record();
+    const bool hasId = record.count() > 0 && record.fieldName(0) == kRowIdColumn;
+    const int first = hasId ? 1 : 0;
+    QStringList columns;
+    for (int i = first; i < record.count(); ++i)
+        columns << record.fieldName(i);
+    if (!buildFields(columns, sql))
+        return false;
+
+    m_rows.clear();
+    const int count = int(columns.size());
+    Bookmark serial = 0;
+    while (query.next()) {
+        Row row;
+        row.id = hasId ? query.value(0).toLongLong() : serial++;
+        row.values.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row.values << query.value(first + i);
+        m_rows << std::move(row);
+    }
+    if (query.lastError().isValid())
+        return fail(query.lastError().text());
+    return true;
+}
+
+bool Dataset::buildFields(const QStringList& columns, const QString& sql)
+{
+    const QList<const TableDef*> tables = tablesNamedIn(sql, m_baseTable);
+    FieldDefs fields;
+    for (const QString& column : columns) {
+        FieldDef def{column, FieldType::Any, 0};
+        auto declared = std::find_if(m_declared.cbegin(), m_declared.cend(), [&](const FieldDef& f) {
+            return f.name.compare(column, Qt::CaseInsensitive) == 0;
+        });
+        if (declared != m_declared.cend()) {
+            def = *declared;
+            def.name = column;
+        } else {
+            for (const TableDef* t : tables) {
+                if (const FieldDef* f = t->field(column)) {
+                    def = *f;
+                    def.name = column;
+                    break;
+                }
+            }
+        }
+        fields << def;
+    }
+    for (const FieldDef& d : m_declared) {
+        if (!columns.contains(d.name, Qt::CaseInsensitive))
+            return fail(QStringLiteral("%1: 找不到字段“%2”").arg(name(), d.name));
+    }
+    m_dataFieldCount = int(fields.size());
+    m_lookups.clear();
+    for (qsizetype i = 0; i < m_lookupDefs.size(); ++i) {
+        Lookup lookup = m_lookupDefs[i].second;
+        lookup.keyField = int(columns.indexOf(lookup.keyFieldName));
+        m_lookups.insert(int(fields.size()), lookup);
+        fields << m_lookupDefs[i].first;
+    }
+    fields << m_calcDefs;
+    m_fields = fields;
+    m_fieldIndex.clear();
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fieldIndex.insert(m_fields[i].name.toLower(), i);
+    return true;
+}
+
+void Dataset::close()
+{
+    if (!isActive())
+        return;
+    Q_EMIT aboutToReset();
+    m_rows.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    invalidateIndex();
+    setState(State::Inactive);
+    Q_EMIT reset();
+}
+
+bool Dataset::refresh()
+{
+    const bool hadRows = isActive() && !isEmpty();
+    const Bookmark mark = hadRows ? bookmark() : -1;
+    const int row = m_current;
+    close();
+    if (!open())
+        return false;
+    if (hadRows && !gotoBookmark(mark) && !isEmpty())
+        moveTo(std::min(row, recordCount() - 1));
+    return true;
+}
+
+int Dataset::fieldIndex(const QString& name) const
+{
+    return m_fieldIndex.value(name.toLower(), -1);
+}
+
+FieldDef Dataset::field(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    return i >= 0 ? m_fields[i] : FieldDef{};
+}
+
+void Dataset::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+void Dataset::setCurrent(int row)
+{
+    const bool moved = row != m_current;
+    m_current = row;
+    if (moved) {
+        Q_EMIT currentChanged(row);
+        if (m_afterScroll)
+            m_afterScroll(*this);
+    }
+}
+
+bool Dataset::checkBrowseMode()
+{
+    return !isEditing() || post();
+}
+
+bool Dataset::first()
+{
+    if (!isActive() || !checkBrowseMode())
+        return false;
+    setCurrent(m_rows.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    return true;
+}
+
+bool Dataset::last()
+{
+    if (!isActive() || !checkBrowseMode())
+        return false;
+    setCurrent(int(m_rows.size()) - 1);
+    m_eof = true;
+    m_bof = m_rows.isEmpty();
+    return true;
+}
+
+bool Dataset::next()
+{
+    if (!isActive() || !checkBrowseMode())
+        return false;
+    if (m_current + 1 < m_rows.size()) {
+        m_bof = m_eof = false;
+        setCurrent(m_current + 1);
+    } else {
+        m_eof = true;
+    }
+    return true;
+}
+
+bool Dataset::prior()
+{
+    if (!isActive() || !checkBrowseMode())
+        return false;
+    if (m_current > 0) {
+        m_bof = m_eof = false;
+        setCurrent(m_current - 1);
+    } else {
+        m_bof = true;
+    }
+    return true;
+}
+
+bool Dataset::moveTo(int row)
+{
+    if (!isActive() || row < 0 || row >= m_rows.size() || !checkBrowseMode())
+        return false;
+    m_bof = m_eof = false;
+    setCurrent(row);
+    return true;
+}
+
+bool Dataset::locate(const QString& fieldName, const QVariant& value, Qt::CaseSensitivity cs)
+{
+    const int f = fieldIndex(fieldName);
+    if (f < 0 || !isActive())
+        return false;
+    const QString wanted = keyText(toStoredValue(value));
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (keyText(f < m_dataFieldCount ? m_rows[row].values[f] : valueAt(row, f)).compare(wanted, cs) == 0)
+            return moveTo(row);
+    }
+    return false;
+}
+
+Dataset::Bookmark Dataset::bookmark() const
+{
+    return m_current >= 0 ? m_rows[m_current].id : -1;
+}
+
+bool Dataset::gotoBookmark(Bookmark bookmark)
+{
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (m_rows[row].id == bookmark)
+            return moveTo(row);
+    return false;
+}
+
+QVariant Dataset::value(const QString& field) const
+{
+    return m_current >= 0 ? valueAt(m_current, fieldIndex(field)) : QVariant();
+}
+
+QVariant Dataset::valueAt(int row, const QString& field) const
+{
+    return valueAt(row, fieldIndex(field));
+}
+
+QVariant Dataset::valueAt(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size())
+        return {};
+    if (field < m_dataFieldCount)
+        return fromStored(m_rows[row].values[field], m_fields[field].type);
+    if (const auto lookup = m_lookups.constFind(field); lookup != m_lookups.cend()) {
+        Dataset* other = lookup->dataset;
+        if (!other || !other->isActive() || lookup->keyField < 0)
+            return {};
+        const int found =
+            other->findRow(other->fieldIndex(lookup->lookupKeyField), m_rows[row].values[lookup->keyField]);
+        return found >= 0 ? other->valueAt(found, lookup->resultField) : QVariant();
+    }
+    if (!m_calcFields)
+        return {};
+    QVariantHash calc;
+    m_calcFields(*this, row, calc);
+    return calc.value(m_fields[field].name);
+}
+
+QString Dataset::text(const QString& field) const
+{
+    return m_current >= 0 ? displayText(m_current, fieldIndex(field)) : QString();
+}
+
+QString Dataset::displayText(int row, int field) const
+{
+    return displayValue(valueAt(row, field));
+}
+
+int Dataset::findRow(int field, const QVariant& value) const
+{
+    if (field < 0 || field >= m_dataFieldCount || value.isNull())
+        return -1;
+    auto index = m_index.find(field);
+    if (index == m_index.end()) {
+        index = m_index.insert(field, {});
+        for (int row = int(m_rows.size()) - 1; row >= 0; --row)
+            index->insert(keyText(m_rows[row].values[field]), row);
+    }
+    return index->value(keyText(value), -1);
+}
+
+void Dataset::invalidateIndex() const
+{
+    m_index.clear();
+}
+
+bool Dataset::setValue(const QString& field, const QVariant& value)
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return fail(QStringLiteral("%1: 找不到字段“%2”").arg(name(), field));
+    return setValueAt(f, value);
+}
+
+bool Dataset::setValueAt(int field, const QVariant& value)
+{
+    m_lastError.clear();
+    if (!isEditing())
+        return fail(QStringLiteral("%1: 数据集不在编辑或新增状态").arg(name()));
+    if (field < 0 || field >= m_dataFieldCount)
+        return fail(QStringLiteral("%1: 字段不能修改").arg(name()));
+    QVariant stored;
+    QString error;
+    if (!toStored(m_fields[field], value, &stored, &error))
+        return fail(error);
+    m_rows[m_current].values[field] = stored;
+    m_modified[field] = true;
+    invalidateIndex();
+    Q_EMIT rowChanged(m_current);
+    return true;
+}
+
+bool Dataset::edit()
+{
+    m_lastError.clear();
+    if (!isActive())
+        return fail(QStringLiteral("%1: 数据集未打开").arg(name()));
+    if (isEditing())
+        return true;
+    if (isReadOnly())
+        return fail(QStringLiteral("%1: 数据集只读").arg(name()));
+    if (m_rows.isEmpty())
+        return insert();
+    m_backup = m_rows[m_current];
+    m_modified = QList<bool>(m_dataFieldCount, false);
+    setState(State::Edit);
+    return true;
+}
+
+bool Dataset::insert()
+{
+    return insertAt(m_current < 0 ? 0 : m_current);
+}
+
+bool Dataset::append()
+{
+    return insertAt(int(m_rows.size()));
+}
+
+QVariant Dataset::masterKeyValue() const
+{
+    if (!m_master || !m_master->isActive() || m_master->recNo() < 0)
+        return {};
+    const int f = m_master->fieldIndex(m_masterField);
+    return f >= 0 && f < m_master->m_dataFieldCount ? m_master->m_rows[m_master->recNo()].values[f]
+                                                    : QVariant();
+}
+
+bool Dataset::insertAt(int row)
+{
+    m_lastError.clear();
+    if (!isActive())
+        return fail(QStringLiteral("%1: 数据集未打开").arg(name()));
+    if (isReadOnly())
+        return fail(QStringLiteral("%1: 数据集只读").arg(name()));
+    if (!checkBrowseMode())
+        return false;
+    if (m_beforeInsert && !m_beforeInsert(*this))
+        return false;
+    row = std::clamp(row, 0, int(m_rows.size()));
+    Row fresh;
+    fresh.values = QVariantList(m_dataFieldCount);
+    if (m_master) {
+        const int key = fieldIndex(m_keyField);
+        if (key >= 0 && key < m_dataFieldCount)
+            fresh.values[key] = masterKeyValue();
+    }
+    m_modified = QList<bool>(m_dataFieldCount, false);
+    m_insertedFrom = m_current;
+    Q_EMIT aboutToInsertRow(row);
+    m_rows.insert(row, fresh);
+    invalidateIndex();
+    Q_EMIT rowInserted(row);
+    setState(State::Insert);
+    m_bof = m_eof = false;
+    m_current = -1; // a new row is always a move
+    setCurrent(row);
+    return true;
+}
+
+bool Dataset::writeRow()
+{
+    Row& row = m_rows[m_current];
+    QStringList columns;
+    QVariantList values;
+    for (int f = 0; f < m_dataFieldCount; ++f) {
+        if (!m_baseColumns.contains(m_fields[f].name, Qt::CaseInsensitive))
+            continue;
+        const bool wanted = m_state == State::Edit ? m_modified[f] : !row.values[f].isNull();
+        if (wanted) {
+            columns << quotedName(m_fields[f].name);
+            values << row.values[f];
+        }
+    }
+    const QString table = quotedName(m_baseTable);
+    if (m_state == State::Edit) {
+        if (columns.isEmpty())
+            return true;
+        values << row.id;
+        const SqlResult r = m_db.exec(QStringLiteral("update %1 set %2 = ? where rowid = ?")
+                                          .arg(table, columns.join(QStringLiteral(" = ?, "))),
+                                      values);
+        return r.ok || fail(r.error);
+    }
+    QSqlQuery query(m_db.handle());
+    const QString sql = columns.isEmpty()
+        ? QStringLiteral("insert into %1 default values").arg(table)
+        : QStringLiteral("insert into %1 (%2) values (%3)")
+              .arg(table, columns.join(QStringLiteral(", ")),
+                   QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    if (!query.prepare(sql))
+        return fail(query.lastError().text());
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        return fail(query.lastError().text());
+    row.id = query.lastInsertId().toLongLong();
+    for (int f = 0; f < m_dataFieldCount; ++f)
+        if (m_fields[f].type == FieldType::AutoInc && row.values[f].isNull())
+            row.values[f] = row.id;
+    return true;
+}
+
+bool Dataset::post()
+{
+    m_lastError.clear();
+    if (!isEditing())
+        return true;
+    if (m_beforePost && !m_beforePost(*this))
+        return false;
+    if (!isEditing()) // the hook settled the row itself
+        return true;
+    if (!writeRow())
+        return false;
+    invalidateIndex();
+    setState(State::Browse);
+    Q_EMIT rowChanged(m_current);
+    return true;
+}
+
+void Dataset::cancel()
+{
+    if (m_state == State::Edit) {
+        m_rows[m_current] = m_backup;
+        invalidateIndex();
+        setState(State::Browse);
+        Q_EMIT rowChanged(m_current);
+    } else if (m_state == State::Insert) {
+        const int row = m_current;
+        Q_EMIT aboutToRemoveRow(row);
+        m_rows.removeAt(row);
+        invalidateIndex();
+        Q_EMIT rowRemoved(row);
+        setState(State::Browse);
+        m_current = -2; // force the move notification
+        setCurrent(m_rows.isEmpty() ? -1 : std::clamp(m_insertedFrom, 0, int(m_rows.size()) - 1));
+    }
+}
+
+bool Dataset::deleteRecord()
+{
+    m_lastError.clear();
+    if (!isActive())
+        return fail(QStringLiteral("%1: 数据集未打开").arg(name()));
+    if (m_state == State::Insert) {
+        cancel();
+        return true;
+    }
+    if (m_rows.isEmpty())
+        return fail(QStringLiteral("%1: 没有可删除的记录").arg(name()));
+    if (isReadOnly())
+        return fail(QStringLiteral("%1: 数据集只读").arg(name()));
+    if (m_beforeDelete && !m_beforeDelete(*this))
+        return false;
+    if (m_state == State::Edit)
+        cancel();
+    if (m_rows.isEmpty() || m_current < 0)
+        return true;
+    const SqlResult r = m_db.exec(
+        QStringLiteral("delete from %1 where rowid = ?").arg(quotedName(m_baseTable)),
+        {m_rows[m_current].id});
+    if (!r.ok)
+        return fail(r.error);
+    const int row = m_current;
+    Q_EMIT aboutToRemoveRow(row);
+    m_rows.removeAt(row);
+    invalidateIndex();
+    Q_EMIT rowRemoved(row);
+    m_current = -2;
+    setCurrent(m_rows.isEmpty() ? -1 : std::min(row, int(m_rows.size()) - 1));
+    m_eof = m_rows.isEmpty();
+    return true;
+}
+
+void Dataset::sortBy(int field, Qt::SortOrder order)
+{
+    if (!isActive() || field < 0 || field >= m_fields.size() || !checkBrowseMode())
+        return;
+    const Bookmark mark = bookmark();
+    QList<QPair<QVariant, int>> keys;
+    keys.reserve(m_rows.size());
+    for (int row = 0; row < m_rows.size(); ++row)
+        keys.append({valueAt(row, field), row});
+    std::stable_sort(keys.begin(), keys.end(), [order](const auto& a, const auto& b) {
+        const int c = compareValues(a.first, b.first);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    Q_EMIT aboutToReset();
+    QList<Row> sorted;
+    sorted.reserve(m_rows.size());
+    for (const auto& key : keys)
+        sorted << std::move(m_rows[key.second]);
+    m_rows = std::move(sorted);
+    invalidateIndex();
+    Q_EMIT reset();
+    m_current = -2;
+    if (!gotoBookmark(mark))
+        setCurrent(m_rows.isEmpty() ? -1 : 0);
+}
+
+void Dataset::followMaster()
+{
+    if (!isActive())
+        return;
+    if (isEditing())
+        cancel();
+    close();
+    open();
+}
+
+QString displayValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return {};
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    case QMetaType::QByteArray:
+        return QStringLiteral("(BLOB)");
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace zlv

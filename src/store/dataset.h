@@ -1,0 +1,213 @@
+#pragma once
+
+#include "field.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+
+namespace zlv {
+
+class Database;
+
+// A client-side snapshot of a statement's or a table's rows, with a cursor and the
+// browse/edit/insert states that windows and rules work with.
+//
+// A query dataset holds a statement; a table dataset holds a table, optionally linked to a
+// master dataset whose current row selects its rows. Stored changes go to the database at once
+// and show in this dataset at once; other datasets see them after they are reopened.
+// A row is written back by its row identity; a dataset over a join writes to its first table.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    // A hook returns false to abandon the operation silently.
+    using Hook = std::function<bool(Dataset&)>;
+    using Notify = std::function<void(Dataset&)>;
+    // Fills the calculated fields of one row.
+    using CalcHook = std::function<void(const Dataset&, int row, QVariantHash& calc)>;
+    using Bookmark = qint64;
+
+    Dataset(Database& db, const QString& name, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    Database& database() const { return m_db; }
+    QString name() const { return objectName(); }
+    QString dataSourceName() const { return m_dataSourceName; }
+    void setDataSourceName(const QString& name) { m_dataSourceName = name; }
+
+    // Query datasets.
+    void setStatement(const QString& statement);
+    QString statement() const { return m_statement; }
+    void setParameters(const QVariantList& values) { m_parameters = values; }
+    QVariantList parameters() const { return m_parameters; }
+    // Runs the statement without reading rows (one-off statements through a query dataset).
+    bool execSql();
+
+    // Table datasets.
+    void setTable(const QString& table) { m_table = table; }
+    QString table() const { return m_table; }
+    bool isTableDataset() const { return !m_table.isEmpty(); }
+    void setMaster(Dataset* master, const QString& masterField, const QString& keyField);
+    Dataset* master() const { return m_master; }
+    // Rows whose column equals the value, while filtering is on (table datasets).
+    void setFilter(const QString& column, const QVariant& value);
+    void setFiltered(bool on) { m_filtered = on; }
+    bool isFiltered() const { return m_filtered; }
+
+    // Field set-up, before opening.
+    void setDeclaredFields(const FieldDefs& fields) { m_declared = fields; }
+    void addLookupField(const FieldDef& field, const QString& keyField, Dataset* lookup,
+                        const QString& lookupKeyField, const QString& resultField);
+    void addCalculatedField(const FieldDef& field);
+
+    // Hooks.
+    void setBeforeInsert(Hook hook) { m_beforeInsert = std::move(hook); }
+    void setBeforePost(Hook hook) { m_beforePost = std::move(hook); }
+    void setBeforeDelete(Hook hook) { m_beforeDelete = std::move(hook); }
+    void setAfterScroll(Notify hook) { m_afterScroll = std::move(hook); }
+    void setCalcFields(CalcHook hook) { m_calcFields = std::move(hook); }
+
+    // Opening and closing. Opening fails (lastError() says why) when the statement fails or a
+    // declared field is missing from the result.
+    bool open();
+    void close();
+    bool refresh(); // reopen, keeping the current row where it still exists
+    bool isActive() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    bool isReadOnly() const { return m_baseTable.isEmpty(); }
+    QString lastError() const { return m_lastError; }
+
+    // Fields: the result's columns, then lookup fields, then calculated fields.
+    const FieldDefs& fields() const { return m_fields; }
+    int fieldIndex(const QString& name) const;
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    FieldDef field(const QString& name) const;
+
+    // Cursor.
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recNo() const { return m_current; } // -1 when empty
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool first();
+    bool prior();
+    bool next();
+    bool last();
+    bool moveTo(int row);
+    bool locate(const QString& field, const QVariant& value,
+                Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    Bookmark bookmark() const;
+    bool gotoBookmark(Bookmark bookmark);
+
+    // Values. Dates read as QDateTime, booleans as bool, blobs as QByteArray, empty as null.
+    QVariant value(const QString& field) const;
+    QVariant valueAt(int row, int field) const;
+    QVariant valueAt(int row, const QString& field) const;
+    QString text(const QString& field) const; // display form of the current row's value
+    QString displayText(int row, int field) const;
+    // Only in edit or insert state; text longer than the declared length is refused.
+    bool setValue(const QString& field, const QVariant& value);
+    bool setValueAt(int field, const QVariant& value);
+
+    // States.
+    bool edit();
+    bool insert();
+    bool append();
+    bool post();
+    void cancel();
+    bool deleteRecord();
+
+    // Client-side order of the rows, kept until the next open.
+    void sortBy(int field, Qt::SortOrder order);
+
+    // Row index whose field holds the value's text form (first match), or -1. Used by lookups.
+    int findRow(int field, const QVariant& value) const;
+
+Q_SIGNALS:
+    void aboutToReset();
+    void reset();
+    void aboutToInsertRow(int row);
+    void rowInserted(int row);
+    void aboutToRemoveRow(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void valuesChanged(); // lookup values of every row may differ
+    void currentChanged(int row);
+    void stateChanged(zlv::Dataset::State state);
+
+private:
+    struct Row {
+        Bookmark id = -1;
+        QVariantList values;
+    };
+    struct Lookup {
+        QString keyFieldName;
+        int keyField = -1;
+        QPointer<Dataset> dataset;
+        QString lookupKeyField;
+        QString resultField;
+    };
+
+    bool readSnapshot();
+    bool readRows(const QString& sql, const QVariantList& values);
+    bool buildFields(const QStringList& columns, const QString& sql);
+    bool insertAt(int row);
+    bool writeRow();
+    void setState(State state);
+    void setCurrent(int row);
+    bool checkBrowseMode();
+    void followMaster();
+    void invalidateIndex() const;
+    QVariant masterKeyValue() const;
+    bool fail(const QString& message);
+
+    Database& m_db;
+    QString m_dataSourceName;
+    QString m_statement;
+    QVariantList m_parameters;
+    QString m_table;
+    QPointer<Dataset> m_master;
+    QString m_masterField;
+    QString m_keyField;
+    QString m_filterColumn;
+    QVariant m_filterValue;
+    bool m_filtered = false;
+
+    FieldDefs m_declared;
+    QList<QPair<FieldDef, Lookup>> m_lookupDefs;
+    FieldDefs m_calcDefs;
+
+    Hook m_beforeInsert;
+    Hook m_beforePost;
+    Hook m_beforeDelete;
+    Notify m_afterScroll;
+    CalcHook m_calcFields;
+
+    FieldDefs m_fields;
+    QHash<QString, int> m_fieldIndex; // lower-case name -> index
+    int m_dataFieldCount = 0;
+    QHash<int, Lookup> m_lookups; // field index -> lookup
+    QStringList m_baseColumns;    // columns of the table rows are written to
+    QString m_baseTable;          // empty: read-only
+    QList<Row> m_rows;
+    Row m_backup;                 // the row as it was before editing
+    QList<bool> m_modified;
+    int m_current = -1;
+    int m_insertedFrom = -1; // the current row before an insert started
+    bool m_bof = true;
+    bool m_eof = true;
+    State m_state = State::Inactive;
+    QString m_lastError;
+    mutable QHash<int, QHash<QString, int>> m_index; // field -> text -> first row
+};
+
+// The one display form of values used by grids, reports and exports: a date as yyyy-MM-dd,
+// followed by the time when it has one; numbers without grouping.
+QString displayValue(const QVariant& value);
+
+} // namespace zlv

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace zlv {
+
+// A number that the column does not hold yet, from `start`: `start` itself when free, otherwise
+// the first v + 1 that is free, walking the values in the order the rows come back (so the rows
+// {1, 5, 2, 3} give 6). Reads through a connection of its own to `databaseFile`, so it sees only
+// stored rows. Table and column are fixed names chosen by the caller, never user input.
+// Empty on failure, with the engine's message in *error.
+std::optional<int> NextFreeNumber(const QString& databaseFile, const QString& table,
+                                  const QString& column, int start, QString* error = nullptr);
+
+} // namespace zlv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "field.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+namespace zlv {
+
+struct TableDef {
+    QString name;
+    FieldDefs fields;
+    QStringList indexedColumns; // non-unique indexes for joins, searches and uniqueness checks
+
+    const FieldDef* field(const QString& column) const;
+};
+
+// Every table of the database, columns in their stored order.
+const QList<TableDef>& schemaTables();
+const TableDef* schemaTable(const QString& name);
+
+// The declared fields of a table (empty for an unknown table).
+FieldDefs tableFields(const QString& table);
+
+// Creates every table and index in an empty database and the one row of `basic`.
+// Returns the engine's message on failure, an empty string on success.
+QString createSchema(QSqlDatabase& db);
+
+} // namespace zlv

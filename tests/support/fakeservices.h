@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/services.h"
+
+#include <QList>
+#include <QQueue>
+
+#include <functional>
+
+namespace zlv::test {
+
+// Records every message and answers from a script (default: the box's default button, or OK).
+class FakeMessageService final : public MessageService {
+public:
+    QMessageBox::StandardButton show(const Message& message) override;
+
+    QList<Message> shown;
+    QQueue<QMessageBox::StandardButton> answers;
+
+    QStringList texts() const;
+};
+
+class FakeFileDialogService final : public FileDialogService {
+public:
+    QString openFileName(QWidget*, const QString&, const QString&, const QString& filter) override;
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString& filter) override;
+    QString existingFolder(QWidget*, const QString&, const QString&) override;
+
+    QQueue<QString> answers; // empty string: the user cancels
+    QStringList filters;     // the filters the dialogs were opened with
+};
+
+// Plays the user's part in a modal window: the script receives the dialog and returns the
+// result the window's exec would have returned.
+class ScriptedModalRunner final : public ModalRunner {
+public:
+    using Script = std::function<int(QDialog&)>;
+    int exec(QDialog& dialog) override;
+
+    QQueue<Script> scripts; // without a script the dialog is rejected
+    QStringList titles;     // window titles of the dialogs run
+};
+
+class InstantTimeSource final : public TimeSource {
+public:
+    QDateTime now() const override { return fixedNow.isValid() ? fixedNow : TimeSource::now(); }
+    int interval(int milliseconds) const override { return milliseconds / divisor; }
+
+    QDateTime fixedNow;
+    int divisor = 100;
+};
+
+// A complete set of scripted services.
+struct FakeServices {
+    FakeMessageService messages;
+    FakeFileDialogService files;
+    ScriptedModalRunner modals;
+    InstantTimeSource time;
+
+    Services services() { return {messages, files, modals, time}; }
+};
+
+} // namespace zlv::test
