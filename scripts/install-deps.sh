@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   qt6-serialport-dev libgtest-dev libxlsxwriter-dev
-  fonts-wqy-zenhei unzip
+  libsqlite3-dev fonts-wqy-zenhei unzip
 )
 
 missing=()
