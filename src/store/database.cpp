@@ -49,17 +49,18 @@ bool Database::open(const QString& fileName, const QString& connectionName)
     }
     m_fileName = fileName;
     m_connectionName = uniqueConnectionName(connectionName);
-    QSqlDatabase db = openSqlite(fileName, m_connectionName);
-    QSqlQuery probe(db);
-    // Reading the catalogue fails on a file that is not a database, before anything is written.
-    if (!db.isOpen() || !probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+    {
+        QSqlDatabase db = openSqlite(fileName, m_connectionName);
+        QSqlQuery probe(db);
+        // Reading the catalogue fails on a file that is not a database, before anything is written.
+        if (db.isOpen() && probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+            probe.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            return true;
+        }
         m_lastError = db.isOpen() ? probe.lastError().text() : db.lastError().text();
-        probe = QSqlQuery();
-        close();
-        return false;
     }
-    probe.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    return true;
+    close();
+    return false;
 }
 
 QString Database::create(const QString& fileName, const QString& loginName,

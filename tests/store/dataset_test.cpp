@@ -1,0 +1,230 @@
+#include "app/datasetmodel.h"
+#include "store/tdm.h"
+#include "support/temphome.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace zlv;
+
+namespace {
+
+class DatasetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
+    }
+
+    void addStudent(const QString& id, const QString& name)
+    {
+        dm.adodb.exec(QStringLiteral("insert into student (stuid, name, 所在班级) values (?, ?, ?)"),
+                      {id, name, QStringLiteral("大一班")});
+    }
+
+    test::TempHome home;
+    Tdm dm{home.folder()};
+};
+
+} // namespace
+
+TEST_F(DatasetTest, EditInsertCancelAndDeleteReachTheFileAtOnce)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
+    Dataset& ds = *dm.tblstu;
+    ASSERT_TRUE(ds.open());
+    ASSERT_EQ(ds.recordCount(), 1);
+
+    ASSERT_TRUE(ds.edit());
+    ASSERT_TRUE(ds.setValue(QStringLiteral("name"), QStringLiteral("乙")));
+    ASSERT_TRUE(ds.post());
+    EXPECT_EQ(dm.adodb.exec(QStringLiteral("select name from student")).rows[0][0].toString(),
+              QStringLiteral("乙"));
+
+    ASSERT_TRUE(ds.append());
+    EXPECT_EQ(ds.state(), Dataset::State::Insert);
+    EXPECT_EQ(ds.recordCount(), 2);
+    ds.setValue(QStringLiteral("stuid"), QStringLiteral("S2"));
+    ds.setValue(QStringLiteral("birth"), QDate(2020, 5, 6));
+    ASSERT_TRUE(ds.post());
+    EXPECT_EQ(dm.adodb.exec(QStringLiteral("select birth from student where stuid='S2'")).rows[0][0],
+              QStringLiteral("2020-05-06 00:00:00"));
+    EXPECT_EQ(ds.value(QStringLiteral("birth")).toDateTime(), QDateTime(QDate(2020, 5, 6), QTime(0, 0)));
+
+    ASSERT_TRUE(ds.edit());
+    ds.setValue(QStringLiteral("name"), QStringLiteral("changed"));
+    ds.cancel();
+    EXPECT_TRUE(ds.value(QStringLiteral("name")).toString().isEmpty());
+
+    ASSERT_TRUE(ds.insert());
+    ds.cancel();
+    EXPECT_EQ(ds.recordCount(), 2);
+
+    ASSERT_TRUE(ds.deleteRecord());
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(dm.adodb.exec(QStringLiteral("select count(*) from student")).rows[0][0].toInt(), 1);
+}
+
+TEST_F(DatasetTest, HooksAbandonSilentlyAndKeepTheInput)
+{
+    Dataset& ds = *dm.tblstu;
+    ASSERT_TRUE(ds.open());
+    bool allowInsert = false;
+    ds.setBeforeInsert([&](Dataset&) { return allowInsert; });
+    ds.setBeforePost([](Dataset& d) { return !d.value(QStringLiteral("stuid")).toString().isEmpty(); });
+    ds.setBeforeDelete([](Dataset&) { return false; });
+
+    EXPECT_FALSE(ds.append());
+    EXPECT_EQ(ds.state(), Dataset::State::Browse);
+    EXPECT_TRUE(ds.lastError().isEmpty());
+
+    allowInsert = true;
+    ASSERT_TRUE(ds.append());
+    ds.setValue(QStringLiteral("name"), QStringLiteral("kept"));
+    EXPECT_FALSE(ds.post());
+    EXPECT_EQ(ds.state(), Dataset::State::Insert);
+    EXPECT_EQ(ds.value(QStringLiteral("name")).toString(), QStringLiteral("kept"));
+    ds.setValue(QStringLiteral("stuid"), QStringLiteral("S9"));
+    ASSERT_TRUE(ds.post());
+
+    EXPECT_FALSE(ds.deleteRecord());
+    EXPECT_EQ(ds.recordCount(), 1);
+}
+
+TEST_F(DatasetTest, TextLongerThanTheDeclaredFieldIsRefused)
+{
+    Dataset& ds = *dm.tblstu;
+    ASSERT_TRUE(ds.open());
+    ASSERT_TRUE(ds.append());
+    EXPECT_EQ(ds.field(QStringLiteral("性别")).length, 2);
+    EXPECT_FALSE(ds.setValue(QStringLiteral("性别"), QStringLiteral("男女男")));
+    EXPECT_FALSE(ds.lastError().isEmpty());
+    EXPECT_TRUE(ds.setValue(QStringLiteral("性别"), QStringLiteral("男")));
+}
+
+TEST_F(DatasetTest, DetailFollowsItsMasterAndNewRowsTakeTheMasterKey)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
+    addStudent(QStringLiteral("S2"), QStringLiteral("乙"));
+    dm.adodb.exec(QStringLiteral("insert into award (id, sorts) values ('S2', 'x'), ('S2', 'y'), ('S1', 'z')"));
+    ASSERT_TRUE(dm.tblstu->open());
+    ASSERT_TRUE(dm.tblawd->open());
+    ASSERT_TRUE(dm.tblstu->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
+    EXPECT_EQ(dm.tblawd->recordCount(), 1);
+    ASSERT_TRUE(dm.tblstu->locate(QStringLiteral("stuid"), QStringLiteral("S2")));
+    EXPECT_EQ(dm.tblawd->recordCount(), 2);
+    ASSERT_TRUE(dm.tblawd->append());
+    EXPECT_EQ(dm.tblawd->value(QStringLiteral("id")).toString(), QStringLiteral("S2"));
+}
+
+TEST_F(DatasetTest, LookupAndCalculatedFieldsAreComputedOnRead)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
+    dm.adodb.exec(QStringLiteral("insert into charge (id, getman, studycharge, lifecharge) values "
+                                 "('S1', '0', 1000, 250), ('S1', '7', NULL, NULL)"));
+    dm.tblcharge->setCalcFields([](const Dataset& ds, int row, QVariantHash& calc) {
+        calc.insert(QStringLiteral("calc"), ds.valueAt(row, QStringLiteral("studycharge")).toDouble()
+                                                + ds.valueAt(row, QStringLiteral("lifecharge")).toDouble());
+    });
+    ASSERT_TRUE(dm.tblstu->open());
+    ASSERT_TRUE(dm.AQuser->open());
+    ASSERT_TRUE(dm.tblcharge->open());
+    EXPECT_EQ(dm.tblcharge->valueAt(0, QStringLiteral("stuname")).toString(), QStringLiteral("甲"));
+    EXPECT_EQ(dm.tblcharge->valueAt(0, QStringLiteral("getmen")).toString(), QStringLiteral("admin"));
+    EXPECT_TRUE(dm.tblcharge->valueAt(1, QStringLiteral("getmen")).isNull());
+    EXPECT_EQ(dm.tblcharge->valueAt(0, QStringLiteral("calc")).toDouble(), 1250.0);
+    EXPECT_EQ(dm.tblcharge->valueAt(1, QStringLiteral("calc")).toDouble(), 0.0);
+}
+
+TEST_F(DatasetTest, FilterBookmarksAndSortingSurviveAReopen)
+{
+    for (int i = 0; i < 5; ++i)
+        addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("n%1").arg(4 - i));
+    Dataset& ds = *dm.tblstu;
+    ASSERT_TRUE(ds.open());
+    ASSERT_TRUE(ds.moveTo(3));
+    const Dataset::Bookmark mark = ds.bookmark();
+    ASSERT_TRUE(ds.refresh());
+    EXPECT_EQ(ds.recNo(), 3);
+    ds.sortBy(ds.fieldIndex(QStringLiteral("name")), Qt::AscendingOrder);
+    EXPECT_EQ(ds.valueAt(0, QStringLiteral("name")).toString(), QStringLiteral("n0"));
+    EXPECT_EQ(ds.bookmark(), mark); // the cursor stays on its record
+    ds.close();
+    ASSERT_TRUE(ds.open());
+    EXPECT_TRUE(ds.gotoBookmark(mark));
+    EXPECT_EQ(ds.value(QStringLiteral("stuid")).toString(), QStringLiteral("S3"));
+
+    dm.adodb.exec(QStringLiteral("insert into charge (id) values ('S1'), ('S2'), ('S1')"));
+    dm.tblcharge->setFilter(QStringLiteral("id"), QStringLiteral("S1"));
+    dm.tblcharge->setFiltered(true);
+    ASSERT_TRUE(dm.tblcharge->open());
+    EXPECT_EQ(dm.tblcharge->recordCount(), 2);
+}
+
+TEST_F(DatasetTest, CursorWalkSetsEofAndBof)
+{
+    for (int i = 0; i < 3; ++i)
+        addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("n"));
+    Dataset& ds = *dm.tblstu;
+    ASSERT_TRUE(ds.open());
+    int seen = 0;
+    for (ds.first(); !ds.eof(); ds.next())
+        ++seen;
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(ds.recNo(), 2);
+    ds.prior();
+    ds.prior();
+    EXPECT_FALSE(ds.bof());
+    ds.prior();
+    EXPECT_TRUE(ds.bof());
+}
+
+TEST_F(DatasetTest, JoinedQueryWritesToItsFirstTable)
+{
+    addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
+    dm.adodb.exec(QStringLiteral("insert into charge (id, studycharge) values ('S1', 5)"));
+    Dataset& ds = *dm.aqchar;
+    ASSERT_TRUE(ds.open()) << ds.lastError().toStdString();
+    ASSERT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.value(QStringLiteral("name")).toString(), QStringLiteral("甲"));
+    ASSERT_TRUE(ds.edit());
+    ds.setValue(QStringLiteral("studycharge"), 7.5);
+    ASSERT_TRUE(ds.post()) << ds.lastError().toStdString();
+    EXPECT_EQ(dm.adodb.exec(QStringLiteral("select studycharge from charge")).rows[0][0].toDouble(), 7.5);
+}
+
+TEST_F(DatasetTest, AutoIncrementColumnIsGivenByTheDatabase)
+{
+    Dataset& ds = *dm.AQnation;
+    ASSERT_TRUE(ds.open());
+    ASSERT_TRUE(ds.append());
+    ds.setValue(QStringLiteral("nation"), QStringLiteral("汉族"));
+    ASSERT_TRUE(ds.post());
+    EXPECT_GT(ds.value(QStringLiteral("nationid")).toInt(), 0);
+}
+
+TEST_F(DatasetTest, ModelFollowsTheDatasetUnderTheModelTester)
+{
+    for (int i = 0; i < 3; ++i)
+        addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("n%1").arg(i));
+    DatasetModel model(dm.tblstu, {{QStringLiteral("stuid"), QStringLiteral("学号")},
+                                   {QStringLiteral("name"), QStringLiteral("姓名")}});
+    model.setEditable(true);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(dm.tblstu->open());
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("姓名"));
+    ASSERT_TRUE(model.setData(model.index(1, 1), QStringLiteral("new"), Qt::EditRole));
+    ASSERT_TRUE(dm.tblstu->post());
+    EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("new"));
+    dm.tblstu->append();
+    EXPECT_EQ(model.rowCount(), 4);
+    dm.tblstu->cancel();
+    model.sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("new"));
+    dm.tblstu->deleteRecord();
+    dm.tblstu->close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
