@@ -1,0 +1,45 @@
+#include "studentpages.h"
+
+#include "store/tdm.h"
+
+namespace zlv {
+
+QString studentPageCaption(StudentPage page) {
+    switch (page) {
+    case StudentPage::Basic:
+        return QStringLiteral("基本信息");
+    case StudentPage::StatusChanges:
+        return QStringLiteral("学籍变更");
+    case StudentPage::Awards:
+        return QStringLiteral("奖惩情况");
+    case StudentPage::Comments:
+        return QStringLiteral("老师评语");
+    case StudentPage::Resume:
+        return QStringLiteral("学生简介");
+    case StudentPage::Fees:
+        return QStringLiteral("收费信息");
+    case StudentPage::Tracking:
+        return QStringLiteral("教学跟踪");
+    }
+    return {};
+}
+
+Dataset* detailDatasetOf(Tdm& dm, StudentPage page) {
+    switch (page) {
+    case StudentPage::StatusChanges:
+        return dm.tblmodhis;
+    case StudentPage::Awards:
+        return dm.tblawd;
+    case StudentPage::Fees:
+        return dm.tblcharge;
+    case StudentPage::Tracking:
+        return dm.tblcase;
+    case StudentPage::Basic:
+    case StudentPage::Comments:
+    case StudentPage::Resume:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace zlv

@@ -1,0 +1,235 @@
+#include "studentrules.h"
+
+#include "app/services.h"
+#include "store/dataset.h"
+#include "store/nextfreenumber.h"
+#include "store/tdm.h"
+
+#include <QApplication>
+
+namespace zlv {
+namespace {
+
+const QString kCaption = QStringLiteral("提示信息");
+const QString kWarning = QStringLiteral("警告");
+
+QString text(Dataset& ds, const QString& field) {
+    return ds.value(field).toString();
+}
+
+// Slots are four decimal digits; a larger number is written whole.
+QString slotText(int slot) {
+    return QStringLiteral("%1").arg(slot, 4, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString greeting(const QString& body) {
+    return QStringLiteral("用户你好：\r\r") + body;
+}
+
+// The state the rules see while no student window is open.
+class StudentRules::NoWindow final : public StudentWindowState {
+public:
+    StudentPage activePage() const override { return StudentPage::Basic; }
+    StudentKeys& keys() override { return m_keys; }
+    QWidget* messageOwner() override { return nullptr; }
+    void focusStudentNumber() override {}
+    void openDetailWindow(StudentPage) override {}
+
+private:
+    StudentKeys m_keys;
+};
+
+StudentRules::StudentRules(Tdm& dm, MessageService& messages)
+    : QObject(&dm)
+    , m_dm(dm)
+    , m_messages(messages)
+    , m_noWindow(std::make_unique<NoWindow>()) {
+    setObjectName(QStringLiteral("studentRules"));
+}
+
+StudentRules& StudentRules::install(Tdm& dm, MessageService& messages) {
+    if (StudentRules* existing = of(dm))
+        return *existing;
+    auto* rules = new StudentRules(dm, messages);
+    dm.tblstu->setBeforeInsert([rules](Dataset& ds) { return rules->tblstuBeforeInsert(ds); });
+    dm.tblstu->setBeforePost([rules](Dataset& ds) { return rules->tblstuBeforePost(ds); });
+    dm.tblstu->setBeforeDelete([rules](Dataset& ds) { return rules->tblstuBeforeDelete(ds); });
+    dm.tblawd->setBeforePost([rules](Dataset& ds) { return rules->tblawdBeforePost(ds); });
+    dm.tblmodhis->setBeforePost([rules](Dataset& ds) { return rules->tblmodhisBeforePost(ds); });
+    return *rules;
+}
+
+StudentRules* StudentRules::of(Tdm& dm) {
+    return dm.findChild<StudentRules*>(QStringLiteral("studentRules"), Qt::FindDirectChildrenOnly);
+}
+
+StudentWindowState& StudentRules::window() {
+    return m_window ? *m_window : *m_noWindow;
+}
+
+bool StudentRules::tblstuBeforeInsert(Dataset&) {
+    StudentWindowState& w = window();
+    const StudentPage page = w.activePage();
+    if (page == StudentPage::Basic)
+        w.focusStudentNumber();
+    Dataset* detail = detailDatasetOf(m_dm, page);
+    if (!detail)
+        return true;
+    // a new entry of the page's list instead of a new student; failures end this quietly
+    if (detail->insert()) {
+        w.openDetailWindow(page);
+        detail->edit();
+    }
+    return false;
+}
+
+bool StudentRules::requiredFieldsFilled(Dataset& ds) {
+    for (const char* field : {"stuid", "name", "per_id", "per_card"}) {
+        if (text(ds, QString::fromLatin1(field)).isEmpty()) {
+            m_messages.info(window().messageOwner(), greeting(QStringLiteral("必填信息不能为空！")),
+                            kCaption);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StudentRules::isHeld(const QString& column, const QString& value) {
+    const SqlResult r = m_dm.adodb.exec(
+        QStringLiteral("select count(*) from student where %1 = ?").arg(column), {value});
+    return r.ok && !r.rows.isEmpty() && r.rows.first().value(0).toLongLong() > 0;
+}
+
+bool StudentRules::refuseIfHeld(const QString& column, const QString& value, const QString& body) {
+    if (!isHeld(column, value))
+        return false;
+    m_messages.warning(window().messageOwner(), greeting(body + QStringLiteral("   ")), kCaption);
+    return true;
+}
+
+bool StudentRules::tblstuBeforePost(Dataset& ds) {
+    if (!requiredFieldsFilled(ds))
+        return false;
+    StudentKeys& keys = window().keys();
+    const QString stuid = trimmedKey(text(ds, QStringLiteral("stuid")));
+    if (ds.state() == Dataset::State::Insert) {
+        if (refuseIfHeld(QStringLiteral("stuid"), stuid,
+                         QStringLiteral("对不起，学生编号不能重复！")) ||
+            refuseIfHeld(QStringLiteral("per_card"),
+                         trimmedKey(text(ds, QStringLiteral("per_card"))),
+                         QStringLiteral("对不起，接送卡号(共6位)不能重复！")) ||
+            refuseIfHeld(QStringLiteral("per_id"), trimmedKey(text(ds, QStringLiteral("per_id"))),
+                         QStringLiteral("对不起，接送卡ID号(共10位)不能重复！")))
+            return false;
+        appendRegisterRow(ds);
+    } else if (!keys.anyBefore()) {
+        updateRegister(ds, stuid);
+    } else {
+        // only a key whose box was pressed is tested, and only when it changed
+        auto changedToHeld = [&](const KeyValue& key, const QString& column, const QString& body) {
+            return key.hasBefore() && key.before != key.current &&
+                   refuseIfHeld(column, key.current, body);
+        };
+        if (changedToHeld(keys.stuid, QStringLiteral("stuid"),
+                          QStringLiteral("对不起，学生编号不能重复！")) ||
+            changedToHeld(keys.perId, QStringLiteral("per_id"),
+                          QStringLiteral("对不起，接送卡ID号不能重复！")) ||
+            changedToHeld(keys.perCard, QStringLiteral("per_card"),
+                          QStringLiteral("对不起，接送卡号不能重复！")))
+            return false;
+        if (keys.stuid.hasBefore()) {
+            updateRegister(ds, keys.stuid.before);
+            keys.stuid.before.clear();
+        } else {
+            updateRegister(ds, stuid);
+        }
+    }
+    keys.clearBefore();
+    return true;
+}
+
+void StudentRules::appendRegisterRow(Dataset& ds) {
+    // The register never stops a student from being stored: failures are dropped here.
+    const std::optional<int> slot =
+        NextFreeNumber(m_dm.adodb.fileName(), QStringLiteral("tmp"), QStringLiteral("per_id"), 1);
+    if (!slot)
+        return;
+    const QString cls = text(ds, QStringLiteral("所在班级"));
+    m_dm.AQ->setStatement(QStringLiteral(
+        "insert into tmp (stuid, per_name, per_card, per_kqid, per_id, per_yes, per_class) "
+        "values (?, ?, ?, ?, ?, ?, ?)"));
+    m_dm.AQ->setParameters({trimmedKey(text(ds, QStringLiteral("stuid"))),
+                            trimmedKey(text(ds, QStringLiteral("name"))),
+                            trimmedKey(text(ds, QStringLiteral("per_card"))),
+                            trimmedKey(text(ds, QStringLiteral("per_id"))), slotText(*slot),
+                            QStringLiteral("N"), cls.isEmpty() ? QStringLiteral("未分班") : cls});
+    if (m_dm.AQ->execSql() && m_dm.aqtmp->isActive())
+        m_dm.aqtmp->refresh();
+}
+
+void StudentRules::updateRegister(Dataset& ds, const QString& key) {
+    m_dm.AQ->setStatement(QStringLiteral("update tmp set stuid = ?, per_card = ?, per_name = ?, "
+                                         "per_class = ?, per_kqid = ? where stuid = ?"));
+    m_dm.AQ->setParameters({trimmedKey(text(ds, QStringLiteral("stuid"))),
+                            trimmedKey(text(ds, QStringLiteral("per_card"))),
+                            trimmedKey(text(ds, QStringLiteral("name"))),
+                            trimmedKey(text(ds, QStringLiteral("所在班级"))),
+                            trimmedKey(text(ds, QStringLiteral("per_id"))), key});
+    m_dm.AQ->execSql(); // a stale register row does not stop the store
+}
+
+void StudentRules::deleteRegisterRows(const QString& stuid) {
+    m_dm.AQ->setStatement(QStringLiteral("delete * from tmp where stuid = ?"));
+    m_dm.AQ->setParameters({stuid});
+    m_dm.AQ->execSql(); // failures are dropped: the student goes all the same
+}
+
+bool StudentRules::tblstuBeforeDelete(Dataset& ds) {
+    StudentWindowState& w = window();
+    if (Dataset* detail = detailDatasetOf(m_dm, w.activePage())) {
+        if (m_messages.askYesNo(w.messageOwner(),
+                                greeting(QStringLiteral("您确定要删除当前记录吗？   ")), kWarning,
+                                QMessageBox::Warning) &&
+            detail->isActive() && !detail->isEmpty())
+            detail->deleteRecord();
+        return false;
+    }
+    if (!m_messages.askYesNo(w.messageOwner(), QStringLiteral("您确定要删除当前记录吗？！"),
+                             kWarning, QMessageBox::Warning))
+        return false;
+    deleteRegisterRows(trimmedKey(text(ds, QStringLiteral("stuid"))));
+    return true;
+}
+
+bool StudentRules::requireType(Dataset& ds, const QString& field) {
+    if (!text(ds, field).isEmpty())
+        return true;
+    m_messages.info(QApplication::activeModalWidget(),
+                    greeting(QStringLiteral("对不起，必填信息不能为空！  ")), kCaption);
+    return false;
+}
+
+bool StudentRules::tblawdBeforePost(Dataset& ds) {
+    return requireType(ds, QStringLiteral("sorts"));
+}
+
+bool StudentRules::tblmodhisBeforePost(Dataset& ds) {
+    return requireType(ds, QStringLiteral("modsorts"));
+}
+
+void StudentRules::FilterCharges() {
+    if (window().activePage() != StudentPage::Fees)
+        return;
+    Dataset* fees = m_dm.tblcharge;
+    fees->close();
+    const QString stuid = m_dm.tblstu->value(QStringLiteral("stuid")).toString();
+    if (!stuid.isEmpty()) {
+        fees->setFilter(QStringLiteral("id"), stuid);
+        fees->setFiltered(true);
+    }
+    fees->open();
+}
+
+} // namespace zlv

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/appcontext.h"
+#include "fees/feerules.h"
+#include "store/tdm.h"
+#include "students/studentrules.h"
+#include "support/fakeservices.h"
+#include "support/temphome.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace zlv::test {
+
+// The student window as the rules see it: a page, the key values and a record of what the rules
+// asked of it.
+class StubStudentWindow final : public StudentWindowState {
+public:
+    StudentPage activePage() const override { return page; }
+    StudentKeys& keys() override { return studentKeys; }
+    QWidget* messageOwner() override { return nullptr; }
+    void focusStudentNumber() override { ++focusRequests; }
+    void openDetailWindow(StudentPage opened) override {
+        detailWindows << opened;
+        if (onDetailWindow)
+            onDetailWindow();
+    }
+
+    StudentPage page = StudentPage::Basic;
+    StudentKeys studentKeys;
+    int focusRequests = 0;
+    QList<StudentPage> detailWindows;
+    std::function<void()> onDetailWindow;
+};
+
+// A fresh database with the data module open and the student and fee rules attached.
+class StudentFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
+        Dataset* failed = nullptr;
+        ASSERT_TRUE(OpenDataSets(dm, &failed)) << failed->lastError().toStdString();
+        rules = &StudentRules::install(dm, fake.messages);
+        installFeeRules(dm, fake.messages);
+        rules->setWindow(&window);
+    }
+    void TearDown() override { rules->setWindow(nullptr); }
+
+    void addStudent(const QString& stuid, const QString& name, const QString& card,
+                    const QString& cardId, const QString& cls = {}) {
+        dm.adodb.exec(
+            QStringLiteral("insert into student (stuid, name, per_card, per_id, 所在班级) "
+                           "values (?, ?, ?, ?, ?)"),
+            {stuid, name, card, cardId, cls.isEmpty() ? QVariant() : QVariant(cls)});
+    }
+    void addSlot(const QString& stuid, const QString& slot) {
+        dm.adodb.exec(QStringLiteral("insert into tmp (stuid, per_id) values (?, ?)"),
+                      {stuid, slot});
+    }
+    void reopen(Dataset* ds) {
+        ds->close();
+        ASSERT_TRUE(ds->open()) << ds->lastError().toStdString();
+    }
+    // Rows of a statement, each row's values joined with '|'.
+    QStringList rows(const QString& sql, const QVariantList& values = {}) {
+        QStringList out;
+        const SqlResult r = dm.adodb.exec(sql, values);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        for (const QVariantList& row : r.rows) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << v.toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    bool insertStudent(const QString& stuid, const QString& name, const QString& cardId,
+                       const QString& card, const QString& cls = {}) {
+        Dataset* stu = dm.tblstu;
+        if (!stu->append())
+            return false;
+        stu->setValue(QStringLiteral("stuid"), stuid);
+        stu->setValue(QStringLiteral("name"), name);
+        stu->setValue(QStringLiteral("per_id"), cardId);
+        stu->setValue(QStringLiteral("per_card"), card);
+        if (!cls.isEmpty())
+            stu->setValue(QStringLiteral("所在班级"), cls);
+        return stu->post();
+    }
+
+    TempHome home;
+    FakeServices fake;
+    Tdm dm{home.folder()};
+    StubStudentWindow window;
+    StudentRules* rules = nullptr;
+};
+
+} // namespace zlv::test
