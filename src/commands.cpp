@@ -2,14 +2,13 @@
 
 #include "app/appcontext.h"
 #include "app/commandtable.h"
+#include "app/shellcommands.h"
 
 namespace zlv {
 
-void registerCommands(CommandTable& commands, AppContext& context)
-{
+void registerCommands(CommandTable& commands, AppContext& context) {
     // each subsystem adds one line here: registerXxxCommands(commands, context);
-    Q_UNUSED(commands);
-    Q_UNUSED(context);
+    registerShellCommands(commands, context);
 }
 
 } // namespace zlv

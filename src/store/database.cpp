@@ -16,15 +16,13 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
-QString uniqueConnectionName(const QString& wanted)
-{
+QString uniqueConnectionName(const QString& wanted) {
     if (!QSqlDatabase::contains(wanted))
         return wanted;
     return wanted + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QSqlDatabase openSqlite(const QString& fileName, const QString& connectionName)
-{
+QSqlDatabase openSqlite(const QString& fileName, const QString& connectionName) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(fileName);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
@@ -34,13 +32,11 @@ QSqlDatabase openSqlite(const QString& fileName, const QString& connectionName)
 
 } // namespace
 
-Database::~Database()
-{
+Database::~Database() {
     close();
 }
 
-bool Database::open(const QString& fileName, const QString& connectionName)
-{
+bool Database::open(const QString& fileName, const QString& connectionName) {
     close();
     m_lastError.clear();
     if (!QFileInfo(fileName).isFile()) {
@@ -64,8 +60,7 @@ bool Database::open(const QString& fileName, const QString& connectionName)
 }
 
 QString Database::create(const QString& fileName, const QString& loginName,
-                         const QString& password)
-{
+                         const QString& password) {
     if (QFileInfo::exists(fileName))
         return QStringLiteral("file already exists: %1").arg(fileName);
     const QString name = uniqueConnectionName(QStringLiteral("create"));
@@ -97,8 +92,7 @@ QString Database::create(const QString& fileName, const QString& loginName,
     return error;
 }
 
-void Database::close()
-{
+void Database::close() {
     if (m_connectionName.isEmpty())
         return;
     {
@@ -109,18 +103,15 @@ void Database::close()
     m_connectionName.clear();
 }
 
-bool Database::isOpen() const
-{
+bool Database::isOpen() const {
     return !m_connectionName.isEmpty() && handle().isOpen();
 }
 
-QSqlDatabase Database::handle() const
-{
+QSqlDatabase Database::handle() const {
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-SqlResult Database::exec(const QString& statement, const QVariantList& values)
-{
+SqlResult Database::exec(const QString& statement, const QVariantList& values) {
     SqlResult result;
     QSqlQuery query(handle());
     query.setForwardOnly(true);
@@ -146,8 +137,7 @@ SqlResult Database::exec(const QString& statement, const QVariantList& values)
     return result;
 }
 
-QVariant toStoredValue(const QVariant& value)
-{
+QVariant toStoredValue(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -162,18 +152,14 @@ QVariant toStoredValue(const QVariant& value)
 
 TransactionScope::TransactionScope(Database& db)
     : m_db(db.handle())
-    , m_active(m_db.transaction())
-{
-}
+    , m_active(m_db.transaction()) {}
 
-TransactionScope::~TransactionScope()
-{
+TransactionScope::~TransactionScope() {
     if (m_active)
         m_db.rollback();
 }
 
-bool TransactionScope::commit()
-{
+bool TransactionScope::commit() {
     if (!m_active)
         return false;
     m_active = false;

@@ -9,7 +9,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
 #include <algorithm>
 
 namespace zlv {
@@ -18,15 +17,13 @@ namespace {
 const QString kRowIdColumn = QStringLiteral("__rowid");
 const QString kStoredDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-QString quotedName(const QString& name)
-{
+QString quotedName(const QString& name) {
     if (name.startsWith(u'['))
         return name;
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-QString bareName(const QString& name)
-{
+QString bareName(const QString& name) {
     if (name.startsWith(u'[') && name.endsWith(u']'))
         return name.mid(1, name.size() - 2);
     return name;
@@ -34,10 +31,10 @@ QString bareName(const QString& name)
 
 // Adds the first table's row identity to a select over one table or a join, so that rows can be
 // written back. Empty when the statement's rows have no single source row.
-QString withRowIdentity(const QString& statement, QString* baseTable)
-{
-    static const QRegularExpression notWritable(QStringLiteral("\\b(distinct|group\\s+by|union)\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
+QString withRowIdentity(const QString& statement, QString* baseTable) {
+    static const QRegularExpression notWritable(
+        QStringLiteral("\\b(distinct|group\\s+by|union)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression select(QStringLiteral("^\\s*select\\s+"),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression from(
@@ -51,30 +48,28 @@ QString withRowIdentity(const QString& statement, QString* baseTable)
         return {};
     *baseTable = bareName(f.captured(1));
     const QString qualifier = f.captured(2).isEmpty() ? f.captured(1) : f.captured(2);
-    return statement.left(s.capturedEnd()) + qualifier + QStringLiteral(".rowid AS ")
-        + kRowIdColumn + QStringLiteral(", ") + statement.mid(s.capturedEnd());
+    return statement.left(s.capturedEnd()) + qualifier + QStringLiteral(".rowid AS ") +
+           kRowIdColumn + QStringLiteral(", ") + statement.mid(s.capturedEnd());
 }
 
 // The tables a statement names, the base table first: they give the result's column types.
-QList<const TableDef*> tablesNamedIn(const QString& statement, const QString& baseTable)
-{
+QList<const TableDef*> tablesNamedIn(const QString& statement, const QString& baseTable) {
     QList<const TableDef*> tables;
     if (const TableDef* base = schemaTable(baseTable))
         tables << base;
     for (const TableDef& t : schemaTables()) {
         if (tables.contains(&t))
             continue;
-        const QRegularExpression word(QStringLiteral("(^|[\\s,\\[])%1($|[\\s,\\]])")
-                                          .arg(QRegularExpression::escape(t.name)),
-                                      QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression word(
+            QStringLiteral("(^|[\\s,\\[])%1($|[\\s,\\]])").arg(QRegularExpression::escape(t.name)),
+            QRegularExpression::CaseInsensitiveOption);
         if (word.match(statement).hasMatch())
             tables << &t;
     }
     return tables;
 }
 
-QVariant fromStored(const QVariant& raw, FieldType type)
-{
+QVariant fromStored(const QVariant& raw, FieldType type) {
     if (raw.isNull())
         return {};
     switch (type) {
@@ -110,12 +105,31 @@ QVariant fromStored(const QVariant& raw, FieldType type)
     return raw;
 }
 
+// "yyyy-MM-dd HH:mm:ss" with a plausible date: already the stored form, no parsing needed.
+bool isStoredDateText(const QString& text) {
+    static const QLatin1String shape("dddd-dd-dd dd:dd:dd");
+    if (text.size() != shape.size())
+        return false;
+    for (int i = 0; i < shape.size(); ++i) {
+        const QChar c = text.at(i);
+        if (shape.at(i) == u'd' ? !c.isDigit() : c != shape.at(i))
+            return false;
+    }
+    const int month = QStringView(text).mid(5, 2).toInt();
+    const int day = QStringView(text).mid(8, 2).toInt();
+    const int hour = QStringView(text).mid(11, 2).toInt();
+    const int minute = QStringView(text).mid(14, 2).toInt();
+    const int second = QStringView(text).mid(17, 2).toInt();
+    return QDate::isValid(QStringView(text).left(4).toInt(), month, day) && hour < 24 &&
+           minute < 60 && second < 60;
+}
+
 // The stored form of a value typed into a field; false with a message for a value that does
 // not fit the field.
-bool toStored(const FieldDef& field, const QVariant& value, QVariant* stored, QString* error)
-{
+bool toStored(const FieldDef& field, const QVariant& value, QVariant* stored, QString* error) {
     const bool blankText = value.typeId() == QMetaType::QString && value.toString().isEmpty();
-    if (value.isNull() || (blankText && field.type != FieldType::Text && field.type != FieldType::Memo)) {
+    if (value.isNull() ||
+        (blankText && field.type != FieldType::Text && field.type != FieldType::Memo)) {
         *stored = QVariant();
         return true;
     }
@@ -145,6 +159,10 @@ bool toStored(const FieldDef& field, const QVariant& value, QVariant* stored, QS
     }
     case FieldType::Date: {
         if (value.typeId() == QMetaType::QString) {
+            if (isStoredDateText(value.toString())) {
+                *stored = value;
+                return true;
+            }
             const QString normal = normaliseDateConstant(value.toString());
             if (normal.isEmpty()) {
                 *error = QStringLiteral("“%1”不是有效的日期").arg(value.toString());
@@ -170,8 +188,7 @@ bool toStored(const FieldDef& field, const QVariant& value, QVariant* stored, QS
 }
 
 // Text under which lookups find a value: 3, 3.0 and "3" all read "3".
-QString keyText(const QVariant& raw)
-{
+QString keyText(const QVariant& raw) {
     if (raw.typeId() == QMetaType::Double) {
         const double d = raw.toDouble();
         if (d == double(qlonglong(d)))
@@ -180,8 +197,7 @@ QString keyText(const QVariant& raw)
     return raw.toString();
 }
 
-int compareValues(const QVariant& a, const QVariant& b)
-{
+int compareValues(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull())
         return int(b.isNull()) - int(a.isNull()) == 0 ? 0 : (a.isNull() ? -1 : 1);
     const QPartialOrdering order = QVariant::compare(a, b);
@@ -198,27 +214,23 @@ int compareValues(const QVariant& a, const QVariant& b)
 
 Dataset::Dataset(Database& db, const QString& name, QObject* parent)
     : QObject(parent)
-    , m_db(db)
-{
+    , m_db(db) {
     setObjectName(name);
 }
 
 Dataset::~Dataset() = default;
 
-void Dataset::setStatement(const QString& statement)
-{
+void Dataset::setStatement(const QString& statement) {
     m_statement = statement;
 }
 
-bool Dataset::execSql()
-{
+bool Dataset::execSql() {
     m_lastError.clear();
     const SqlResult result = m_db.exec(m_statement, m_parameters);
     return result.ok || fail(result.error);
 }
 
-void Dataset::setMaster(Dataset* master, const QString& masterField, const QString& keyField)
-{
+void Dataset::setMaster(Dataset* master, const QString& masterField, const QString& keyField) {
     if (m_master)
         disconnect(m_master, nullptr, this, nullptr);
     m_master = master;
@@ -230,15 +242,13 @@ void Dataset::setMaster(Dataset* master, const QString& masterField, const QStri
     }
 }
 
-void Dataset::setFilter(const QString& column, const QVariant& value)
-{
+void Dataset::setFilter(const QString& column, const QVariant& value) {
     m_filterColumn = column;
     m_filterValue = value;
 }
 
 void Dataset::addLookupField(const FieldDef& field, const QString& keyField, Dataset* lookup,
-                             const QString& lookupKeyField, const QString& resultField)
-{
+                             const QString& lookupKeyField, const QString& resultField) {
     m_lookupDefs.append({field, Lookup{keyField, -1, lookup, lookupKeyField, resultField}});
     // the lookup's rows decide our lookup values: show them again when they change
     connect(lookup, &Dataset::reset, this, [this] {
@@ -247,19 +257,16 @@ void Dataset::addLookupField(const FieldDef& field, const QString& keyField, Dat
     });
 }
 
-void Dataset::addCalculatedField(const FieldDef& field)
-{
+void Dataset::addCalculatedField(const FieldDef& field) {
     m_calcDefs << field;
 }
 
-bool Dataset::fail(const QString& message)
-{
+bool Dataset::fail(const QString& message) {
     m_lastError = message;
     return false;
 }
 
-bool Dataset::open()
-{
+bool Dataset::open() {
     m_lastError.clear();
     if (isActive())
         return true;
@@ -282,8 +289,7 @@ bool Dataset::open()
     return true;
 }
 
-bool Dataset::readSnapshot()
-{
+bool Dataset::readSnapshot() {
     QString sql;
     QVariantList values;
     if (isTableDataset()) {
@@ -297,7 +303,8 @@ bool Dataset::readSnapshot()
             where << quotedName(m_filterColumn) + QStringLiteral(" = ?");
             values << m_filterValue;
         }
-        sql = QStringLiteral("select rowid AS %1, * from %2").arg(kRowIdColumn, quotedName(m_table));
+        sql =
+            QStringLiteral("select rowid AS %1, * from %2").arg(kRowIdColumn, quotedName(m_table));
         if (!where.isEmpty())
             sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
         if (m_master)
@@ -319,18 +326,20 @@ bool Dataset::readSnapshot()
                 return false;
         }
     }
-    m_baseColumns.clear();
+    m_writable = QList<bool>(m_dataFieldCount, false);
     if (!m_baseTable.isEmpty()) {
         const SqlResult info =
             m_db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(m_baseTable)));
+        QStringList baseColumns;
         for (const QVariantList& row : info.rows)
-            m_baseColumns << row.value(1).toString();
+            baseColumns << row.value(1).toString();
+        for (int f = 0; f < m_dataFieldCount; ++f)
+            m_writable[f] = baseColumns.contains(m_fields[f].name, Qt::CaseInsensitive);
     }
     return true;
 }
 
-bool Dataset::readRows(const QString& sql, const QVariantList& values)
-{
+bool Dataset::readRows(const QString& sql, const QVariantList& values) {
     QSqlQuery query(m_db.handle());
     query.setForwardOnly(true);
     if (!query.prepare(translateSql(sql)))
@@ -365,15 +374,15 @@ bool Dataset::readRows(const QString& sql, const QVariantList& values)
     return true;
 }
 
-bool Dataset::buildFields(const QStringList& columns, const QString& sql)
-{
+bool Dataset::buildFields(const QStringList& columns, const QString& sql) {
     const QList<const TableDef*> tables = tablesNamedIn(sql, m_baseTable);
     FieldDefs fields;
     for (const QString& column : columns) {
         FieldDef def{column, FieldType::Any, 0};
-        auto declared = std::find_if(m_declared.cbegin(), m_declared.cend(), [&](const FieldDef& f) {
-            return f.name.compare(column, Qt::CaseInsensitive) == 0;
-        });
+        auto declared =
+            std::find_if(m_declared.cbegin(), m_declared.cend(), [&](const FieldDef& f) {
+                return f.name.compare(column, Qt::CaseInsensitive) == 0;
+            });
         if (declared != m_declared.cend()) {
             def = *declared;
             def.name = column;
@@ -408,8 +417,8 @@ bool Dataset::buildFields(const QStringList& columns, const QString& sql)
     return true;
 }
 
-void Dataset::close()
-{
+void Dataset::close() {
+    m_insertQuery.reset();
     if (!isActive())
         return;
     Q_EMIT aboutToReset();
@@ -421,8 +430,7 @@ void Dataset::close()
     Q_EMIT reset();
 }
 
-bool Dataset::refresh()
-{
+bool Dataset::refresh() {
     const bool hadRows = isActive() && !isEmpty();
     const Bookmark mark = hadRows ? bookmark() : -1;
     const int row = m_current;
@@ -434,27 +442,23 @@ bool Dataset::refresh()
     return true;
 }
 
-int Dataset::fieldIndex(const QString& name) const
-{
+int Dataset::fieldIndex(const QString& name) const {
     return m_fieldIndex.value(name.toLower(), -1);
 }
 
-FieldDef Dataset::field(const QString& name) const
-{
+FieldDef Dataset::field(const QString& name) const {
     const int i = fieldIndex(name);
     return i >= 0 ? m_fields[i] : FieldDef{};
 }
 
-void Dataset::setState(State state)
-{
+void Dataset::setState(State state) {
     if (m_state == state)
         return;
     m_state = state;
     Q_EMIT stateChanged(state);
 }
 
-void Dataset::setCurrent(int row)
-{
+void Dataset::setCurrent(int row) {
     const bool moved = row != m_current;
     m_current = row;
     if (moved) {
@@ -464,13 +468,11 @@ void Dataset::setCurrent(int row)
     }
 }
 
-bool Dataset::checkBrowseMode()
-{
+bool Dataset::checkBrowseMode() {
     return !isEditing() || post();
 }
 
-bool Dataset::first()
-{
+bool Dataset::first() {
     if (!isActive() || !checkBrowseMode())
         return false;
     setCurrent(m_rows.isEmpty() ? -1 : 0);
@@ -479,8 +481,7 @@ bool Dataset::first()
     return true;
 }
 
-bool Dataset::last()
-{
+bool Dataset::last() {
     if (!isActive() || !checkBrowseMode())
         return false;
     setCurrent(int(m_rows.size()) - 1);
@@ -489,8 +490,7 @@ bool Dataset::last()
     return true;
 }
 
-bool Dataset::next()
-{
+bool Dataset::next() {
     if (!isActive() || !checkBrowseMode())
         return false;
     if (m_current + 1 < m_rows.size()) {
@@ -502,8 +502,7 @@ bool Dataset::next()
     return true;
 }
 
-bool Dataset::prior()
-{
+bool Dataset::prior() {
     if (!isActive() || !checkBrowseMode())
         return false;
     if (m_current > 0) {
@@ -515,8 +514,7 @@ bool Dataset::prior()
     return true;
 }
 
-bool Dataset::moveTo(int row)
-{
+bool Dataset::moveTo(int row) {
     if (!isActive() || row < 0 || row >= m_rows.size() || !checkBrowseMode())
         return false;
     m_bof = m_eof = false;
@@ -524,44 +522,39 @@ bool Dataset::moveTo(int row)
     return true;
 }
 
-bool Dataset::locate(const QString& fieldName, const QVariant& value, Qt::CaseSensitivity cs)
-{
+bool Dataset::locate(const QString& fieldName, const QVariant& value, Qt::CaseSensitivity cs) {
     const int f = fieldIndex(fieldName);
     if (f < 0 || !isActive())
         return false;
     const QString wanted = keyText(toStoredValue(value));
     for (int row = 0; row < m_rows.size(); ++row) {
-        if (keyText(f < m_dataFieldCount ? m_rows[row].values[f] : valueAt(row, f)).compare(wanted, cs) == 0)
+        if (keyText(f < m_dataFieldCount ? m_rows[row].values[f] : valueAt(row, f))
+                .compare(wanted, cs) == 0)
             return moveTo(row);
     }
     return false;
 }
 
-Dataset::Bookmark Dataset::bookmark() const
-{
+Dataset::Bookmark Dataset::bookmark() const {
     return m_current >= 0 ? m_rows[m_current].id : -1;
 }
 
-bool Dataset::gotoBookmark(Bookmark bookmark)
-{
+bool Dataset::gotoBookmark(Bookmark bookmark) {
     for (int row = 0; row < m_rows.size(); ++row)
         if (m_rows[row].id == bookmark)
             return moveTo(row);
     return false;
 }
 
-QVariant Dataset::value(const QString& field) const
-{
+QVariant Dataset::value(const QString& field) const {
     return m_current >= 0 ? valueAt(m_current, fieldIndex(field)) : QVariant();
 }
 
-QVariant Dataset::valueAt(int row, const QString& field) const
-{
+QVariant Dataset::valueAt(int row, const QString& field) const {
     return valueAt(row, fieldIndex(field));
 }
 
-QVariant Dataset::valueAt(int row, int field) const
-{
+QVariant Dataset::valueAt(int row, int field) const {
     if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size())
         return {};
     if (field < m_dataFieldCount)
@@ -570,8 +563,8 @@ QVariant Dataset::valueAt(int row, int field) const
         Dataset* other = lookup->dataset;
         if (!other || !other->isActive() || lookup->keyField < 0)
             return {};
-        const int found =
-            other->findRow(other->fieldIndex(lookup->lookupKeyField), m_rows[row].values[lookup->keyField]);
+        const int found = other->findRow(other->fieldIndex(lookup->lookupKeyField),
+                                         m_rows[row].values[lookup->keyField]);
         return found >= 0 ? other->valueAt(found, lookup->resultField) : QVariant();
     }
     if (!m_calcFields)
@@ -581,18 +574,15 @@ QVariant Dataset::valueAt(int row, int field) const
     return calc.value(m_fields[field].name);
 }
 
-QString Dataset::text(const QString& field) const
-{
+QString Dataset::text(const QString& field) const {
     return m_current >= 0 ? displayText(m_current, fieldIndex(field)) : QString();
 }
 
-QString Dataset::displayText(int row, int field) const
-{
+QString Dataset::displayText(int row, int field) const {
     return displayValue(valueAt(row, field));
 }
 
-int Dataset::findRow(int field, const QVariant& value) const
-{
+int Dataset::findRow(int field, const QVariant& value) const {
     if (field < 0 || field >= m_dataFieldCount || value.isNull())
         return -1;
     auto index = m_index.find(field);
@@ -604,21 +594,18 @@ int Dataset::findRow(int field, const QVariant& value) const
     return index->value(keyText(value), -1);
 }
 
-void Dataset::invalidateIndex() const
-{
+void Dataset::invalidateIndex() const {
     m_index.clear();
 }
 
-bool Dataset::setValue(const QString& field, const QVariant& value)
-{
+bool Dataset::setValue(const QString& field, const QVariant& value) {
     const int f = fieldIndex(field);
     if (f < 0)
         return fail(QStringLiteral("%1: 找不到字段“%2”").arg(name(), field));
     return setValueAt(f, value);
 }
 
-bool Dataset::setValueAt(int field, const QVariant& value)
-{
+bool Dataset::setValueAt(int field, const QVariant& value) {
     m_lastError.clear();
     if (!isEditing())
         return fail(QStringLiteral("%1: 数据集不在编辑或新增状态").arg(name()));
@@ -635,8 +622,7 @@ bool Dataset::setValueAt(int field, const QVariant& value)
     return true;
 }
 
-bool Dataset::edit()
-{
+bool Dataset::edit() {
     m_lastError.clear();
     if (!isActive())
         return fail(QStringLiteral("%1: 数据集未打开").arg(name()));
@@ -652,18 +638,15 @@ bool Dataset::edit()
     return true;
 }
 
-bool Dataset::insert()
-{
+bool Dataset::insert() {
     return insertAt(m_current < 0 ? 0 : m_current);
 }
 
-bool Dataset::append()
-{
+bool Dataset::append() {
     return insertAt(int(m_rows.size()));
 }
 
-QVariant Dataset::masterKeyValue() const
-{
+QVariant Dataset::masterKeyValue() const {
     if (!m_master || !m_master->isActive() || m_master->recNo() < 0)
         return {};
     const int f = m_master->fieldIndex(m_masterField);
@@ -671,8 +654,7 @@ QVariant Dataset::masterKeyValue() const
                                                     : QVariant();
 }
 
-bool Dataset::insertAt(int row)
-{
+bool Dataset::insertAt(int row) {
     m_lastError.clear();
     if (!isActive())
         return fail(QStringLiteral("%1: 数据集未打开").arg(name()));
@@ -703,13 +685,12 @@ bool Dataset::insertAt(int row)
     return true;
 }
 
-bool Dataset::writeRow()
-{
+bool Dataset::writeRow() {
     Row& row = m_rows[m_current];
     QStringList columns;
     QVariantList values;
     for (int f = 0; f < m_dataFieldCount; ++f) {
-        if (!m_baseColumns.contains(m_fields[f].name, Qt::CaseInsensitive))
+        if (!m_writable[f])
             continue;
         const bool wanted = m_state == State::Edit ? m_modified[f] : !row.values[f].isNull();
         if (wanted) {
@@ -727,16 +708,25 @@ bool Dataset::writeRow()
                                       values);
         return r.ok || fail(r.error);
     }
-    QSqlQuery query(m_db.handle());
-    const QString sql = columns.isEmpty()
-        ? QStringLiteral("insert into %1 default values").arg(table)
-        : QStringLiteral("insert into %1 (%2) values (%3)")
-              .arg(table, columns.join(QStringLiteral(", ")),
-                   QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    if (!query.prepare(sql))
-        return fail(query.lastError().text());
-    for (const QVariant& v : values)
-        query.addBindValue(v);
+    const QString sql =
+        columns.isEmpty()
+            ? QStringLiteral("insert into %1 default values").arg(table)
+            : QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(table, columns.join(QStringLiteral(", ")),
+                       QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    // a run of appends (a terminal read) stores the same columns each time: prepare once
+    if (!m_insertQuery || m_insertSql != sql) {
+        m_insertQuery = std::make_unique<QSqlQuery>(m_db.handle());
+        m_insertSql = sql;
+        if (!m_insertQuery->prepare(sql)) {
+            const QString error = m_insertQuery->lastError().text();
+            m_insertQuery.reset();
+            return fail(error);
+        }
+    }
+    QSqlQuery& query = *m_insertQuery;
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
     if (!query.exec())
         return fail(query.lastError().text());
     row.id = query.lastInsertId().toLongLong();
@@ -746,8 +736,7 @@ bool Dataset::writeRow()
     return true;
 }
 
-bool Dataset::post()
-{
+bool Dataset::post() {
     m_lastError.clear();
     if (!isEditing())
         return true;
@@ -763,8 +752,7 @@ bool Dataset::post()
     return true;
 }
 
-void Dataset::cancel()
-{
+void Dataset::cancel() {
     if (m_state == State::Edit) {
         m_rows[m_current] = m_backup;
         invalidateIndex();
@@ -782,8 +770,7 @@ void Dataset::cancel()
     }
 }
 
-bool Dataset::deleteRecord()
-{
+bool Dataset::deleteRecord() {
     m_lastError.clear();
     if (!isActive())
         return fail(QStringLiteral("%1: 数据集未打开").arg(name()));
@@ -801,9 +788,9 @@ bool Dataset::deleteRecord()
         cancel();
     if (m_rows.isEmpty() || m_current < 0)
         return true;
-    const SqlResult r = m_db.exec(
-        QStringLiteral("delete from %1 where rowid = ?").arg(quotedName(m_baseTable)),
-        {m_rows[m_current].id});
+    const SqlResult r =
+        m_db.exec(QStringLiteral("delete from %1 where rowid = ?").arg(quotedName(m_baseTable)),
+                  {m_rows[m_current].id});
     if (!r.ok)
         return fail(r.error);
     const int row = m_current;
@@ -817,8 +804,7 @@ bool Dataset::deleteRecord()
     return true;
 }
 
-void Dataset::sortBy(int field, Qt::SortOrder order)
-{
+void Dataset::sortBy(int field, Qt::SortOrder order) {
     if (!isActive() || field < 0 || field >= m_fields.size() || !checkBrowseMode())
         return;
     const Bookmark mark = bookmark();
@@ -843,8 +829,7 @@ void Dataset::sortBy(int field, Qt::SortOrder order)
         setCurrent(m_rows.isEmpty() ? -1 : 0);
 }
 
-void Dataset::followMaster()
-{
+void Dataset::followMaster() {
     if (!isActive())
         return;
     if (isEditing())
@@ -853,8 +838,7 @@ void Dataset::followMaster()
     open();
 }
 
-QString displayValue(const QVariant& value)
-{
+QString displayValue(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::UnknownType:
         return {};

@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
-
 #include <functional>
+#include <memory>
+
+class QSqlQuery;
 
 namespace zlv {
 
@@ -192,10 +194,10 @@ private:
     QHash<QString, int> m_fieldIndex; // lower-case name -> index
     int m_dataFieldCount = 0;
     QHash<int, Lookup> m_lookups; // field index -> lookup
-    QStringList m_baseColumns;    // columns of the table rows are written to
+    QList<bool> m_writable;       // data fields that are columns of the table rows go to
     QString m_baseTable;          // empty: read-only
     QList<Row> m_rows;
-    Row m_backup;                 // the row as it was before editing
+    Row m_backup; // the row as it was before editing
     QList<bool> m_modified;
     int m_current = -1;
     int m_insertedFrom = -1; // the current row before an insert started
@@ -204,6 +206,8 @@ private:
     State m_state = State::Inactive;
     QString m_lastError;
     mutable QHash<int, QHash<QString, int>> m_index; // field -> text -> first row
+    std::unique_ptr<QSqlQuery> m_insertQuery;
+    QString m_insertSql;
 };
 
 // The one display form of values used by grids, reports and exports: a date as yyyy-MM-dd,

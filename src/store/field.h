@@ -14,10 +14,9 @@ struct FieldDef {
     FieldType type = FieldType::Text;
     int length = 0;
 
-    bool isNumeric() const
-    {
-        return type == FieldType::SmallInt || type == FieldType::Integer
-            || type == FieldType::AutoInc || type == FieldType::Float;
+    bool isNumeric() const {
+        return type == FieldType::SmallInt || type == FieldType::Integer ||
+               type == FieldType::AutoInc || type == FieldType::Float;
     }
 };
 

@@ -10,8 +10,7 @@
 namespace zlv {
 namespace {
 
-QStringList readLines(const QString& fileName)
-{
+QStringList readLines(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -19,8 +18,7 @@ QStringList readLines(const QString& fileName)
 }
 
 // The section name of a "[name]" line, or a null string for any other line.
-QString sectionOf(const QString& line)
-{
+QString sectionOf(const QString& line) {
     const QString trimmed = line.trimmed();
     if (trimmed.size() >= 2 && trimmed.startsWith(u'[') && trimmed.endsWith(u']'))
         return trimmed.mid(1, trimmed.size() - 2).trimmed();
@@ -28,8 +26,7 @@ QString sectionOf(const QString& line)
 }
 
 // Splits "key=value"; false for lines without '=' or with an empty key.
-bool splitEntry(const QString& line, QString* key, QString* value)
-{
+bool splitEntry(const QString& line, QString* key, QString* value) {
     const qsizetype eq = line.indexOf(u'=');
     if (eq <= 0)
         return false;
@@ -41,13 +38,10 @@ bool splitEntry(const QString& line, QString* key, QString* value)
 } // namespace
 
 IniFile::IniFile(QString fileName)
-    : m_fileName(std::move(fileName))
-{
-}
+    : m_fileName(std::move(fileName)) {}
 
 QString IniFile::readString(const QString& section, const QString& key,
-                            const QString& defaultValue) const
-{
+                            const QString& defaultValue) const {
     QString current;
     for (const QString& line : readLines(m_fileName)) {
         if (const QString name = sectionOf(line); !name.isNull()) {
@@ -55,15 +49,14 @@ QString IniFile::readString(const QString& section, const QString& key,
             continue;
         }
         QString k, v;
-        if (current.compare(section, Qt::CaseInsensitive) == 0 && splitEntry(line, &k, &v)
-            && k.compare(key, Qt::CaseInsensitive) == 0)
+        if (current.compare(section, Qt::CaseInsensitive) == 0 && splitEntry(line, &k, &v) &&
+            k.compare(key, Qt::CaseInsensitive) == 0)
             return v;
     }
     return defaultValue;
 }
 
-bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
-{
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     QStringList lines = readLines(m_fileName);
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();

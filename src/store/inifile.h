@@ -12,7 +12,8 @@ public:
     explicit IniFile(QString fileName);
 
     QString fileName() const { return m_fileName; }
-    QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue) const;
     // Creates the file and the section when needed. Returns false when the file cannot be written.
     bool writeString(const QString& section, const QString& key, const QString& value);
 

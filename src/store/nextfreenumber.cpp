@@ -7,8 +7,7 @@
 namespace zlv {
 
 std::optional<int> NextFreeNumber(const QString& databaseFile, const QString& table,
-                                  const QString& column, int start, QString* error)
-{
+                                  const QString& column, int start, QString* error) {
     Database own;
     SqlResult result;
     if (own.open(databaseFile, QStringLiteral("nextfreenumber")))

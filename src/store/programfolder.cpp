@@ -7,27 +7,23 @@
 namespace zlv {
 
 ProgramFolder::ProgramFolder(const QString& folder)
-    : m_path(QDir(toPlatformPath(folder)).absolutePath())
-{
+    : m_path(QDir(toPlatformPath(folder)).absolutePath()) {
     if (!m_path.endsWith(u'/'))
         m_path += u'/';
 }
 
-ProgramFolder ProgramFolder::fromArguments(const QStringList& arguments)
-{
+ProgramFolder ProgramFolder::fromArguments(const QStringList& arguments) {
     const qsizetype home = arguments.indexOf(QStringLiteral("--home"));
     if (home >= 0 && home + 1 < arguments.size())
         return ProgramFolder(arguments.at(home + 1));
     return ProgramFolder(QCoreApplication::applicationDirPath());
 }
 
-QString ProgramFolder::file(const QString& storedName) const
-{
+QString ProgramFolder::file(const QString& storedName) const {
     return m_path + toPlatformPath(storedName);
 }
 
-QString toPlatformPath(QString storedName)
-{
+QString toPlatformPath(QString storedName) {
     return storedName.replace(u'\\', u'/');
 }
 

@@ -8,34 +8,67 @@ namespace {
 
 using T = FieldType;
 
-FieldDef text(const char* name, int length = 0) { return {QString::fromUtf8(name), T::Text, length}; }
-FieldDef memo(const char* name) { return {QString::fromUtf8(name), T::Memo, 0}; }
-FieldDef date(const char* name) { return {QString::fromUtf8(name), T::Date, 0}; }
-FieldDef of(const char* name, FieldType type) { return {QString::fromUtf8(name), type, 0}; }
+FieldDef text(const char* name, int length = 0) {
+    return {QString::fromUtf8(name), T::Text, length};
+}
+FieldDef memo(const char* name) {
+    return {QString::fromUtf8(name), T::Memo, 0};
+}
+FieldDef date(const char* name) {
+    return {QString::fromUtf8(name), T::Date, 0};
+}
+FieldDef of(const char* name, FieldType type) {
+    return {QString::fromUtf8(name), type, 0};
+}
 
-QStringList names(std::initializer_list<const char*> list)
-{
+QStringList names(std::initializer_list<const char*> list) {
     QStringList out;
     for (const char* n : list)
         out << QString::fromUtf8(n);
     return out;
 }
 
-QList<TableDef> buildTables()
-{
+QList<TableDef> buildTables() {
     QList<TableDef> t;
     t << TableDef{QStringLiteral("student"),
-                  {text("stuid", 20), text("name", 16), text("性别", 2), date("birth"),
-                   date("addtime"), text("籍贯", 50), text("health", 10), text("性格", 50),
-                   text("学籍变更情况", 50), date("changedate"), text("家庭地址", 50),
-                   text("奖惩备注", 50), text("家庭电话", 50), text("父亲姓名", 50),
-                   of("父亲年龄", T::SmallInt), text("父亲民族", 20), text("父亲工作单位", 50),
-                   text("父亲工作单位电话", 50), text("父亲移动电话", 50), text("母亲姓名", 50),
-                   of("母亲年龄", T::SmallInt), text("母亲民族", 20), memo("特殊情况备注"),
-                   memo("老师评语"), text("班级id", 20), text("民族", 16), text("所在班级任职", 20),
-                   text("所在班级", 50), text("postcode", 6), of("pic", T::Blob), text("email", 40),
-                   text("per_card", 10), text("per_yes", 2), text("per_id", 10), memo("resume"),
-                   of("年龄", T::SmallInt), text("奖励级别", 50), text("处罚级别", 50)},
+                  {text("stuid", 20),
+                   text("name", 16),
+                   text("性别", 2),
+                   date("birth"),
+                   date("addtime"),
+                   text("籍贯", 50),
+                   text("health", 10),
+                   text("性格", 50),
+                   text("学籍变更情况", 50),
+                   date("changedate"),
+                   text("家庭地址", 50),
+                   text("奖惩备注", 50),
+                   text("家庭电话", 50),
+                   text("父亲姓名", 50),
+                   of("父亲年龄", T::SmallInt),
+                   text("父亲民族", 20),
+                   text("父亲工作单位", 50),
+                   text("父亲工作单位电话", 50),
+                   text("父亲移动电话", 50),
+                   text("母亲姓名", 50),
+                   of("母亲年龄", T::SmallInt),
+                   text("母亲民族", 20),
+                   memo("特殊情况备注"),
+                   memo("老师评语"),
+                   text("班级id", 20),
+                   text("民族", 16),
+                   text("所在班级任职", 20),
+                   text("所在班级", 50),
+                   text("postcode", 6),
+                   of("pic", T::Blob),
+                   text("email", 40),
+                   text("per_card", 10),
+                   text("per_yes", 2),
+                   text("per_id", 10),
+                   memo("resume"),
+                   of("年龄", T::SmallInt),
+                   text("奖励级别", 50),
+                   text("处罚级别", 50)},
                   names({"stuid", "per_card", "per_id"})};
     t << TableDef{QStringLiteral("tmp"),
                   {text("stuid", 20), text("per_name", 16), text("per_card", 10),
@@ -63,20 +96,26 @@ QList<TableDef> buildTables()
                    of("backcharge", T::Float), text("getman", 20), text("remark", 100)},
                   names({"id"})};
     t << TableDef{QStringLiteral("teacherinfo"),
-                  {text("teachid", 20), text("name", 16), text("sex", 2), date("birth"),
-                   of("pic", T::Blob), text("native", 16), text("nation", 16),
-                   text("homephone", 20), text("jobphone", 20), text("Email", 50), text("IM", 50),
-                   text("mobile", 20), text("college", 24), text("major", 20),
-                   date("graduatedate"), date("addtime"), memo("remark"), text("duty", 16),
-                   text("dept", 16), text("teacsort", 10), text("studylevel", 10),
-                   text("identitycard", 18), text("techlevel", 10), text("data1", 50),
-                   text("data2", 50), memo("lunwen"), text("data3", 50), text("political", 12),
-                   text("kqid", 10), text("kqnum", 6)},
+                  {text("teachid", 20),    text("name", 16),
+                   text("sex", 2),         date("birth"),
+                   of("pic", T::Blob),     text("native", 16),
+                   text("nation", 16),     text("homephone", 20),
+                   text("jobphone", 20),   text("Email", 50),
+                   text("IM", 50),         text("mobile", 20),
+                   text("college", 24),    text("major", 20),
+                   date("graduatedate"),   date("addtime"),
+                   memo("remark"),         text("duty", 16),
+                   text("dept", 16),       text("teacsort", 10),
+                   text("studylevel", 10), text("identitycard", 18),
+                   text("techlevel", 10),  text("data1", 50),
+                   text("data2", 50),      memo("lunwen"),
+                   text("data3", 50),      text("political", 12),
+                   text("kqid", 10),       text("kqnum", 6)},
                   names({"teachid", "kqnum", "kqid"})};
-    t << TableDef{QStringLiteral("teachtmp"),
-                  {text("teachid"), text("per_name"), text("per_kqnum"), text("per_kqid"),
-                   text("per_id")},
-                  names({"teachid"})};
+    t << TableDef{
+        QStringLiteral("teachtmp"),
+        {text("teachid"), text("per_name"), text("per_kqnum"), text("per_kqid"), text("per_id")},
+        names({"teachid"})};
     t << TableDef{QStringLiteral("tawd"),
                   {text("id"), text("sorts"), date("date"), text("reason"), date("cdate"),
                    text("creason"), text("checkman"), memo("remark")},
@@ -95,18 +134,20 @@ QList<TableDef> buildTables()
                   {of("id", T::AutoInc), text("depid"), text("cname"), of("flag", T::Any),
                    of("pid", T::Integer), memo("descrp")},
                   {}};
-    t << TableDef{QStringLiteral("nation"),
-                  {of("nationid", T::AutoInc), text("nation", 50), of("pid", T::SmallInt),
-                   text("data", 50)},
-                  {}};
-    t << TableDef{QStringLiteral("duty"),
-                  {of("id", T::AutoInc), text("dutyname", 20), text("data", 50),
-                   of("pid", T::Integer)},
-                  {}};
+    t << TableDef{
+        QStringLiteral("nation"),
+        {of("nationid", T::AutoInc), text("nation", 50), of("pid", T::SmallInt), text("data", 50)},
+        {}};
+    t << TableDef{
+        QStringLiteral("duty"),
+        {of("id", T::AutoInc), text("dutyname", 20), text("data", 50), of("pid", T::Integer)},
+        {}};
     t << TableDef{QStringLiteral("build"),
-                  {of("id", T::AutoInc), text("name"), of("special", T::Integer)}, {}};
+                  {of("id", T::AutoInc), text("name"), of("special", T::Integer)},
+                  {}};
     t << TableDef{QStringLiteral("notes"),
-                  {date("date"), text("sort"), text("caption"), memo("comments")}, {}};
+                  {date("date"), text("sort"), text("caption"), memo("comments")},
+                  {}};
     TableDef dinner{QStringLiteral("dinner"), {date("setday"), date("endday")}, {}};
     for (const char* meal : {"b", "l", "s"})
         for (int day = 1; day <= 5; ++day)
@@ -124,23 +165,22 @@ QList<TableDef> buildTables()
     t << TableDef{QStringLiteral("repair"),
                   {text("id", 20), text("rname", 40), text("rsorts", 20), text("fashion", 20),
                    of("bnum", T::Integer), date("bdate"), text("billno", 50), text("bman", 20),
-                   text("baddress", 50), text("price", 10), text("corp", 20),
-                   text("corpphone", 20), text("breason", 50), text("remark", 100), date("wdate"),
-                   text("data1", 50), text("data2", 50), text("data3", 50)},
+                   text("baddress", 50), text("price", 10), text("corp", 20), text("corpphone", 20),
+                   text("breason", 50), text("remark", 100), date("wdate"), text("data1", 50),
+                   text("data2", 50), text("data3", 50)},
                   {}};
     t << TableDef{QStringLiteral("user"),
                   {of("id", T::Integer), text("username", 20), text("realname", 20),
                    text("password", 50), text("note", 50), of("isadmin", T::Boolean)},
                   {}};
-    t << TableDef{QStringLiteral("basic"),
-                  {text("productname"), text("customercompany"), text("equipip"),
-                   text("equipport")},
-                  {}};
+    t << TableDef{
+        QStringLiteral("basic"),
+        {text("productname"), text("customercompany"), text("equipip"), text("equipport")},
+        {}};
     return t;
 }
 
-QString sqlType(FieldType type)
-{
+QString sqlType(FieldType type) {
     switch (type) {
     case T::SmallInt:
     case T::Integer:
@@ -159,29 +199,25 @@ QString sqlType(FieldType type)
     }
 }
 
-QString quoted(const QString& identifier)
-{
+QString quoted(const QString& identifier) {
     return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 } // namespace
 
-const FieldDef* TableDef::field(const QString& column) const
-{
+const FieldDef* TableDef::field(const QString& column) const {
     for (const FieldDef& f : fields)
         if (f.name.compare(column, Qt::CaseInsensitive) == 0)
             return &f;
     return nullptr;
 }
 
-const QList<TableDef>& schemaTables()
-{
+const QList<TableDef>& schemaTables() {
     static const QList<TableDef> tables = buildTables();
     return tables;
 }
 
-const TableDef* schemaTable(const QString& name)
-{
+const TableDef* schemaTable(const QString& name) {
     QString bare = name;
     if (bare.startsWith(u'[') && bare.endsWith(u']'))
         bare = bare.mid(1, bare.size() - 2);
@@ -191,14 +227,12 @@ const TableDef* schemaTable(const QString& name)
     return nullptr;
 }
 
-FieldDefs tableFields(const QString& table)
-{
+FieldDefs tableFields(const QString& table) {
     const TableDef* def = schemaTable(table);
     return def ? def->fields : FieldDefs{};
 }
 
-QString createSchema(QSqlDatabase& db)
-{
+QString createSchema(QSqlDatabase& db) {
     QStringList statements;
     for (const TableDef& table : schemaTables()) {
         QStringList columns;

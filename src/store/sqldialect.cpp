@@ -8,44 +8,41 @@ namespace {
 
 const QString kStoredFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-QString singleQuoted(const QString& text)
-{
+QString singleQuoted(const QString& text) {
     return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
 // True when the last word before position `pos` (ignoring blanks) is "like".
-bool followsLike(const QString& out)
-{
+bool followsLike(const QString& out) {
     static const QRegularExpression like(QStringLiteral("\\blike\\s*$"),
                                          QRegularExpression::CaseInsensitiveOption);
     return like.match(out).hasMatch();
 }
 
-QString rewriteStatementShape(QString sql)
-{
+QString rewriteStatementShape(QString sql) {
     static const QRegularExpression deleteStar(QStringLiteral("^\\s*delete\\s+\\*\\s+from\\b"),
                                                QRegularExpression::CaseInsensitiveOption);
     sql.replace(deleteStar, QStringLiteral("delete from"));
 
     static const QRegularExpression selectInto(
-        QStringLiteral("^\\s*select\\s+(distinct\\s+)?(.*?)\\s+into\\s+(\\[[^\\]]+\\]|\\S+)\\s+from\\b"),
+        QStringLiteral(
+            "^\\s*select\\s+(distinct\\s+)?(.*?)\\s+into\\s+(\\[[^\\]]+\\]|\\S+)\\s+from\\b"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = selectInto.match(sql);
     if (m.hasMatch()) {
         sql = QStringLiteral("create table %1 as select %2%3 from")
-                  .arg(m.captured(3), m.captured(1), m.captured(2))
-            + sql.mid(m.capturedEnd());
+                  .arg(m.captured(3), m.captured(1), m.captured(2)) +
+              sql.mid(m.capturedEnd());
     }
     return sql;
 }
 
 } // namespace
 
-QString normaliseDateConstant(const QString& text)
-{
+QString normaliseDateConstant(const QString& text) {
     const QString t = text.trimmed();
     static const char* const formats[] = {
-        "yyyy-MM-dd HH:mm:ss", "yyyy-M-d H:m:s", "yyyy-M-d H:m", "yyyy-M-d",   "yyyy/M/d H:m:s",
+        "yyyy-MM-dd HH:mm:ss", "yyyy-M-d H:m:s", "yyyy-M-d H:m",   "yyyy-M-d",     "yyyy/M/d H:m:s",
         "yyyy/M/d H:m",        "yyyy/M/d",       "M/d/yyyy H:m:s", "M/d/yyyy H:m", "M/d/yyyy"};
     for (const char* format : formats) {
         const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
@@ -55,8 +52,7 @@ QString normaliseDateConstant(const QString& text)
     return {};
 }
 
-QString translateSql(const QString& statement)
-{
+QString translateSql(const QString& statement) {
     QString out;
     out.reserve(statement.size() + 16);
     const qsizetype n = statement.size();

@@ -9,7 +9,8 @@ namespace zlv {
 //  - date constants between '#' become text constants "yyyy-MM-dd HH:mm:ss";
 //  - "like" patterns in double quotes become string literals;
 //  - "delete * from" becomes "delete from";
-//  - "select distinct * into T from S ..." becomes "create table T as select distinct * from S ...";
+//  - "select distinct * into T from S ..." becomes "create table T as select distinct * from S
+//  ...";
 //  - "[user]" and other bracketed names are kept: the engine reads them as quoted names.
 // Text inside single-quoted literals is never touched.
 QString translateSql(const QString& statement);

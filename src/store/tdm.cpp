@@ -7,8 +7,7 @@
 namespace zlv {
 namespace {
 
-FieldDefs fieldsOf(const QString& table, const QStringList& only = {})
-{
+FieldDefs fieldsOf(const QString& table, const QStringList& only = {}) {
     FieldDefs fields = tableFields(table);
     if (only.isEmpty())
         return fields;
@@ -24,11 +23,11 @@ FieldDefs fieldsOf(const QString& table, const QStringList& only = {})
 
 Tdm::Tdm(const ProgramFolder& programFolder, QObject* parent)
     : QObject(parent)
-    , m_programFolder(programFolder)
-{
+    , m_programFolder(programFolder) {
     setObjectName(QStringLiteral("dm"));
-    AQnation = query(QStringLiteral("AQnation"), QStringLiteral("select * from nation order by pid"),
-                     QStringLiteral("dsnation"));
+    AQnation =
+        query(QStringLiteral("AQnation"), QStringLiteral("select * from nation order by pid"),
+              QStringLiteral("dsnation"));
     AQnation->setDeclaredFields(fieldsOf(QStringLiteral("nation")));
     AQadd = query(QStringLiteral("AQadd"), QStringLiteral("select * from address"),
                   QStringLiteral("dsadd"));
@@ -55,8 +54,8 @@ Tdm::Tdm(const ProgramFolder& programFolder, QObject* parent)
     AQrepair = query(QStringLiteral("AQrepair"), QStringLiteral("select * from repair"),
                      QStringLiteral("dsrepair"));
     AQrepair->setDeclaredFields(fieldsOf(QStringLiteral("repair")));
-    tblcharge = table(QStringLiteral("tblcharge"), QStringLiteral("charge"),
-                      QStringLiteral("dscharge"));
+    tblcharge =
+        table(QStringLiteral("tblcharge"), QStringLiteral("charge"), QStringLiteral("dscharge"));
     tblcharge->setDeclaredFields(fieldsOf(QStringLiteral("charge")));
     tblcharge->addCalculatedField({QStringLiteral("calc"), FieldType::Float, 0});
     tblcharge->addLookupField({QStringLiteral("stuname"), FieldType::Text, 20},
@@ -91,17 +90,19 @@ Tdm::Tdm(const ProgramFolder& programFolder, QObject* parent)
                                   QStringLiteral("lifecharge"), QStringLiteral("othercharge"),
                                   QStringLiteral("zacharge"), QStringLiteral("backcharge"),
                                   QStringLiteral("getman"), QStringLiteral("remark")});
-    charges << fieldsOf(QStringLiteral("student"), {QStringLiteral("所在班级"), QStringLiteral("name")});
+    charges << fieldsOf(QStringLiteral("student"),
+                        {QStringLiteral("所在班级"), QStringLiteral("name")});
     aqchar->setDeclaredFields(charges);
     aqchar->addCalculatedField({QStringLiteral("calc"), FieldType::Float, 0});
-    tblcase = table(QStringLiteral("tblcase"), QStringLiteral("teachcase"),
-                    QStringLiteral("dscase"));
+    tblcase =
+        table(QStringLiteral("tblcase"), QStringLiteral("teachcase"), QStringLiteral("dscase"));
     tblcase->setMaster(tblstu, QStringLiteral("stuid"), QStringLiteral("id"));
     aqinfo = query(QStringLiteral("aqinfo"),
                    QStringLiteral("Select a.*,b.stuid,b.name,b.所在班级,b.per_id,b.性别 From cf "
                                   "a,student b where a.c=b.per_card and 1=1 order by b desc"),
                    QStringLiteral("dsinfo"));
-    aqcf = query(QStringLiteral("aqcf"), QStringLiteral("select * from cf"), QStringLiteral("dscf"));
+    aqcf =
+        query(QStringLiteral("aqcf"), QStringLiteral("select * from cf"), QStringLiteral("dscf"));
     aqbasic = query(QStringLiteral("aqbasic"), QStringLiteral("select * from basic"),
                     QStringLiteral("dsbasic"));
     aqteachtmp = query(QStringLiteral("aqteachtmp"), QStringLiteral("select * from teachtmp"),
@@ -121,48 +122,44 @@ Tdm::Tdm(const ProgramFolder& programFolder, QObject* parent)
                            QStringLiteral("depid"));
 }
 
-Tdm::~Tdm()
-{
+Tdm::~Tdm() {
     // datasets go before the connection they read through
     qDeleteAll(datasets());
 }
 
-Dataset* Tdm::query(const QString& name, const QString& statement, const QString& dataSource)
-{
+Dataset* Tdm::query(const QString& name, const QString& statement, const QString& dataSource) {
     auto* ds = new Dataset(adodb, name, this);
     ds->setStatement(statement);
     ds->setDataSourceName(dataSource);
     return ds;
 }
 
-Dataset* Tdm::table(const QString& name, const QString& tableName, const QString& dataSource)
-{
+Dataset* Tdm::table(const QString& name, const QString& tableName, const QString& dataSource) {
     auto* ds = new Dataset(adodb, name, this);
     ds->setTable(tableName);
     ds->setDataSourceName(dataSource);
     return ds;
 }
 
-IniFile Tdm::settings() const
-{
+IniFile Tdm::settings() const {
     return IniFile(m_programFolder.file(QStringLiteral("ZLV.ini")));
 }
 
-QString Tdm::databaseFileName() const
-{
-    const QString dbpath = settings().readString(QStringLiteral("user"), QStringLiteral("dbpath"), {});
+QString Tdm::databaseFileName() const {
+    const QString dbpath =
+        settings().readString(QStringLiteral("user"), QStringLiteral("dbpath"), {});
     if (dbpath.isEmpty())
         return m_programFolder.file(QStringLiteral("data\\kindergarten.zvd"));
     const QString path = toPlatformPath(dbpath);
     // the settings window offers a folder ("data\"): the database is the usual file inside it
     if (path.endsWith(u'/') || QFileInfo(path).isDir())
-        return QFileInfo(path).filePath() + (path.endsWith(u'/') ? QString() : QStringLiteral("/"))
-            + QStringLiteral("kindergarten.zvd");
+        return QFileInfo(path).filePath() +
+               (path.endsWith(u'/') ? QString() : QStringLiteral("/")) +
+               QStringLiteral("kindergarten.zvd");
     return path;
 }
 
-bool Tdm::connectDatabase()
-{
+bool Tdm::connectDatabase() {
     for (Dataset* ds : datasets())
         ds->close();
     if (adodb.open(databaseFileName()))
@@ -171,18 +168,15 @@ bool Tdm::connectDatabase()
     return false;
 }
 
-QList<Dataset*> Tdm::datasets() const
-{
+QList<Dataset*> Tdm::datasets() const {
     return findChildren<Dataset*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-Dataset* Tdm::dataset(const QString& name) const
-{
+Dataset* Tdm::dataset(const QString& name) const {
     return findChild<Dataset*>(name, Qt::FindDirectChildrenOnly);
 }
 
-bool OpenDataSets(QObject& container, Dataset** failed)
-{
+bool OpenDataSets(QObject& container, Dataset** failed) {
     for (Dataset* ds : container.findChildren<Dataset*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (ds->isActive())
             continue;

@@ -7,15 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace zlv;
 
 namespace {
 
-QByteArray fileDigest(const QString& fileName)
-{
+QByteArray fileDigest(const QString& fileName) {
     QFile f(fileName);
     f.open(QIODevice::ReadOnly);
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
@@ -23,8 +21,7 @@ QByteArray fileDigest(const QString& fileName)
 
 } // namespace
 
-TEST(Database, MissingFileIsRefusedAndNotCreated)
-{
+TEST(Database, MissingFileIsRefusedAndNotCreated) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("none.zvd"));
     Database db;
@@ -33,8 +30,7 @@ TEST(Database, MissingFileIsRefusedAndNotCreated)
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
-TEST(Database, ForeignFileIsRefusedAndLeftUntouched)
-{
+TEST(Database, ForeignFileIsRefusedAndLeftUntouched) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("foreign.zvd"));
     {
@@ -50,13 +46,14 @@ TEST(Database, ForeignFileIsRefusedAndLeftUntouched)
     EXPECT_EQ(QFileInfo(file).size(), 4096);
 }
 
-TEST(Database, NewDatabaseHasSchemaBasicRowAndTheTypedAdministrator)
-{
+TEST(Database, NewDatabaseHasSchemaBasicRowAndTheTypedAdministrator) {
     test::TempHome home;
     Database db;
     ASSERT_TRUE(db.open(home.databaseFile()));
-    EXPECT_EQ(db.exec(QStringLiteral("select count(*) from basic")).rows.value(0).value(0).toInt(), 1);
-    const SqlResult users = db.exec(QStringLiteral("select id, username, password, isadmin from [user]"));
+    EXPECT_EQ(db.exec(QStringLiteral("select count(*) from basic")).rows.value(0).value(0).toInt(),
+              1);
+    const SqlResult users =
+        db.exec(QStringLiteral("select id, username, password, isadmin from [user]"));
     ASSERT_EQ(users.rows.size(), 1);
     EXPECT_EQ(users.rows[0][0].toInt(), 0);
     EXPECT_EQ(users.rows[0][1].toString(), QStringLiteral("admin"));
@@ -66,8 +63,7 @@ TEST(Database, NewDatabaseHasSchemaBasicRowAndTheTypedAdministrator)
               QStringLiteral("wal"));
 }
 
-TEST(Database, TransactionScopeRollsBackWithoutCommit)
-{
+TEST(Database, TransactionScopeRollsBackWithoutCommit) {
     test::TempHome home;
     Database db;
     ASSERT_TRUE(db.open(home.databaseFile()));
@@ -85,15 +81,14 @@ TEST(Database, TransactionScopeRollsBackWithoutCommit)
     EXPECT_EQ(r.rows[0][0].toString(), QStringLiteral("b"));
 }
 
-TEST(NextFreeNumber, WalksTheValuesInRowOrder)
-{
+TEST(NextFreeNumber, WalksTheValuesInRowOrder) {
     const struct {
         QList<int> values;
         int start;
         int expected;
     } cases[] = {
-        {{}, 1, 1},         {{1, 2, 3}, 1, 4}, {{2, 3}, 1, 1},    {{0, 1, 2}, 0, 3},
-        {{1, 2}, 0, 0},     {{1, 5, 2, 3}, 1, 6}, {{1, 3, 2}, 1, 4}, {{9999}, 1, 1},
+        {{}, 1, 1},     {{1, 2, 3}, 1, 4},    {{2, 3}, 1, 1},    {{0, 1, 2}, 0, 3},
+        {{1, 2}, 0, 0}, {{1, 5, 2, 3}, 1, 6}, {{1, 3, 2}, 1, 4}, {{9999}, 1, 1},
     };
     for (const auto& c : cases) {
         test::TempHome home;
@@ -102,22 +97,23 @@ TEST(NextFreeNumber, WalksTheValuesInRowOrder)
         for (int v : c.values)
             db.exec(QStringLiteral("insert into tmp (per_id) values (?)"),
                     {QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0'))});
-        EXPECT_EQ(NextFreeNumber(home.databaseFile(), QStringLiteral("tmp"), QStringLiteral("per_id"),
-                                 c.start),
+        EXPECT_EQ(NextFreeNumber(home.databaseFile(), QStringLiteral("tmp"),
+                                 QStringLiteral("per_id"), c.start),
                   c.expected)
             << c.values.size() << " values, start " << c.start;
     }
 }
 
-TEST(NextFreeNumber, ANullReadsAsZeroAndFailuresReachTheCaller)
-{
+TEST(NextFreeNumber, ANullReadsAsZeroAndFailuresReachTheCaller) {
     test::TempHome home;
     Database db;
     ASSERT_TRUE(db.open(home.databaseFile()));
     // the administrator already holds id 0; a null id counts as 0 too
     db.exec(QStringLiteral("insert into [user] (username) values ('x')"));
-    EXPECT_EQ(NextFreeNumber(home.databaseFile(), QStringLiteral("[user]"), QStringLiteral("id"), 0), 1);
+    EXPECT_EQ(
+        NextFreeNumber(home.databaseFile(), QStringLiteral("[user]"), QStringLiteral("id"), 0), 1);
     QString error;
-    EXPECT_FALSE(NextFreeNumber(home.databaseFile(), QStringLiteral("nosuch"), QStringLiteral("id"), 0, &error));
+    EXPECT_FALSE(NextFreeNumber(home.databaseFile(), QStringLiteral("nosuch"), QStringLiteral("id"),
+                                0, &error));
     EXPECT_FALSE(error.isEmpty());
 }

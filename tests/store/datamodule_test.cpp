@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-
 #include <gtest/gtest.h>
 
 using namespace zlv;
@@ -19,22 +18,22 @@ const QString kM1 = QStringLiteral("对不起，打开数据库出错，请检�
 
 } // namespace
 
-TEST(DataModule, DatabaseLocationFollowsTheSettingsFile)
-{
+TEST(DataModule, DatabaseLocationFollowsTheSettingsFile) {
     test::TempHome home(false);
     Tdm dm(home.folder());
     EXPECT_EQ(dm.databaseFileName(), home.path(QStringLiteral("data/kindergarten.zvd")));
-    dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"), QStringLiteral("/srv/k.zvd"));
+    dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
+                              QStringLiteral("/srv/k.zvd"));
     EXPECT_EQ(dm.databaseFileName(), QStringLiteral("/srv/k.zvd"));
-    dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"), QStringLiteral("data\\k.zvd"));
+    dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
+                              QStringLiteral("data\\k.zvd"));
     EXPECT_EQ(dm.databaseFileName(), QStringLiteral("data/k.zvd")); // relative names stay relative
     dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
                               home.path(QStringLiteral("data")) + QStringLiteral("\\"));
     EXPECT_EQ(dm.databaseFileName(), home.path(QStringLiteral("data/kindergarten.zvd")));
 }
 
-TEST(DataModule, OpensEveryDatasetOfTheCatalogueInOrder)
-{
+TEST(DataModule, OpensEveryDatasetOfTheCatalogueInOrder) {
     test::TempHome home;
     test::FakeServices fakes;
     Services services = fakes.services();
@@ -49,8 +48,7 @@ TEST(DataModule, OpensEveryDatasetOfTheCatalogueInOrder)
     EXPECT_TRUE(OpenDataSets(dm)); // nothing left to open
 }
 
-TEST(DataModule, MissingTableStopsTheOpeningWithTheEngineMessage)
-{
+TEST(DataModule, MissingTableStopsTheOpeningWithTheEngineMessage) {
     test::TempHome home;
     {
         Database db;
@@ -69,8 +67,7 @@ TEST(DataModule, MissingTableStopsTheOpeningWithTheEngineMessage)
     EXPECT_FALSE(dm.aqjob->isActive());
 }
 
-TEST(DataModule, MissingColumnOfADeclaredDatasetFailsItsOpening)
-{
+TEST(DataModule, MissingColumnOfADeclaredDatasetFailsItsOpening) {
     test::TempHome home;
     {
         Database db;
@@ -83,8 +80,7 @@ TEST(DataModule, MissingColumnOfADeclaredDatasetFailsItsOpening)
     EXPECT_TRUE(dm.AQduty->lastError().contains(QStringLiteral("data")));
 }
 
-TEST(DataModule, UnreadableDatabaseShowsM1AndCreatesNothing)
-{
+TEST(DataModule, UnreadableDatabaseShowsM1AndCreatesNothing) {
     const struct {
         const char* name;
         bool foreignFile;
@@ -110,8 +106,7 @@ TEST(DataModule, UnreadableDatabaseShowsM1AndCreatesNothing)
     }
 }
 
-TEST(DataModule, FirstStartCreatesTheDefaultDatabaseWithTheTypedAdministrator)
-{
+TEST(DataModule, FirstStartCreatesTheDefaultDatabaseWithTheTypedAdministrator) {
     test::TempHome home(false);
     test::FakeServices fakes;
     fakes.modals.scripts.enqueue([](QDialog& dialog) {
@@ -134,8 +129,7 @@ TEST(DataModule, FirstStartCreatesTheDefaultDatabaseWithTheTypedAdministrator)
     EXPECT_TRUE(dm.AQuser->value(QStringLiteral("isadmin")).toBool());
 }
 
-TEST(DataModule, DecliningTheFirstStartCreatesNothing)
-{
+TEST(DataModule, DecliningTheFirstStartCreatesNothing) {
     test::TempHome home(false);
     test::FakeServices fakes;
     Services services = fakes.services();

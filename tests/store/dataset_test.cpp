@@ -4,7 +4,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 using namespace zlv;
@@ -13,15 +12,12 @@ namespace {
 
 class DatasetTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
-    }
+    void SetUp() override { ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString(); }
 
-    void addStudent(const QString& id, const QString& name)
-    {
-        dm.adodb.exec(QStringLiteral("insert into student (stuid, name, 所在班级) values (?, ?, ?)"),
-                      {id, name, QStringLiteral("大一班")});
+    void addStudent(const QString& id, const QString& name) {
+        dm.adodb.exec(
+            QStringLiteral("insert into student (stuid, name, 所在班级) values (?, ?, ?)"),
+            {id, name, QStringLiteral("大一班")});
     }
 
     test::TempHome home;
@@ -30,8 +26,7 @@ protected:
 
 } // namespace
 
-TEST_F(DatasetTest, EditInsertCancelAndDeleteReachTheFileAtOnce)
-{
+TEST_F(DatasetTest, EditInsertCancelAndDeleteReachTheFileAtOnce) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
     Dataset& ds = *dm.tblstu;
     ASSERT_TRUE(ds.open());
@@ -49,9 +44,11 @@ TEST_F(DatasetTest, EditInsertCancelAndDeleteReachTheFileAtOnce)
     ds.setValue(QStringLiteral("stuid"), QStringLiteral("S2"));
     ds.setValue(QStringLiteral("birth"), QDate(2020, 5, 6));
     ASSERT_TRUE(ds.post());
-    EXPECT_EQ(dm.adodb.exec(QStringLiteral("select birth from student where stuid='S2'")).rows[0][0],
-              QStringLiteral("2020-05-06 00:00:00"));
-    EXPECT_EQ(ds.value(QStringLiteral("birth")).toDateTime(), QDateTime(QDate(2020, 5, 6), QTime(0, 0)));
+    EXPECT_EQ(
+        dm.adodb.exec(QStringLiteral("select birth from student where stuid='S2'")).rows[0][0],
+        QStringLiteral("2020-05-06 00:00:00"));
+    EXPECT_EQ(ds.value(QStringLiteral("birth")).toDateTime(),
+              QDateTime(QDate(2020, 5, 6), QTime(0, 0)));
 
     ASSERT_TRUE(ds.edit());
     ds.setValue(QStringLiteral("name"), QStringLiteral("changed"));
@@ -67,13 +64,13 @@ TEST_F(DatasetTest, EditInsertCancelAndDeleteReachTheFileAtOnce)
     EXPECT_EQ(dm.adodb.exec(QStringLiteral("select count(*) from student")).rows[0][0].toInt(), 1);
 }
 
-TEST_F(DatasetTest, HooksAbandonSilentlyAndKeepTheInput)
-{
+TEST_F(DatasetTest, HooksAbandonSilentlyAndKeepTheInput) {
     Dataset& ds = *dm.tblstu;
     ASSERT_TRUE(ds.open());
     bool allowInsert = false;
     ds.setBeforeInsert([&](Dataset&) { return allowInsert; });
-    ds.setBeforePost([](Dataset& d) { return !d.value(QStringLiteral("stuid")).toString().isEmpty(); });
+    ds.setBeforePost(
+        [](Dataset& d) { return !d.value(QStringLiteral("stuid")).toString().isEmpty(); });
     ds.setBeforeDelete([](Dataset&) { return false; });
 
     EXPECT_FALSE(ds.append());
@@ -93,8 +90,7 @@ TEST_F(DatasetTest, HooksAbandonSilentlyAndKeepTheInput)
     EXPECT_EQ(ds.recordCount(), 1);
 }
 
-TEST_F(DatasetTest, TextLongerThanTheDeclaredFieldIsRefused)
-{
+TEST_F(DatasetTest, TextLongerThanTheDeclaredFieldIsRefused) {
     Dataset& ds = *dm.tblstu;
     ASSERT_TRUE(ds.open());
     ASSERT_TRUE(ds.append());
@@ -104,11 +100,11 @@ TEST_F(DatasetTest, TextLongerThanTheDeclaredFieldIsRefused)
     EXPECT_TRUE(ds.setValue(QStringLiteral("性别"), QStringLiteral("男")));
 }
 
-TEST_F(DatasetTest, DetailFollowsItsMasterAndNewRowsTakeTheMasterKey)
-{
+TEST_F(DatasetTest, DetailFollowsItsMasterAndNewRowsTakeTheMasterKey) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"));
-    dm.adodb.exec(QStringLiteral("insert into award (id, sorts) values ('S2', 'x'), ('S2', 'y'), ('S1', 'z')"));
+    dm.adodb.exec(QStringLiteral(
+        "insert into award (id, sorts) values ('S2', 'x'), ('S2', 'y'), ('S1', 'z')"));
     ASSERT_TRUE(dm.tblstu->open());
     ASSERT_TRUE(dm.tblawd->open());
     ASSERT_TRUE(dm.tblstu->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
@@ -119,27 +115,27 @@ TEST_F(DatasetTest, DetailFollowsItsMasterAndNewRowsTakeTheMasterKey)
     EXPECT_EQ(dm.tblawd->value(QStringLiteral("id")).toString(), QStringLiteral("S2"));
 }
 
-TEST_F(DatasetTest, LookupAndCalculatedFieldsAreComputedOnRead)
-{
+TEST_F(DatasetTest, LookupAndCalculatedFieldsAreComputedOnRead) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
     dm.adodb.exec(QStringLiteral("insert into charge (id, getman, studycharge, lifecharge) values "
                                  "('S1', '0', 1000, 250), ('S1', '7', NULL, NULL)"));
     dm.tblcharge->setCalcFields([](const Dataset& ds, int row, QVariantHash& calc) {
-        calc.insert(QStringLiteral("calc"), ds.valueAt(row, QStringLiteral("studycharge")).toDouble()
-                                                + ds.valueAt(row, QStringLiteral("lifecharge")).toDouble());
+        calc.insert(QStringLiteral("calc"),
+                    ds.valueAt(row, QStringLiteral("studycharge")).toDouble() +
+                        ds.valueAt(row, QStringLiteral("lifecharge")).toDouble());
     });
     ASSERT_TRUE(dm.tblstu->open());
     ASSERT_TRUE(dm.AQuser->open());
     ASSERT_TRUE(dm.tblcharge->open());
     EXPECT_EQ(dm.tblcharge->valueAt(0, QStringLiteral("stuname")).toString(), QStringLiteral("甲"));
-    EXPECT_EQ(dm.tblcharge->valueAt(0, QStringLiteral("getmen")).toString(), QStringLiteral("admin"));
+    EXPECT_EQ(dm.tblcharge->valueAt(0, QStringLiteral("getmen")).toString(),
+              QStringLiteral("admin"));
     EXPECT_TRUE(dm.tblcharge->valueAt(1, QStringLiteral("getmen")).isNull());
     EXPECT_EQ(dm.tblcharge->valueAt(0, QStringLiteral("calc")).toDouble(), 1250.0);
     EXPECT_EQ(dm.tblcharge->valueAt(1, QStringLiteral("calc")).toDouble(), 0.0);
 }
 
-TEST_F(DatasetTest, FilterBookmarksAndSortingSurviveAReopen)
-{
+TEST_F(DatasetTest, FilterBookmarksAndSortingSurviveAReopen) {
     for (int i = 0; i < 5; ++i)
         addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("n%1").arg(4 - i));
     Dataset& ds = *dm.tblstu;
@@ -163,8 +159,7 @@ TEST_F(DatasetTest, FilterBookmarksAndSortingSurviveAReopen)
     EXPECT_EQ(dm.tblcharge->recordCount(), 2);
 }
 
-TEST_F(DatasetTest, CursorWalkSetsEofAndBof)
-{
+TEST_F(DatasetTest, CursorWalkSetsEofAndBof) {
     for (int i = 0; i < 3; ++i)
         addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("n"));
     Dataset& ds = *dm.tblstu;
@@ -181,8 +176,7 @@ TEST_F(DatasetTest, CursorWalkSetsEofAndBof)
     EXPECT_TRUE(ds.bof());
 }
 
-TEST_F(DatasetTest, JoinedQueryWritesToItsFirstTable)
-{
+TEST_F(DatasetTest, JoinedQueryWritesToItsFirstTable) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
     dm.adodb.exec(QStringLiteral("insert into charge (id, studycharge) values ('S1', 5)"));
     Dataset& ds = *dm.aqchar;
@@ -192,11 +186,11 @@ TEST_F(DatasetTest, JoinedQueryWritesToItsFirstTable)
     ASSERT_TRUE(ds.edit());
     ds.setValue(QStringLiteral("studycharge"), 7.5);
     ASSERT_TRUE(ds.post()) << ds.lastError().toStdString();
-    EXPECT_EQ(dm.adodb.exec(QStringLiteral("select studycharge from charge")).rows[0][0].toDouble(), 7.5);
+    EXPECT_EQ(dm.adodb.exec(QStringLiteral("select studycharge from charge")).rows[0][0].toDouble(),
+              7.5);
 }
 
-TEST_F(DatasetTest, AutoIncrementColumnIsGivenByTheDatabase)
-{
+TEST_F(DatasetTest, AutoIncrementColumnIsGivenByTheDatabase) {
     Dataset& ds = *dm.AQnation;
     ASSERT_TRUE(ds.open());
     ASSERT_TRUE(ds.append());
@@ -205,8 +199,7 @@ TEST_F(DatasetTest, AutoIncrementColumnIsGivenByTheDatabase)
     EXPECT_GT(ds.value(QStringLiteral("nationid")).toInt(), 0);
 }
 
-TEST_F(DatasetTest, ModelFollowsTheDatasetUnderTheModelTester)
-{
+TEST_F(DatasetTest, ModelFollowsTheDatasetUnderTheModelTester) {
     for (int i = 0; i < 3; ++i)
         addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("n%1").arg(i));
     DatasetModel model(dm.tblstu, {{QStringLiteral("stuid"), QStringLiteral("学号")},
@@ -215,7 +208,8 @@ TEST_F(DatasetTest, ModelFollowsTheDatasetUnderTheModelTester)
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(dm.tblstu->open());
     EXPECT_EQ(model.rowCount(), 3);
-    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("姓名"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("姓名"));
     ASSERT_TRUE(model.setData(model.index(1, 1), QStringLiteral("new"), Qt::EditRole));
     ASSERT_TRUE(dm.tblstu->post());
     EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("new"));

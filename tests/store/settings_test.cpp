@@ -5,21 +5,18 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace zlv;
 
 namespace {
 
-QByteArray readAll(const QString& fileName)
-{
+QByteArray readAll(const QString& fileName) {
     QFile f(fileName);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeAll(const QString& fileName, const QByteArray& bytes)
-{
+void writeAll(const QString& fileName, const QByteArray& bytes) {
     QFile f(fileName);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -27,68 +24,74 @@ void writeAll(const QString& fileName, const QByteArray& bytes)
 
 } // namespace
 
-TEST(IniFile, MissingFileSectionOrKeyReadsTheDefault)
-{
+TEST(IniFile, MissingFileSectionOrKeyReadsTheDefault) {
     QTemporaryDir dir;
     IniFile ini(dir.filePath(QStringLiteral("ZLV.ini")));
     EXPECT_EQ(ini.readString(QStringLiteral("user"), QStringLiteral("dbpath"), QStringLiteral("x")),
               QStringLiteral("x"));
     writeAll(ini.fileName(), "[onclose]\r\noption=backup\r\n");
-    EXPECT_EQ(ini.readString(QStringLiteral("user"), QStringLiteral("system"), QStringLiteral("ZLV")),
-              QStringLiteral("ZLV"));
-    EXPECT_EQ(ini.readString(QStringLiteral("onclose"), QStringLiteral("option"), QStringLiteral("none")),
-              QStringLiteral("backup"));
+    EXPECT_EQ(
+        ini.readString(QStringLiteral("user"), QStringLiteral("system"), QStringLiteral("ZLV")),
+        QStringLiteral("ZLV"));
+    EXPECT_EQ(
+        ini.readString(QStringLiteral("onclose"), QStringLiteral("option"), QStringLiteral("none")),
+        QStringLiteral("backup"));
 }
 
-TEST(IniFile, WritingCreatesFileAndSectionInGbkAndKeepsOtherLines)
-{
+TEST(IniFile, WritingCreatesFileAndSectionInGbkAndKeepsOtherLines) {
     QTemporaryDir dir;
     IniFile ini(dir.filePath(QStringLiteral("ZLV.ini")));
     ASSERT_TRUE(ini.writeString(QStringLiteral("user"), QStringLiteral("company"),
                                 QStringLiteral("阳光幼儿园")));
-    EXPECT_EQ(readAll(ini.fileName()), "[user]\r\ncompany=" + toGbk(QStringLiteral("阳光幼儿园")) + "\r\n");
+    EXPECT_EQ(readAll(ini.fileName()),
+              "[user]\r\ncompany=" + toGbk(QStringLiteral("阳光幼儿园")) + "\r\n");
 
-    ASSERT_TRUE(ini.writeString(QStringLiteral("onclose"), QStringLiteral("option"), QStringLiteral("exit")));
-    ASSERT_TRUE(ini.writeString(QStringLiteral("user"), QStringLiteral("dbpath"), QStringLiteral("data\\")));
-    ASSERT_TRUE(ini.writeString(QStringLiteral("user"), QStringLiteral("company"), QStringLiteral("B")));
+    ASSERT_TRUE(ini.writeString(QStringLiteral("onclose"), QStringLiteral("option"),
+                                QStringLiteral("exit")));
+    ASSERT_TRUE(ini.writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
+                                QStringLiteral("data\\")));
+    ASSERT_TRUE(
+        ini.writeString(QStringLiteral("user"), QStringLiteral("company"), QStringLiteral("B")));
     EXPECT_EQ(readAll(ini.fileName()),
               "[user]\r\ncompany=B\r\ndbpath=data\\\r\n\r\n[onclose]\r\noption=exit\r\n");
 }
 
-TEST(IniFile, DamagedLinesAreSkipped)
-{
+TEST(IniFile, DamagedLinesAreSkipped) {
     QTemporaryDir dir;
     IniFile ini(dir.filePath(QStringLiteral("ZLV.ini")));
     writeAll(ini.fileName(), "garbage line\n=novalue\n[user\n\xff\xfe\x81\n[user]\nsystem = Z\n");
-    EXPECT_EQ(ini.readString(QStringLiteral("user"), QStringLiteral("system"), {}), QStringLiteral("Z"));
-    ASSERT_TRUE(ini.writeString(QStringLiteral("user"), QStringLiteral("system"), QStringLiteral("Y")));
-    EXPECT_EQ(ini.readString(QStringLiteral("user"), QStringLiteral("system"), {}), QStringLiteral("Y"));
+    EXPECT_EQ(ini.readString(QStringLiteral("user"), QStringLiteral("system"), {}),
+              QStringLiteral("Z"));
+    ASSERT_TRUE(
+        ini.writeString(QStringLiteral("user"), QStringLiteral("system"), QStringLiteral("Y")));
+    EXPECT_EQ(ini.readString(QStringLiteral("user"), QStringLiteral("system"), {}),
+              QStringLiteral("Y"));
     EXPECT_TRUE(readAll(ini.fileName()).startsWith("garbage line\r\n"));
 }
 
-TEST(Gbk, InvalidBytesAreReplacedAndTheRestIsKept)
-{
-    const QByteArray bytes = toGbk(QStringLiteral("中")) + QByteArray("\x81\x20", 2) + toGbk(QStringLiteral("文"));
+TEST(Gbk, InvalidBytesAreReplacedAndTheRestIsKept) {
+    const QByteArray bytes =
+        toGbk(QStringLiteral("中")) + QByteArray("\x81\x20", 2) + toGbk(QStringLiteral("文"));
     const QString text = fromGbk(bytes);
     EXPECT_TRUE(text.startsWith(QStringLiteral("中")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("文")));
 }
 
-TEST(PasswordDigest, IsUpperCaseMd5OfGbkPasswordWithSuffix)
-{
+TEST(PasswordDigest, IsUpperCaseMd5OfGbkPasswordWithSuffix) {
     EXPECT_EQ(PasswordDigest(QString()), QStringLiteral("B03F5925B94438E84CD862DC8EB44345"));
-    EXPECT_EQ(PasswordDigest(QStringLiteral("secret")), QStringLiteral("EDA9DF91467E048334E78297B62D9163"));
-    EXPECT_EQ(PasswordDigest(QStringLiteral("管理员")), QStringLiteral("C1651D1CC5FDE9148497935D8A00E93D"));
+    EXPECT_EQ(PasswordDigest(QStringLiteral("secret")),
+              QStringLiteral("EDA9DF91467E048334E78297B62D9163"));
+    EXPECT_EQ(PasswordDigest(QStringLiteral("管理员")),
+              QStringLiteral("C1651D1CC5FDE9148497935D8A00E93D"));
     EXPECT_NE(PasswordDigest(QStringLiteral("Secret")), PasswordDigest(QStringLiteral("secret")));
 }
 
-TEST(ProgramFolder, StoredNamesUseThePlatformSeparator)
-{
+TEST(ProgramFolder, StoredNamesUseThePlatformSeparator) {
     const ProgramFolder folder(QStringLiteral("/opt/zlv"));
     EXPECT_EQ(folder.path(), QStringLiteral("/opt/zlv/"));
     EXPECT_EQ(folder.file(QStringLiteral("text\\jg.txt")), QStringLiteral("/opt/zlv/text/jg.txt"));
-    EXPECT_EQ(ProgramFolder::fromArguments({QStringLiteral("zlv"), QStringLiteral("--home"),
-                                            QStringLiteral("/tmp/h")})
+    EXPECT_EQ(ProgramFolder::fromArguments(
+                  {QStringLiteral("zlv"), QStringLiteral("--home"), QStringLiteral("/tmp/h")})
                   .path(),
               QStringLiteral("/tmp/h/"));
 }

@@ -4,8 +4,7 @@
 
 namespace zlv::test {
 
-QMessageBox::StandardButton FakeMessageService::show(const Message& message)
-{
+QMessageBox::StandardButton FakeMessageService::show(const Message& message) {
     shown << message;
     if (!answers.isEmpty())
         return answers.dequeue();
@@ -14,8 +13,7 @@ QMessageBox::StandardButton FakeMessageService::show(const Message& message)
     return message.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
 }
 
-QStringList FakeMessageService::texts() const
-{
+QStringList FakeMessageService::texts() const {
     QStringList out;
     for (const Message& m : shown)
         out << m.text;
@@ -23,26 +21,22 @@ QStringList FakeMessageService::texts() const
 }
 
 QString FakeFileDialogService::openFileName(QWidget*, const QString&, const QString&,
-                                            const QString& filter)
-{
+                                            const QString& filter) {
     filters << filter;
     return answers.isEmpty() ? QString() : answers.dequeue();
 }
 
 QString FakeFileDialogService::saveFileName(QWidget*, const QString&, const QString&,
-                                            const QString& filter)
-{
+                                            const QString& filter) {
     filters << filter;
     return answers.isEmpty() ? QString() : answers.dequeue();
 }
 
-QString FakeFileDialogService::existingFolder(QWidget*, const QString&, const QString&)
-{
+QString FakeFileDialogService::existingFolder(QWidget*, const QString&, const QString&) {
     return answers.isEmpty() ? QString() : answers.dequeue();
 }
 
-int ScriptedModalRunner::exec(QDialog& dialog)
-{
+int ScriptedModalRunner::exec(QDialog& dialog) {
     titles << dialog.windowTitle();
     if (scripts.isEmpty())
         return QDialog::Rejected;

@@ -8,8 +8,7 @@
 
 namespace zlv::test {
 
-TempHome::TempHome(bool withDatabase)
-{
+TempHome::TempHome(bool withDatabase) {
     QDir root(m_dir.path());
     for (const char* sub : {"data", "text", "htm", "bak"})
         root.mkpath(QString::fromLatin1(sub));
@@ -17,8 +16,7 @@ TempHome::TempHome(bool withDatabase)
         Database::create(databaseFile(), QStringLiteral("admin"), QStringLiteral("secret"));
 }
 
-void TempHome::writeFile(const QString& storedName, const QByteArray& bytes) const
-{
+void TempHome::writeFile(const QString& storedName, const QByteArray& bytes) const {
     const QString file = path(storedName);
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile out(file);

@@ -1,0 +1,109 @@
+// Datasets against plain SQLite doing the same work in the same run.
+#include "store/database.h"
+#include "store/tdm.h"
+#include "support/demodata.h"
+#include "support/stopwatch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+
+using namespace zlv;
+using namespace zlv::bench;
+
+namespace {
+
+const char* const kListing =
+    "Select a.*,b.stuid,b.name,b.所在班级,b.per_id,b.性别 From cf a,student b "
+    "where a.c=b.per_card and 1=1 order by b desc";
+
+void appendSwipes(Dataset& swipes, int count) {
+    for (int i = 0; i < count; ++i) {
+        swipes.append();
+        swipes.setValue(QStringLiteral("a"), QStringLiteral("2026-01-05 00:00:00"));
+        swipes.setValue(QStringLiteral("b"), QStringLiteral("2026-01-05 08:%1:%2")
+                                                 .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                                                 .arg(i % 60, 2, 10, QLatin1Char('0')));
+        swipes.setValue(QStringLiteral("c"), QStringLiteral("%1").arg(100000 + i % 1000));
+        swipes.setValue(QStringLiteral("d"), QStringLiteral("01"));
+        swipes.post();
+    }
+}
+
+void plainAppendSwipes(sqlite3* db, int count) {
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "insert into cf (a, b, c, d) values (?, ?, ?, ?)", -1, &stmt, nullptr);
+    for (int i = 0; i < count; ++i) {
+        const std::string b = QStringLiteral("2026-01-05 08:%1:%2")
+                                  .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                                  .arg(i % 60, 2, 10, QLatin1Char('0'))
+                                  .toStdString();
+        const std::string c = std::to_string(100000 + i % 1000);
+        sqlite3_bind_text(stmt, 1, "2026-01-05 00:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, b.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 3, c.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 4, "01", -1, SQLITE_STATIC);
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("data"));
+    const QString file = dir.filePath(QStringLiteral("data/kindergarten.zvd"));
+    DemoSize size;
+    size.students = 10000;
+    std::printf("generating demo data (%d students, %d swipes)...\n", size.students, size.swipes);
+    if (const QString error = createDemoDatabase(file, size); !error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+
+    Tdm dm{ProgramFolder(dir.path())};
+    if (!dm.connectDatabase())
+        return 1;
+    sqlite3* plain = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &plain);
+
+    const double stuOurs = bestOf(5, [&] {
+        dm.tblstu->close();
+        dm.tblstu->open();
+    });
+    const double stuPlain = bestOf(5, [&] { plainSelectAll(plain, "select * from student"); });
+    printRatio("open tblstu over 10,000 students", stuOurs, stuPlain, 3.0);
+
+    const double listOurs = bestOf(3, [&] {
+        dm.aqinfo->close();
+        dm.aqinfo->open();
+    });
+    const double listPlain = bestOf(3, [&] { plainSelectAll(plain, kListing); });
+    std::printf("  (listing rows: %d)\n", dm.aqinfo->recordCount());
+    printRatio("open the pick-up listing over 1,000,000 swipes", listOurs, listPlain, 3.0);
+    dm.aqinfo->close();
+
+    constexpr int kBlocks = 12000;
+    dm.adodb.exec(QStringLiteral("create table cf2 as select * from cf where 0"));
+    Dataset swipes(dm.adodb, QStringLiteral("swipes"));
+    swipes.setStatement(QStringLiteral("select * from cf where 0"));
+    swipes.open();
+    const double appendOurs = bestOf(3, [&] {
+        TransactionScope scope(dm.adodb);
+        appendSwipes(swipes, kBlocks);
+        scope.commit();
+    });
+    const double appendPlain = bestOf(3, [&] { plainAppendSwipes(plain, kBlocks); });
+    printRatio("append 12,000 swipes through a dataset, one transaction", appendOurs, appendPlain,
+               3.0);
+
+    sqlite3_close(plain);
+    return 0;
+}
