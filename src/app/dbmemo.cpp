@@ -1,0 +1,42 @@
+#include "dbmemo.h"
+
+#include "dbfieldlink.h"
+
+#include <QTextCursor>
+
+namespace zlv {
+
+DbMemo::DbMemo(Dataset* dataset, const QString& field, QWidget* parent)
+    : QPlainTextEdit(parent)
+    , m_link(new DbFieldLink(dataset, field, this)) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(m_link, &DbFieldLink::refresh, this, &DbMemo::showValue);
+    connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::writeText);
+    showValue();
+}
+
+void DbMemo::writeText() {
+    if (m_showing)
+        return;
+    QString text = toPlainText();
+    const int length = m_link->maxLength();
+    if (length > 0 && text.size() > length) {
+        text.truncate(length);
+        m_showing = true;
+        setPlainText(text);
+        moveCursor(QTextCursor::End);
+        m_showing = false;
+    }
+    m_link->write(text);
+}
+
+void DbMemo::showValue() {
+    const QString shown = m_link->value().toString();
+    if (shown == toPlainText())
+        return;
+    m_showing = true;
+    setPlainText(shown);
+    m_showing = false;
+}
+
+} // namespace zlv
