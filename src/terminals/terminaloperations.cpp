@@ -1,0 +1,468 @@
+#include "terminaloperations.h"
+
+#include "app/appcontext.h"
+#include "store/dataset.h"
+#include "store/tdm.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QWidget>
+
+namespace zlv {
+namespace {
+
+using Transport = TerminalLink::Transport;
+
+constexpr int kReplyWait = 3000;
+constexpr int kConnectWait = 2000;
+constexpr int kSocketCountWait = 5000;
+constexpr int kReconnectPause = 1000;
+constexpr int kClockSetPause = 3000;
+constexpr int kSerialDumpPause = 2000;
+constexpr int kSocketDumpPause = 5000;
+constexpr int kEventsEveryBlocks = 50;
+
+const QString kSocketFailed =
+    QStringLiteral("用户您好：与接送创建Socket失败，请确认连线是否正确，通讯测试是否成功。");
+const QString kReadFailed = QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常");
+const QString kReadSucceeded = QStringLiteral("用户您好：读取数据成功");
+
+QString notAnInteger(const QString& text) {
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
+// The date and time as the system writes them: short date, long time without the zone.
+QString systemDateTime(const QDateTime& moment) {
+    const QLocale locale = QLocale::system();
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(moment.time(), timeFormat.trimmed());
+}
+
+std::optional<int> decimal(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
+OperationTexts OperationTexts::pickUp() {
+    return {QStringLiteral("接送设备"), QStringLiteral("没有读取数据!")};
+}
+
+OperationTexts OperationTexts::attendance() {
+    return {QStringLiteral("考勤设备"), QStringLiteral("NO READ!")};
+}
+
+// Marks the operations busy for the lifetime of one operation, on every way it ends.
+class TerminalOperations::BusyGuard {
+public:
+    explicit BusyGuard(TerminalOperations& operations)
+        : m_operations(operations) {
+        m_operations.m_busy = true;
+        Q_EMIT m_operations.busyChanged(true);
+    }
+    ~BusyGuard() {
+        m_operations.m_busy = false;
+        Q_EMIT m_operations.busyChanged(false);
+    }
+
+private:
+    TerminalOperations& m_operations;
+};
+
+TerminalOperations::TerminalOperations(AppContext& context, QWidget* owner, const SwipeTable& table,
+                                       Dataset& listing, OperationTexts texts)
+    : m_context(context)
+    , m_owner(owner)
+    , m_table(table)
+    , m_listing(listing)
+    , m_texts(std::move(texts))
+    , m_link(context.services.messages, context.services.time, owner) {
+    connect(&m_link, &TerminalLink::socketError, this, &TerminalOperations::statusText);
+}
+
+TerminalOperations::~TerminalOperations() = default;
+
+void TerminalOperations::message(const QString& text) {
+    m_context.services.messages.info(m_owner, text, QApplication::applicationName());
+}
+
+QString TerminalOperations::hostPortText() const {
+    Dataset& basic = *m_context.dm.aqbasic;
+    return QStringLiteral("连接到IP: ") + basic.value(QStringLiteral("equipip")).toString() +
+           QStringLiteral(" 端口:") + basic.value(QStringLiteral("equipport")).toString();
+}
+
+std::optional<int> TerminalOperations::terminalNumber() {
+    const QString text = m_settings().terminalText;
+    const auto number = decimal(text);
+    if (!number || !terminal::isFrameableTerminal(*number)) {
+        m_context.services.messages.error(m_owner, notAnInteger(text));
+        return std::nullopt;
+    }
+    return number;
+}
+
+int TerminalOperations::century() const {
+    return m_context.services.time.now().date().year() / 100;
+}
+
+void TerminalOperations::sendCommand(Transport transport, int terminal, char letter) {
+    if (transport == Transport::Tcp) {
+        if (!m_link.isConnected()) {
+            status(hostPortText() + QStringLiteral(" 失败."));
+            return;
+        }
+        status(hostPortText() + QStringLiteral(" 成功."));
+    }
+    m_link.send(transport, terminal::commandFrame(terminal, letter));
+}
+
+bool TerminalOperations::ensureSerialOpen(const QString& failureMessage) {
+    if (m_link.isSerialOpen())
+        return true;
+    if (m_link.openSerial(m_settings().portName))
+        return true;
+    message(failureMessage);
+    return false;
+}
+
+bool TerminalOperations::runTest() {
+    const LinkSettings settings = m_settings();
+    if (settings.transport == Transport::Serial) {
+        const QString port = QStringLiteral("用户您好：串口") + settings.portName;
+        if (m_link.isSerialOpen()) {
+            status(QStringLiteral("用户您好：串口") + m_link.openSerialName() +
+                   QStringLiteral("已经成功打开"));
+            return true;
+        }
+        if (!m_link.openSerial(settings.portName)) {
+            status(port + QStringLiteral("初始化失败，该串口不存在"));
+            return false;
+        }
+        status(port + QStringLiteral("成功打开"));
+        return true;
+    }
+
+    Dataset& basic = *m_context.dm.aqbasic;
+    if (!basic.isActive())
+        basic.open();
+    if (basic.isEditing())
+        basic.post(); // the host and port the user typed are saved
+    if (m_link.isSocketActive()) {
+        m_link.disconnectSocket();
+        m_link.pause(kReconnectPause);
+    }
+    const QString host = basic.value(QStringLiteral("equipip")).toString();
+    const QString portText = basic.value(QStringLiteral("equipport")).toString();
+    if (!host.isEmpty() && !portText.isEmpty()) {
+        const auto port = decimal(portText);
+        if (!port || *port < 0 || *port > 65535) {
+            m_context.services.messages.error(m_owner, notAnInteger(portText));
+            return false;
+        }
+        m_link.connectTo(host, quint16(*port));
+    }
+    m_link.waitUntil(kConnectWait, [this] { return m_link.isConnected(); });
+    if (!m_link.isConnected()) {
+        status(hostPortText() + QStringLiteral(" 失败."));
+        return false;
+    }
+    status(hostPortText() + QStringLiteral(" 成功."));
+    return true;
+}
+
+void TerminalOperations::communicationTest() {
+    if (m_busy)
+        return;
+    BusyGuard guard(*this);
+    runTest();
+}
+
+void TerminalOperations::setClock() {
+    if (m_busy)
+        return;
+    BusyGuard guard(*this);
+    const Transport transport = m_settings().transport;
+    const QString failed = QStringLiteral("用户您好：本机同") + m_texts.device +
+                           QStringLiteral("同步时间失败，请确认通讯测试是否成功。");
+    if (transport == Transport::Serial) {
+        if (!ensureSerialOpen(QStringLiteral("open com failed")))
+            return;
+    } else if (!m_link.isConnected() && !runTest()) {
+        return;
+    }
+    const auto number = terminalNumber();
+    if (!number)
+        return;
+    if (transport == Transport::Serial)
+        status(QStringLiteral("通讯中，请稍等..."));
+    m_link.clearReceived(transport);
+    sendCommand(transport, *number, terminal::kSetClock);
+    const QDateTime now = m_context.services.time.now();
+    m_link.send(transport, terminal::clockPayload(now));
+    if (!m_link.waitUntil(kReplyWait, [&] { return !m_link.received(transport).isEmpty(); })) {
+        status(failed);
+        return;
+    }
+    if (m_link.take(transport, 1) != QByteArray(1, terminal::kClockReply)) {
+        status(failed);
+        return;
+    }
+    if (transport == Transport::Serial) {
+        m_link.pause(kClockSetPause);
+        status(QStringLiteral("用户您好：本机与") + m_texts.device + QStringLiteral("同步时间【") +
+               systemDateTime(now) + QStringLiteral("】成功"));
+    } else {
+        status(QStringLiteral("用户您好：本机同") + m_texts.device +
+               QStringLiteral("同步时间成功。"));
+    }
+}
+
+void TerminalOperations::clearTerminal() {
+    if (m_busy)
+        return;
+    BusyGuard guard(*this);
+    const Transport transport = m_settings().transport;
+    if (transport == Transport::Serial) {
+        if (!ensureSerialOpen(QStringLiteral("打开串口失败")))
+            return;
+    } else if (!m_link.isConnected()) {
+        runTest();
+        if (!m_link.isConnected()) {
+            status(kSocketFailed);
+            return;
+        }
+    }
+    const QString question =
+        QStringLiteral("您确定要删除") + m_texts.device + QStringLiteral("中所有的接送记录吗？");
+    if (!m_context.services.messages.askYesNo(m_owner, question, QStringLiteral("清除操作提示")))
+        return;
+    const auto number = terminalNumber();
+    if (!number)
+        return;
+    const QString prefix = QStringLiteral("用户您好：") + m_texts.device;
+    m_link.clearReceived(transport);
+    sendCommand(transport, *number, terminal::kErase);
+    if (!m_link.waitUntil(kReplyWait, [&] { return !m_link.received(transport).isEmpty(); })) {
+        status(prefix + QStringLiteral("信息删除失败."));
+        return;
+    }
+    const bool erased = m_link.take(transport, 1) == QByteArray(1, terminal::kEraseReply);
+    if (transport == Transport::Serial)
+        status(prefix +
+               (erased ? QStringLiteral("信息删除成功.") : QStringLiteral("信息删除失败.")));
+    else
+        status(prefix + (erased ? QStringLiteral("信息删除成功。")
+                                : QStringLiteral("信息删除失败，请确认通讯测试是否成功。")));
+}
+
+void TerminalOperations::receive() {
+    if (m_busy)
+        return;
+    BusyGuard guard(*this);
+    if (m_settings().transport == Transport::Serial) {
+        if (!readSerialRecords())
+            return;
+    } else {
+        if (!m_link.isConnected()) {
+            runTest();
+            if (!m_link.isConnected()) {
+                status(kSocketFailed);
+                return;
+            }
+        }
+        if (!readSocketRecords())
+            return;
+    }
+    RemoveDuplicates(m_context.dm.adodb, m_table); // a failure leaves the table as it was
+    m_listing.close();
+    m_listing.open();
+}
+
+std::optional<int> TerminalOperations::readSerialCount(int terminal) {
+    m_link.clearReceived(Transport::Serial);
+    sendCommand(Transport::Serial, terminal, terminal::kCount);
+    if (!m_link.waitUntil(kReplyWait, [this] {
+            return m_link.received(Transport::Serial).size() >= terminal::kSerialCountDigits;
+        }))
+        return std::nullopt;
+    return terminal::parseCount(m_link.take(Transport::Serial, terminal::kSerialCountDigits));
+}
+
+std::optional<int> TerminalOperations::readSocketCount(int terminal) {
+    m_link.clearReceived(Transport::Tcp);
+    sendCommand(Transport::Tcp, terminal, terminal::kCount);
+    if (!m_link.waitUntil(kSocketCountWait,
+                          [this] { return m_link.received(Transport::Tcp).size() >= 3; }))
+        return std::nullopt;
+    return terminal::parseCount(
+        m_link.take(Transport::Tcp, m_link.received(Transport::Tcp).size()));
+}
+
+void TerminalOperations::storeBlocks(SwipeWriter& writer, DumpDecoder& decoder,
+                                     const QByteArray& blocks) {
+    for (qsizetype at = 0; at < blocks.size(); at += terminal::kBlockSize)
+        if (const auto swipe = decoder.take(blocks.mid(at, terminal::kBlockSize)))
+            writer.add(*swipe);
+}
+
+bool TerminalOperations::readSerialRecords() {
+    if (!ensureSerialOpen(QStringLiteral("open com failed")))
+        return false;
+    const auto number = terminalNumber();
+    if (!number)
+        return false;
+    const QString question = QStringLiteral("用户你好：您确定要从") + m_texts.device +
+                             QStringLiteral("中读取接送信息到数据库中吗？");
+    if (!m_context.services.messages.askYesNo(m_owner, question, QStringLiteral("操作提示"))) {
+        message(m_texts.readDeclined);
+        return true;
+    }
+    const auto announced = readSerialCount(*number);
+    if (!announced) {
+        m_context.services.messages.info(m_owner, QStringLiteral("读取数据失败"),
+                                         QStringLiteral("ZLV "));
+        return true;
+    }
+    if (*announced == 0) {
+        m_context.services.messages.info(m_owner, QStringLiteral("没有数据记录"),
+                                         QStringLiteral("ZLV"));
+        return true;
+    }
+    const int count = terminal::blocksToRead(*announced);
+
+    // the buffer is not emptied before this command
+    sendCommand(Transport::Serial, *number, terminal::kPrepareDump);
+    if (!m_link.waitUntil(kReplyWait,
+                          [this] { return !m_link.received(Transport::Serial).isEmpty(); }) ||
+        m_link.take(Transport::Serial, 1) != QByteArray(1, terminal::kPrepareReply)) {
+        status(kReadFailed);
+        return true;
+    }
+    status(kReadSucceeded);
+
+    m_link.clearReceived(Transport::Serial);
+    sendCommand(Transport::Serial, *number, terminal::kSendDump);
+    if (!m_link.waitUntil(kReplyWait, [this] {
+            return m_link.received(Transport::Serial).size() >= terminal::kBlockSize;
+        })) {
+        status(kReadFailed);
+        return true;
+    }
+    m_link.pause(kSerialDumpPause);
+    QByteArray block = m_link.take(Transport::Serial, terminal::kBlockSize);
+    if (block == terminal::kEmptyDumpBlock) {
+        const bool ended = m_link.waitUntil(kReplyWait, [this] {
+            return !m_link.received(Transport::Serial).isEmpty();
+        }) && m_link.take(Transport::Serial, 1) == QByteArray(1, terminal::kEmptyDumpEnd);
+        status(ended ? kReadSucceeded : kReadFailed);
+        return true;
+    }
+
+    SwipeWriter writer(m_context.dm.adodb, m_table);
+    DumpDecoder decoder(century());
+    bool complete = true;
+    for (m_blocksRead = 0; m_blocksRead < count;) {
+        storeBlocks(writer, decoder, block);
+        ++m_blocksRead;
+        if (m_blocksRead % kEventsEveryBlocks == 0 || m_blocksRead == count) {
+            Q_EMIT progress(m_blocksRead, count);
+            QCoreApplication::processEvents();
+        }
+        if (m_blocksRead == count)
+            break;
+        // a terminal slower than the reader: wait for the rest of the next block
+        if (!m_link.waitForBytes(Transport::Serial, terminal::kBlockSize, kReplyWait)) {
+            complete = false;
+            break;
+        }
+        block = m_link.take(Transport::Serial, terminal::kBlockSize);
+    }
+    writer.commit();
+    if (!complete)
+        status(kReadFailed);
+    return true;
+}
+
+bool TerminalOperations::readSocketRecords() {
+    const auto number = terminalNumber();
+    if (!number)
+        return false;
+    const QString question = QStringLiteral("用户你好：您确定要从") + m_texts.device +
+                             QStringLiteral("中读取接送信息到数据库中吗？");
+    if (!m_context.services.messages.askYesNo(m_owner, question, QStringLiteral("操作提示"))) {
+        message(m_texts.readDeclined);
+        return true;
+    }
+    const auto announced = readSocketCount(*number);
+    if (!announced) {
+        m_context.services.messages.info(m_owner, QStringLiteral("读取数据总数失败,请重新尝试。"),
+                                         QStringLiteral("ZLV "));
+        return true;
+    }
+    if (*announced == 0) {
+        m_context.services.messages.info(m_owner,
+                                         QStringLiteral("读取成功，") + m_texts.device +
+                                             QStringLiteral("数据记录条数为空"),
+                                         QStringLiteral("ZLV"));
+        return true;
+    }
+    const int count = terminal::blocksToRead(*announced);
+    const QByteArray& reply = m_link.received(Transport::Tcp);
+
+    m_link.clearReceived(Transport::Tcp);
+    sendCommand(Transport::Tcp, *number, terminal::kPrepareDump);
+    if (!m_link.waitUntil(kReplyWait, [&] { return !reply.isEmpty(); })) {
+        status(QStringLiteral("用户您好：读取数据点失败,请确认设备是否连接正常"));
+        return true;
+    }
+    if (reply.front() != terminal::kPrepareReply) {
+        status(QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常。"));
+        return true;
+    }
+    status(kReadSucceeded);
+
+    m_link.clearReceived(Transport::Tcp);
+    sendCommand(Transport::Tcp, *number, terminal::kSendDump);
+    m_link.pause(kSocketDumpPause);
+    const qsizetype needed = qsizetype(count) * terminal::kBlockSize + 1;
+    {
+        // every arrival adds to the dump until it is long enough or the terminal falls silent
+        const auto shown = connect(&m_link, &TerminalLink::arrived, this, [&] {
+            Q_EMIT progress(int(std::min<qsizetype>(reply.size() / terminal::kBlockSize, count)),
+                            count);
+        });
+        if (m_link.waitUntil(kReplyWait, [&] { return !reply.isEmpty(); }))
+            m_link.waitForBytes(Transport::Tcp, int(needed), kReplyWait, true);
+        disconnect(shown);
+    }
+    if (reply.size() < terminal::kBlockSize) {
+        status(QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常！"));
+        return true;
+    }
+    if (reply.size() < needed) {
+        status(QStringLiteral("用户您好：数据读取长度出错,请确认设备是否连接正常"));
+        return true;
+    }
+
+    const QByteArray dump = m_link.take(Transport::Tcp, count * terminal::kBlockSize);
+    SwipeWriter writer(m_context.dm.adodb, m_table);
+    DumpDecoder decoder(century());
+    for (m_blocksRead = 0; m_blocksRead < count;) {
+        storeBlocks(writer, decoder,
+                    dump.mid(qsizetype(m_blocksRead) * terminal::kBlockSize, terminal::kBlockSize));
+        ++m_blocksRead;
+        if (m_blocksRead % kEventsEveryBlocks == 0 || m_blocksRead == count) {
+            Q_EMIT progress(m_blocksRead, count);
+            QCoreApplication::processEvents();
+        }
+    }
+    writer.commit();
+    return true;
+}
+
+} // namespace zlv

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "swipetable.h"
+#include "terminallink.h"
+
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+class QWidget;
+
+namespace zlv {
+
+class Dataset;
+struct AppContext;
+
+// The texts of the terminal operations that differ between the pick-up window and the staff
+// attendance window: the device's name and the message shown when a read is declined.
+struct OperationTexts {
+    QString device;       // "接送设备" or "考勤设备"
+    QString readDeclined; // "没有读取数据!" or "NO READ!"
+
+    static OperationTexts pickUp();
+    static OperationTexts attendance();
+};
+
+// What the window's controls say when an operation starts.
+struct LinkSettings {
+    TerminalLink::Transport transport = TerminalLink::Transport::Serial;
+    QString portName;     // ComComboBox1
+    QString terminalText; // EquipNum
+};
+
+// The four terminal operations (communication test, clock setting, clearing, reading) over
+// either transport, with every text they show. Status texts leave through statusText; the
+// window disables its terminal buttons while busy() and keeps itself open.
+class TerminalOperations : public QObject {
+    Q_OBJECT
+public:
+    // basic: the dataset holding the terminal's host (equipip) and port (equipport).
+    // listing: the window's listing dataset, opened again after a read.
+    TerminalOperations(AppContext& context, QWidget* owner, const SwipeTable& table,
+                       Dataset& listing, OperationTexts texts);
+    ~TerminalOperations() override;
+
+    void setSettings(std::function<LinkSettings()> settings) { m_settings = std::move(settings); }
+    TerminalLink& link() { return m_link; }
+    bool busy() const { return m_busy; }
+
+    void communicationTest(); // BitBtn18Click
+    void clearTerminal();     // BitBtn19Click
+    void setClock();          // BitBtn20Click
+    void receive();           // BitBtn21Click: read, then RemoveDuplicates and reopen the listing
+
+    // Blocks read so far, of the count, during a dump.
+    int blocksRead() const { return m_blocksRead; }
+
+Q_SIGNALS:
+    void statusText(const QString& text);
+    void busyChanged(bool busy);
+    void progress(int blocksRead, int count);
+
+private:
+    class BusyGuard;
+
+    bool runTest(); // the communication test; false when the operation that ran it ends
+    bool ensureSerialOpen(const QString& failureMessage);
+    bool ensureConnected();
+    std::optional<int> terminalNumber();
+    void status(const QString& text) { Q_EMIT statusText(text); }
+    void message(const QString& text);
+    QString hostPortText() const;
+
+    std::optional<int> readSerialCount(int terminal);
+    std::optional<int> readSocketCount(int terminal);
+    bool readSerialRecords(); // false when the port or the terminal number failed
+    bool readSocketRecords(); // false when the terminal number is not one
+    void storeBlocks(SwipeWriter& writer, DumpDecoder& decoder, const QByteArray& blocks);
+    int century() const;
+
+    void sendCommand(TerminalLink::Transport transport, int terminal, char letter);
+
+    AppContext& m_context;
+    QPointer<QWidget> m_owner;
+    SwipeTable m_table;
+    Dataset& m_listing;
+    OperationTexts m_texts;
+    TerminalLink m_link;
+    std::function<LinkSettings()> m_settings;
+    bool m_busy = false;
+    int m_blocksRead = 0;
+};
+
+} // namespace zlv

@@ -1,0 +1,506 @@
+#include "app/appcontext.h"
+#include "store/tdm.h"
+#include "support/fakeservices.h"
+#include "support/temphome.h"
+#include "terminals/swipetable.h"
+#include "terminals/terminaloperations.h"
+#include "terminalsimulator.h"
+
+#include <QTcpServer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace zlv {
+namespace {
+
+using test::TerminalSimulator;
+using Transport = TerminalLink::Transport;
+
+const QString kReadFailed = QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常");
+const QString kReadSucceeded = QStringLiteral("用户您好：读取数据成功");
+const QString kTimeOut = QStringLiteral("通讯超时，请检查硬件设备是否正确连接");
+
+// A terminal window's operations against the simulator, on a fresh database.
+class TerminalFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session.isAdmin = true;
+        ASSERT_TRUE(dm.connectDatabase());
+        fakes.time.fixedNow = QDateTime(QDate(2026, 3, 4), QTime(8, 30, 15));
+        fakes.time.divisor = 20; // 3000 ms waits last 150 ms
+        ASSERT_TRUE(dm.aqbasic->open());
+        setHost(QStringLiteral("127.0.0.1"), QString::number(simulator.tcpPort()));
+        for (int i = 0; i < 4; ++i)
+            dm.adodb.exec(
+                QStringLiteral("insert into student (stuid, name, per_card, per_id, 性别, "
+                               "所在班级) values (?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("S%1").arg(i), QStringLiteral("孩子%1").arg(i),
+                 QString::fromLatin1(knownCards.at(i)), QStringLiteral("ID%1").arg(i),
+                 QStringLiteral("男"), QStringLiteral("大一班")});
+        makeOperations(SwipeTable::pickUp(), *dm.aqinfo, OperationTexts::pickUp());
+    }
+
+    void makeOperations(const SwipeTable& table, Dataset& listing, const OperationTexts& texts) {
+        operations = std::make_unique<TerminalOperations>(context, &owner, table, listing, texts);
+        operations->setSettings([this] { return settings; });
+        QObject::connect(operations.get(), &TerminalOperations::statusText,
+                         [this](const QString& text) { statuses << text; });
+        QObject::connect(operations.get(), &TerminalOperations::busyChanged,
+                         [this](bool busy) { busyChanges << busy; });
+        QObject::connect(operations.get(), &TerminalOperations::progress,
+                         [this](int done, int count) {
+                             lastProgress = {done, count};
+                         });
+    }
+
+    void setHost(const QString& host, const QString& port) {
+        dm.aqbasic->edit();
+        dm.aqbasic->setValue(QStringLiteral("equipip"), host);
+        dm.aqbasic->setValue(QStringLiteral("equipport"), port);
+        ASSERT_TRUE(dm.aqbasic->post());
+    }
+
+    void use(Transport transport) {
+        settings.transport = transport;
+        settings.portName = simulator.ptyPath();
+    }
+
+    int rowCount(const QString& table) {
+        return dm.adodb.exec(QStringLiteral("select count(*) from ") + table)
+            .rows.value(0)
+            .value(0)
+            .toInt();
+    }
+
+    QStringList messageTexts() const { return fakes.messages.texts(); }
+    QString lastStatus() const { return statuses.value(statuses.size() - 1); }
+
+    QList<QByteArray> knownCards{"100001", "100002", "100003", "100004"};
+    test::TempHome home;
+    Tdm dm{home.folder()};
+    test::FakeServices fakes;
+    Session session;
+    AppContext context{dm, fakes.services(), session};
+    QWidget owner;
+    TerminalSimulator simulator;
+    LinkSettings settings{Transport::Serial, QString(), QStringLiteral("1")};
+    std::unique_ptr<TerminalOperations> operations;
+    QStringList statuses;
+    QList<bool> busyChanges;
+    std::pair<int, int> lastProgress{0, 0};
+};
+
+class BothTransports : public TerminalFixture, public ::testing::WithParamInterface<Transport> {
+protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        use(GetParam());
+    }
+    bool serial() const { return GetParam() == Transport::Serial; }
+    // A TCP read ends on the status of its last command, sent after the success text.
+    void expectReadSucceeded() const {
+        const QString tcpLast = QStringLiteral("连接到IP: 127.0.0.1 端口:") +
+                                QString::number(simulator.tcpPort()) + QStringLiteral(" 成功.");
+        EXPECT_EQ(lastStatus(), serial() ? kReadSucceeded : tcpLast);
+        EXPECT_TRUE(statuses.contains(kReadSucceeded));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminals, BothTransports,
+                         ::testing::Values(Transport::Serial, Transport::Tcp),
+                         [](const auto& info) {
+                             return info.param == Transport::Serial ? "Serial" : "Tcp";
+                         });
+
+TEST_P(BothTransports, ReadStoresEverySwipeOnceAndListsTheKnownCards) {
+    QList<QByteArray> cards = knownCards;
+    cards << "900001"
+          << "900002"; // cards no student holds
+    const auto swipes =
+        TerminalSimulator::makeSwipes(300, QDateTime(QDate(2026, 3, 2), QTime(7, 10, 0)), cards);
+    simulator.setSwipes(swipes);
+    const int blocks = simulator.blockCount();
+
+    operations->receive();
+
+    EXPECT_EQ(simulator.commands(), (QList<char>{'g', 'a', 'h'}));
+    EXPECT_EQ(rowCount("cf"), 300);
+    EXPECT_EQ(lastProgress, std::make_pair(blocks, blocks));
+    EXPECT_EQ(messageTexts().size(), 1); // the read question only
+    expectReadSucceeded();
+    EXPECT_EQ(busyChanges, (QList<bool>{true, false}));
+    // the listing was opened again and shows the swipes of known cards only
+    ASSERT_TRUE(dm.aqinfo->isActive());
+    EXPECT_EQ(dm.aqinfo->recordCount(), 200);
+
+    const auto first = swipes.first();
+    const SqlResult row =
+        dm.adodb.exec(QStringLiteral("select a, b, c, d from cf where b = ?"), {first.when});
+    ASSERT_EQ(row.rows.size(), 1);
+    EXPECT_EQ(row.rows[0][0].toString(), QStringLiteral("2026-03-02 00:00:00"));
+    EXPECT_EQ(row.rows[0][1].toString(), QStringLiteral("2026-03-02 07:10:00"));
+    EXPECT_EQ(row.rows[0][2].toString(), QStringLiteral("100001"));
+    EXPECT_EQ(row.rows[0][3].toString(), QStringLiteral("01"));
+
+    operations->receive(); // the terminal was not cleared
+    EXPECT_EQ(rowCount("cf"), 300);
+}
+
+TEST_P(BothTransports, CountZeroSendsNeitherPrepareNorDump) {
+    operations->receive();
+    EXPECT_EQ(simulator.commands(), QList<char>{'g'});
+    const QString expected = serial() ? QStringLiteral("没有数据记录")
+                                      : QStringLiteral("读取成功，接送设备数据记录条数为空");
+    ASSERT_EQ(fakes.messages.shown.size(), 2); // the read question, then the count
+    EXPECT_EQ(fakes.messages.shown[1].text, expected);
+    EXPECT_EQ(fakes.messages.shown[1].caption, QStringLiteral("ZLV"));
+}
+
+TEST_P(BothTransports, FailedCountExchanges) {
+    const QString failed =
+        serial() ? QStringLiteral("读取数据失败") : QStringLiteral("读取数据总数失败,请重新尝试。");
+    struct Case {
+        const char* name;
+        TerminalSimulator::Behaviour behaviour;
+        QStringList messages;
+    };
+    TerminalSimulator::Behaviour silent;
+    silent.silent = {'g'};
+    TerminalSimulator::Behaviour notANumber;
+    notANumber.countReply = QByteArray("12a45");
+    const QList<Case> cases = {{"no reply", silent, {kTimeOut, failed}},
+                               {"not a number", notANumber, {failed}}};
+    simulator.setSwipes(TerminalSimulator::makeSwipes(5, QDateTime::currentDateTime(), knownCards));
+    for (const Case& c : cases) {
+        simulator.setBehaviour(c.behaviour);
+        simulator.clearCommands();
+        fakes.messages.shown.clear();
+        operations->receive();
+        QStringList shown = messageTexts();
+        shown.removeFirst(); // the read question
+        EXPECT_EQ(shown, c.messages) << c.name;
+        EXPECT_EQ(fakes.messages.shown.last().caption, QStringLiteral("ZLV ")) << c.name;
+        EXPECT_EQ(simulator.commands(), QList<char>{'g'}) << c.name;
+        EXPECT_FALSE(operations->busy());
+    }
+    EXPECT_EQ(rowCount("cf"), 0);
+}
+
+TEST_P(BothTransports, PrepareFailuresEndTheReadWithTheirTexts) {
+    simulator.setSwipes(TerminalSimulator::makeSwipes(5, QDateTime::currentDateTime(), knownCards));
+    TerminalSimulator::Behaviour behaviour;
+    behaviour.silent = {'a'};
+    simulator.setBehaviour(behaviour);
+    operations->receive();
+    EXPECT_TRUE(messageTexts().contains(kTimeOut));
+    EXPECT_EQ(lastStatus(),
+              serial() ? kReadFailed
+                       : QStringLiteral("用户您好：读取数据点失败,请确认设备是否连接正常"));
+
+    behaviour.silent.clear();
+    behaviour.replies.insert('a', "x");
+    simulator.setBehaviour(behaviour);
+    operations->receive();
+    EXPECT_EQ(lastStatus(),
+              serial() ? kReadFailed
+                       : QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常。"));
+    EXPECT_EQ(rowCount("cf"), 0);
+    EXPECT_EQ(busyChanges.last(), false);
+}
+
+TEST_P(BothTransports, CountAbove12000ReadsOnly12000Blocks) {
+    QByteArray dump = ":104050609";
+    for (int i = 1; i < 13000; ++i)
+        dump += QByteArray::number(100000 + i) +
+                QByteArray::number(i % 3600 / 60).rightJustified(2, '0') +
+                QByteArray::number(i % 60).rightJustified(2, '0');
+    TerminalSimulator::Behaviour behaviour;
+    behaviour.countReply = QByteArray("13000");
+    behaviour.dump = dump;
+    simulator.setBehaviour(behaviour);
+    operations->receive();
+    expectReadSucceeded();
+    EXPECT_EQ(rowCount("cf"), 11999); // the header is block 1
+    EXPECT_EQ(lastProgress, std::make_pair(12000, 12000));
+}
+
+TEST_P(BothTransports, DumpInPiecesIsReadWhole) {
+    simulator.setSwipes(
+        TerminalSimulator::makeSwipes(400, QDateTime::currentDateTime(), knownCards));
+    TerminalSimulator::Behaviour behaviour;
+    behaviour.pieces = 6;
+    behaviour.pieceGapMs = 40; // longer, all together, than the pause after the dump command
+    simulator.setBehaviour(behaviour);
+    operations->receive();
+    expectReadSucceeded();
+    EXPECT_EQ(rowCount("cf"), 400);
+    EXPECT_FALSE(messageTexts().contains(kTimeOut));
+}
+
+TEST_P(BothTransports, ShortDumpKeepsWhatWasRead) {
+    simulator.setSwipes(
+        TerminalSimulator::makeSwipes(50, QDateTime(QDate(2026, 3, 2), QTime(7, 10)), knownCards));
+    TerminalSimulator::Behaviour behaviour;
+    behaviour.dropFromDump = 26; // the end mark, two whole blocks and half of a third
+    simulator.setBehaviour(behaviour);
+    operations->receive();
+    if (serial()) {
+        EXPECT_TRUE(messageTexts().contains(kTimeOut));
+        EXPECT_EQ(lastStatus(), kReadFailed);
+        EXPECT_EQ(rowCount("cf"), 47);
+    } else {
+        EXPECT_EQ(lastStatus(),
+                  QStringLiteral("用户您好：数据读取长度出错,请确认设备是否连接正常"));
+        EXPECT_EQ(rowCount("cf"), 0);
+    }
+    EXPECT_EQ(busyChanges.last(), false);
+}
+
+TEST_P(BothTransports, ClockIsSetToTheComputersTime) {
+    operations->setClock();
+    EXPECT_EQ(simulator.commands(), QList<char>{'f'});
+    EXPECT_EQ(simulator.clockPayload(),
+              QByteArray("260304083015") +
+                  char((2 + 6 + 0 + 3 + 0 + 4 + 0 + 8 + 3 + 0 + 1 + 5 + 12 * 48) % 128));
+    if (serial()) {
+        EXPECT_TRUE(lastStatus().startsWith(QStringLiteral("用户您好：本机与接送设备同步时间【")));
+        EXPECT_TRUE(lastStatus().endsWith(QStringLiteral("】成功")));
+    } else {
+        EXPECT_EQ(lastStatus(), QStringLiteral("用户您好：本机同接送设备同步时间成功。"));
+    }
+    const QString failed =
+        QStringLiteral("用户您好：本机同接送设备同步时间失败，请确认通讯测试是否成功。");
+    TerminalSimulator::Behaviour behaviour;
+    behaviour.replies.insert('f', "x");
+    simulator.setBehaviour(behaviour);
+    operations->setClock();
+    EXPECT_EQ(lastStatus(), failed);
+    behaviour.silent = {'f'};
+    simulator.setBehaviour(behaviour);
+    operations->setClock();
+    EXPECT_EQ(lastStatus(), failed);
+    EXPECT_EQ(messageTexts(), QStringList{kTimeOut});
+    EXPECT_EQ(busyChanges, (QList<bool>{true, false, true, false, true, false}));
+}
+
+TEST_P(BothTransports, ClearingAsksFirstAndReportsTheReply) {
+    simulator.setSwipes(TerminalSimulator::makeSwipes(5, QDateTime::currentDateTime(), knownCards));
+    fakes.messages.answers.enqueue(QMessageBox::No);
+    operations->clearTerminal();
+    EXPECT_TRUE(simulator.commands().isEmpty());
+    ASSERT_EQ(fakes.messages.shown.size(), 1);
+    EXPECT_EQ(fakes.messages.shown[0].text,
+              QStringLiteral("您确定要删除接送设备中所有的接送记录吗？"));
+    EXPECT_EQ(fakes.messages.shown[0].caption, QStringLiteral("清除操作提示"));
+
+    operations->clearTerminal();
+    EXPECT_EQ(simulator.commands(), QList<char>{'i'});
+    EXPECT_TRUE(simulator.swipes().isEmpty());
+    EXPECT_EQ(lastStatus(), serial() ? QStringLiteral("用户您好：接送设备信息删除成功.")
+                                     : QStringLiteral("用户您好：接送设备信息删除成功。"));
+
+    TerminalSimulator::Behaviour behaviour;
+    behaviour.replies.insert('i', "n");
+    simulator.setBehaviour(behaviour);
+    operations->clearTerminal();
+    EXPECT_EQ(lastStatus(),
+              serial()
+                  ? QStringLiteral("用户您好：接送设备信息删除失败.")
+                  : QStringLiteral("用户您好：接送设备信息删除失败，请确认通讯测试是否成功。"));
+    behaviour.silent = {'i'};
+    simulator.setBehaviour(behaviour);
+    operations->clearTerminal();
+    EXPECT_EQ(lastStatus(), QStringLiteral("用户您好：接送设备信息删除失败."));
+}
+
+TEST_P(BothTransports, DeclinedReadSendsNothing) {
+    fakes.messages.answers.enqueue(QMessageBox::No);
+    operations->receive();
+    EXPECT_EQ(
+        messageTexts(),
+        (QStringList{QStringLiteral("用户你好：您确定要从接送设备中读取接送信息到数据库中吗？"),
+                     QStringLiteral("没有读取数据!")}));
+    EXPECT_EQ(fakes.messages.shown[0].caption, QStringLiteral("操作提示"));
+    EXPECT_TRUE(simulator.commands().isEmpty());
+}
+
+TEST_F(TerminalFixture, EmptySerialDumpEndsWithE) {
+    use(Transport::Serial);
+    TerminalSimulator::Behaviour behaviour;
+    behaviour.countReply = QByteArray("00001");
+    simulator.setBehaviour(behaviour);
+    operations->receive(); // the dump is "0000000000E"
+    EXPECT_EQ(simulator.commands(), (QList<char>{'g', 'a', 'h'}));
+    EXPECT_EQ(lastStatus(), kReadSucceeded);
+    EXPECT_EQ(rowCount("cf"), 0);
+
+    behaviour.endMark = false;
+    simulator.setBehaviour(behaviour);
+    operations->receive();
+    EXPECT_EQ(lastStatus(), kReadFailed);
+    EXPECT_TRUE(messageTexts().contains(kTimeOut));
+}
+
+TEST_F(TerminalFixture, TcpDumpOfExactlyCountBlocksFailsTheLengthRule) {
+    use(Transport::Tcp);
+    simulator.setSwipes(
+        TerminalSimulator::makeSwipes(20, QDateTime::currentDateTime(), knownCards));
+    TerminalSimulator::Behaviour behaviour;
+    behaviour.endMark = false;
+    simulator.setBehaviour(behaviour);
+    operations->receive();
+    EXPECT_EQ(lastStatus(), QStringLiteral("用户您好：数据读取长度出错,请确认设备是否连接正常"));
+    EXPECT_EQ(rowCount("cf"), 0);
+    EXPECT_FALSE(messageTexts().contains(kTimeOut)); // the length text says it
+}
+
+TEST_F(TerminalFixture, CommunicationTestTexts) {
+    use(Transport::Serial);
+    operations->communicationTest();
+    EXPECT_EQ(lastStatus(),
+              QStringLiteral("用户您好：串口") + simulator.ptyPath() + QStringLiteral("成功打开"));
+    operations->communicationTest();
+    EXPECT_EQ(lastStatus(), QStringLiteral("用户您好：串口") + simulator.ptyPath() +
+                                QStringLiteral("已经成功打开"));
+
+    TerminalOperations other(context, &owner, SwipeTable::pickUp(), *dm.aqinfo,
+                             OperationTexts::pickUp());
+    QStringList otherStatuses;
+    QObject::connect(&other, &TerminalOperations::statusText,
+                     [&](const QString& t) { otherStatuses << t; });
+    other.setSettings([] {
+        return LinkSettings{Transport::Serial, QStringLiteral("/dev/no-such-port"), "1"};
+    });
+    other.communicationTest();
+    EXPECT_EQ(otherStatuses.value(0),
+              QStringLiteral("用户您好：串口/dev/no-such-port初始化失败，该串口不存在"));
+    other.setClock();
+    other.receive();
+    EXPECT_EQ(messageTexts(),
+              (QStringList{QStringLiteral("open com failed"), QStringLiteral("open com failed")}));
+
+    use(Transport::Tcp);
+    const QString host =
+        QStringLiteral("连接到IP: 127.0.0.1 端口:") + QString::number(simulator.tcpPort());
+    operations->communicationTest();
+    EXPECT_EQ(lastStatus(), host + QStringLiteral(" 成功."));
+    operations->communicationTest(); // drops the connection and connects anew
+    EXPECT_EQ(lastStatus(), host + QStringLiteral(" 成功."));
+    EXPECT_TRUE(operations->link().isConnected());
+}
+
+TEST_F(TerminalFixture, TcpConnectionFailures) {
+    use(Transport::Tcp);
+    setHost(QString(), QString());
+    operations->communicationTest(); // no attempt: the wait runs out
+    EXPECT_EQ(lastStatus(), QStringLiteral("连接到IP:  端口: 失败."));
+    EXPECT_EQ(messageTexts(), QStringList{kTimeOut});
+
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const QString port = QString::number(closed.serverPort());
+    closed.close();
+    setHost(QStringLiteral("127.0.0.1"), port);
+    statuses.clear();
+    operations->receive();
+    EXPECT_TRUE(statuses.contains(QStringLiteral("不能连接IP:127.0.0.1 端口:") + port));
+    EXPECT_EQ(
+        lastStatus(),
+        QStringLiteral("用户您好：与接送创建Socket失败，请确认连线是否正确，通讯测试是否成功。"));
+
+    setHost(QStringLiteral("127.0.0.1"), QStringLiteral("50x"));
+    fakes.messages.shown.clear();
+    operations->setClock();
+    ASSERT_EQ(fakes.messages.shown.size(), 1);
+    EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Critical);
+    EXPECT_FALSE(operations->busy());
+}
+
+TEST_F(TerminalFixture, TerminalNumberMustBeDecimal) {
+    use(Transport::Serial);
+    settings.terminalText = QStringLiteral("x1");
+    operations->setClock();
+    operations->receive();
+    EXPECT_TRUE(simulator.commands().isEmpty());
+    ASSERT_EQ(fakes.messages.shown.size(), 2);
+    EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Critical);
+
+    settings.terminalText = QStringLiteral("12");
+    operations->clearTerminal();
+    EXPECT_EQ(simulator.commands(), QList<char>{'i'});
+}
+
+TEST_F(TerminalFixture, StaffReadFillsTeachkqWithItsTexts) {
+    dm.adodb.exec(QStringLiteral("insert into teacherinfo (teachid, name, kqnum, kqid, duty, sex) "
+                                 "values ('T1', '老师', '100001', 'K1', '教师', '女')"));
+    makeOperations(SwipeTable::attendance(), *dm.aqtinfo, OperationTexts::attendance());
+    use(Transport::Serial);
+    simulator.setSwipes(
+        TerminalSimulator::makeSwipes(10, QDateTime(QDate(2026, 1, 5), QTime(7, 0)), knownCards));
+    operations->receive();
+    EXPECT_EQ(rowCount("teachkq"), 10);
+    EXPECT_EQ(rowCount("cf"), 0);
+    EXPECT_EQ(dm.aqtinfo->recordCount(), 3);
+    fakes.messages.answers.enqueue(QMessageBox::No);
+    operations->receive();
+    EXPECT_EQ(messageTexts().last(), QStringLiteral("NO READ!"));
+    EXPECT_EQ(fakes.messages.shown.first().text,
+              QStringLiteral("用户你好：您确定要从考勤设备中读取接送信息到数据库中吗？"));
+}
+
+// RemoveDuplicates
+
+QString tableSql(Database& db, const QString& type, const QString& table) {
+    QStringList sql;
+    for (const QVariantList& row :
+         db.exec(QStringLiteral(
+                     "select sql from sqlite_master where type = ? and tbl_name = ? order by name"),
+                 {type, table})
+             .rows)
+        sql << row.value(0).toString();
+    return sql.join(u'\n');
+}
+
+TEST_F(TerminalFixture, RemoveDuplicatesKeepsDistinctRowsAndTheTableItself) {
+    const QString before = tableSql(dm.adodb, "table", "cf") + tableSql(dm.adodb, "index", "cf");
+    for (int copy = 0; copy < 3; ++copy)
+        for (int i = 0; i < 5; ++i)
+            dm.adodb.exec(QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, '01')"),
+                          {QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                           QDateTime(QDate(2026, 1, 1), QTime(8, i)),
+                           QStringLiteral("10000%1").arg(i)});
+    dm.adodb.exec(
+        QStringLiteral("insert into cf (a, b, c, d, e) values (null, null, '1', '01', 'x')"));
+    ASSERT_TRUE(RemoveDuplicates(dm.adodb, SwipeTable::pickUp()));
+    EXPECT_EQ(rowCount("cf"), 6);
+    EXPECT_EQ(tableSql(dm.adodb, "table", "cf") + tableSql(dm.adodb, "index", "cf"), before);
+    EXPECT_EQ(rowCount("sqlite_master where name = 'tempinfo'"), 0);
+    EXPECT_TRUE(RemoveDuplicates(dm.adodb, SwipeTable::pickUp())); // nothing repeated
+    EXPECT_EQ(rowCount("cf"), 6);
+}
+
+TEST_F(TerminalFixture, RemoveDuplicatesThatFailsLeavesTheTableAsItWas) {
+    for (int copy = 0; copy < 2; ++copy)
+        dm.adodb.exec(
+            QStringLiteral("insert into teachkq (yymmdd, hhmmss, cardnum, eqipnum) "
+                           "values ('2026-01-01 00:00:00', '2026-01-01 08:00:00', '1', '01')"));
+    // refilling the table fails after it was emptied
+    ASSERT_TRUE(dm.adodb
+                    .exec(QStringLiteral("create trigger refuse before insert on teachkq begin "
+                                         "select raise(abort, 'refused'); end"))
+                    .ok);
+    QString error;
+    EXPECT_FALSE(RemoveDuplicates(dm.adodb, SwipeTable::attendance(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("refused"))) << error.toStdString();
+    EXPECT_EQ(rowCount("teachkq"), 2);
+    EXPECT_EQ(rowCount("sqlite_master where name = 'tempinfo'"), 0);
+
+    // a scratch name taken by something that is not a table stops the first step
+    dm.adodb.exec(QStringLiteral("drop trigger refuse"));
+    dm.adodb.exec(QStringLiteral("create view tempinfo as select 1"));
+    EXPECT_FALSE(RemoveDuplicates(dm.adodb, SwipeTable::attendance()));
+    EXPECT_EQ(rowCount("teachkq"), 2);
+}
+
+} // namespace
+} // namespace zlv
