@@ -3,12 +3,14 @@
 #include "app/appcontext.h"
 #include "app/commandtable.h"
 #include "app/shellcommands.h"
+#include "lists/listscommands.h"
 
 namespace zlv {
 
 void registerCommands(CommandTable& commands, AppContext& context) {
     // each subsystem adds one line here: registerXxxCommands(commands, context);
     registerShellCommands(commands, context);
+    registerListsCommands(commands, context);
 }
 
 } // namespace zlv

@@ -1,0 +1,140 @@
+#include "categorylisteditor.h"
+
+#include "app/appcontext.h"
+#include "app/datagrid.h"
+#include "app/datasetmodel.h"
+#include "store/tdm.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
+
+namespace zlv {
+namespace {
+
+const QString notice = QStringLiteral("提示信息");
+
+QList<GridColumn> gridColumns(const CategoryListSetup& setup) {
+    QList<GridColumn> columns;
+    for (const CategoryInput& input : setup.inputs)
+        columns << GridColumn{input.column, input.gridTitle};
+    return columns;
+}
+
+} // namespace
+
+CategoryListEditor::CategoryListEditor(AppContext& context, const CategoryListSetup& setup,
+                                       QWidget* parent)
+    : ListEditorDialog({setup.caption, setup.listHeading, setup.inputHeading, setup.addButton},
+                       context.session.isAdmin, parent)
+    , m_context(context)
+    , m_setup(setup)
+    , m_dataset(*(context.dm.*setup.dataset)) {
+    setObjectName(setup.windowClass);
+    m_dataset.open(); // a failure leaves the list empty, without a message
+
+    m_view = createListView();
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers); // changes go through the checks
+    setListView(m_view);
+    sortList();
+
+    for (const CategoryInput& input : setup.inputs)
+        addInput(input.label);
+}
+
+QAbstractItemView* CategoryListEditor::createListView() {
+    auto* model = new DatasetModel(&m_dataset, gridColumns(m_setup), this);
+    if (m_setup.sortedByFirstColumn) {
+        auto* grid = new DataGrid(model);
+        grid->verticalHeader()->hide();
+        grid->horizontalHeader()->setStretchLastSection(true);
+        return grid;
+    }
+    // A plain list keeps the query's order (a grid sorts by its first column when it is made).
+    auto* list = new QListView;
+    list->setModel(model);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    const auto showCurrent = [list, model](int row) {
+        if (row >= 0 && list->currentIndex().row() != row)
+            list->setCurrentIndex(model->index(row, 0));
+    };
+    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && m_dataset.recNo() != current.row())
+                    m_dataset.moveTo(current.row());
+            });
+    connect(&m_dataset, &Dataset::currentChanged, list, showCurrent);
+    connect(model, &QAbstractItemModel::modelReset, list,
+            [this, showCurrent] { showCurrent(m_dataset.recNo()); });
+    showCurrent(m_dataset.recNo());
+    return list;
+}
+
+void CategoryListEditor::sortList() {
+    if (m_setup.sortedByFirstColumn)
+        static_cast<DataGrid*>(m_view)->sortByColumn(0, Qt::AscendingOrder);
+}
+
+void CategoryListEditor::clearInputs() {
+    for (QLineEdit* input : inputs())
+        input->clear();
+}
+
+void CategoryListEditor::addEntry() {
+    QStringList texts;
+    for (const QLineEdit* input : inputs())
+        texts << input->text();
+
+    MessageService& messages = m_context.services.messages;
+    for (const QString& text : texts) {
+        if (text.trimmed().isEmpty()) {
+            messages.info(this, m_setup.emptyMessage, notice);
+            return;
+        }
+    }
+    for (int i : m_setup.duplicateOrder) {
+        if (categoryEntryExists(m_context.dm.adodb, m_setup, m_setup.inputs[i],
+                                texts[i].trimmed())) {
+            messages.warning(this, m_setup.duplicateMessage, notice);
+            if (m_setup.clearsInputsAfterDuplicate)
+                clearInputs();
+            focusFirstInput();
+            return;
+        }
+    }
+
+    if (m_setup.reloadsBeforeAdding) {
+        m_dataset.refresh();
+        sortList();
+    }
+    // a failed store is not reported; the input then stays for another try
+    if (storeCategoryEntry(m_dataset, m_setup, texts) && m_setup.clearsInputsAfterAdding)
+        clearInputs();
+    focusFirstInput();
+}
+
+void CategoryListEditor::deleteEntry() {
+    MessageService& messages = m_context.services.messages;
+    if (m_dataset.isEmpty()) {
+        messages.info(this, QStringLiteral("对不起，已无条目可删除"), notice);
+        return;
+    }
+    if (!messages.askYesNo(this, m_setup.deleteQuestion, notice, QMessageBox::Warning))
+        return;
+    m_dataset.deleteRecord(); // a failure leaves the entry in the list, without a message
+    if (m_setup.clearsInputsAfterDeleting)
+        clearInputs();
+}
+
+void CategoryListEditor::reject() {
+    if (m_setup.cancelsPendingChangeOnExit && m_dataset.isEditing())
+        m_dataset.cancel();
+    ListEditorDialog::reject();
+}
+
+int execCategoryListEditor(AppContext& context, CategoryList list, QWidget* owner) {
+    CategoryListEditor editor(context, categoryListSetup(list), owner);
+    return context.services.modals.exec(editor);
+}
+
+} // namespace zlv
