@@ -1,23 +1,28 @@
+#include "app/appcontext.h"
+#include "app/commandtable.h"
 #include "app/services.h"
+#include "app/singleinstance.h"
 #include "app/startup.h"
 #include "app/taboutbox.h"
+#include "app/tlogofrm.h"
+#include "app/tmainfrm.h"
+#include "commands.h"
 #include "store/database.h"
 #include "store/programfolder.h"
 #include "store/tdm.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTextStream>
-
 #include <cstdio>
 
 namespace {
 
 // zlv --create-database FILE --user NAME: a new database for scripted set-ups; the first
 // administrator's password is read from standard input.
-int createDatabase(const QString& file, const QString& loginName)
-{
+int createDatabase(const QString& file, const QString& loginName) {
     QTextStream in(stdin);
     const QString password = in.readLine();
     const QString error = zlv::Database::create(file, loginName, password);
@@ -30,17 +35,17 @@ int createDatabase(const QString& file, const QString& loginName)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvo之幼教管理系统V2.2 Plus"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption home(QStringLiteral("home"),
-                                  QStringLiteral("Program folder to use instead of the executable's."),
-                                  QStringLiteral("DIR"));
+    const QCommandLineOption home(
+        QStringLiteral("home"),
+        QStringLiteral("Program folder to use instead of the executable's."),
+        QStringLiteral("DIR"));
     const QCommandLineOption create(QStringLiteral("create-database"),
                                     QStringLiteral("Create a new database file and exit."),
                                     QStringLiteral("FILE"));
@@ -53,8 +58,8 @@ int main(int argc, char* argv[])
         return createDatabase(parser.value(create), parser.value(user));
 
     const zlv::ProgramFolder folder = parser.isSet(home)
-        ? zlv::ProgramFolder(parser.value(home))
-        : zlv::ProgramFolder(QApplication::applicationDirPath());
+                                          ? zlv::ProgramFolder(parser.value(home))
+                                          : zlv::ProgramFolder(QApplication::applicationDirPath());
 
     QPointer<zlv::TAboutBox> startupImage = new zlv::TAboutBox;
     startupImage->show();
@@ -69,7 +74,43 @@ int main(int argc, char* argv[])
 
     zlv::Tdm dm(folder);
     const bool ready = zlv::startDataModule(dm, services);
+    // without a database the login's own reconnection reports it and ends the program; only a
+    // default database the user declined to create ends it here
+    if (!ready && !QFileInfo::exists(dm.databaseFileName()) &&
+        dm.settings().readString(QStringLiteral("user"), QStringLiteral("dbpath"), {}).isEmpty()) {
+        delete startupImage;
+        return 1;
+    }
 
+    zlv::Session session;
+    zlv::AppContext context{dm, services, session};
+    // the system releases the lock when the process ends, even after a crash
+    const zlv::SingleInstance instance(QStringLiteral("Zelvo之幼教管理系统"));
+    if (!instance.isFirst()) {
+        messages.info(nullptr, QStringLiteral("对不起，程序已经运行！不能重复运行。  "),
+                      QStringLiteral("提示信息"));
+        delete startupImage;
+        return 0;
+    }
+    zlv::CommandTable commands;
+    zlv::registerCommands(commands, context);
+    zlv::Tmainfrm mainfrm(context, commands);
+    if (!mainfrm.isReady()) {
+        delete startupImage;
+        return 1;
+    }
+
+    int result = 0;
+    {
+        zlv::Tlogofrm login(context);
+        QObject::connect(&login, &zlv::Tlogofrm::hideStartupImage, &login, [&startupImage] {
+            if (startupImage)
+                startupImage->hide();
+        });
+        QObject::connect(&login, &zlv::Tlogofrm::showMainWindow, &mainfrm, &QWidget::showMaximized);
+        if (login.isReady() && modals.exec(login) == QDialog::Accepted)
+            result = QApplication::exec();
+    }
     delete startupImage;
-    return ready ? 0 : 1;
+    return result;
 }

@@ -6,9 +6,22 @@ namespace zlv {
 
 class Tdm;
 
+// Which view the student window opens in. The flags live in the session rather than in the
+// main window so that the student window and the query centre read and clear them without
+// knowing the main window. The main window sets them before it runs the student commands and
+// clears both whenever it is shown; the student window clears both when it closes; the query
+// centre sets `records` before it opens the student window.
+struct StudentView {
+    bool records = false;  // records view (otherwise tracking or fees)
+    bool tracking = false; // tracking view, unless `records` is set
+
+    void clear() { records = tracking = false; }
+};
+
 // What the login decided: set by every successful login, read by windows when they are created.
 struct Session {
     bool isAdmin = false;
+    StudentView studentView;
 };
 
 // What every window is given when it is created: the data module, the services and the session.

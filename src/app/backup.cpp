@@ -1,0 +1,89 @@
+#include "backup.h"
+
+#include "store/programfolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <memory>
+#include <sqlite3.h>
+
+namespace zlv {
+namespace {
+
+struct CloseConnection {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, CloseConnection>;
+
+// Opens an existing file (never creates it) or, with `create`, a new one.
+Connection openConnection(const QString& file, bool create, QString* error) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr);
+    Connection connection(db);
+    if (rc != SQLITE_OK) {
+        *error = QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errstr(rc)));
+        return {};
+    }
+    sqlite3_busy_timeout(db, 5000);
+    return connection;
+}
+
+bool copyDatabase(sqlite3* source, sqlite3* destination, QString* error) {
+    sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
+    if (!backup) {
+        *error = QString::fromUtf8(sqlite3_errmsg(destination));
+        return false;
+    }
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(50);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        *error = QString::fromUtf8(sqlite3_errstr(rc));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString backupFileName(const ProgramFolder& folder, const QDateTime& time) {
+    return folder.file(QStringLiteral("bak\\") +
+                       time.toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss")) +
+                       QStringLiteral(".bak"));
+}
+
+bool writeBackup(const QString& databaseFile, const QString& target, QString* error) {
+    QString ignored;
+    QString& reason = error ? *error : ignored;
+    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
+        reason = QStringLiteral("%1: folder missing").arg(QFileInfo(target).absolutePath());
+        return false;
+    }
+    // Written beside the target and renamed over it, so a failed backup leaves an older file of
+    // the same name intact and a replaced file is never half old, half new.
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    bool copied = false;
+    {
+        const Connection source = openConnection(databaseFile, false, &reason);
+        const Connection destination =
+            source ? openConnection(partial, true, &reason) : Connection();
+        copied = destination && copyDatabase(source.get(), destination.get(), &reason);
+    }
+    if (copied && std::rename(QFile::encodeName(partial).constData(),
+                              QFile::encodeName(target).constData()) != 0) {
+        reason = QStringLiteral("%1: cannot replace").arg(target);
+        copied = false;
+    }
+    if (!copied)
+        QFile::remove(partial);
+    return copied;
+}
+
+} // namespace zlv

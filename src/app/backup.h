@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace zlv {
+
+class ProgramFolder;
+
+// The backup file for a moment: bak/yyyy-MM-dd-hh-mm-ss.bak in the program folder. Two backups
+// within one second share the name; the later replaces the earlier.
+QString backupFileName(const ProgramFolder& folder, const QDateTime& time);
+
+// Writes a complete, consistent copy of the database file to `target`, replacing a file of
+// that name, while the program keeps using the database: SQLite's online backup from a
+// connection of its own, so every committed change is in the copy and no pending one is.
+// The target's folder must exist; it is never created. False with the reason in *error.
+bool writeBackup(const QString& databaseFile, const QString& target, QString* error = nullptr);
+
+} // namespace zlv

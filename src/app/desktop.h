@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QUrl;
+
+namespace zlv {
+
+class ProgramFolder;
+
+// The help: "zlvhelp.chm" when it is in the program folder, otherwise our own pages in htm/.
+QString helpFile(const ProgramFolder& folder);
+// Opens the help with the system's handler; failures are ignored.
+void openHelp(const ProgramFolder& folder);
+// Hands a web or mail address to the user's programs; failures are ignored.
+void openExternal(const QUrl& address);
+
+// Asks a top-level window with this title (the separate attendance program) to close and waits
+// until the request has been handled. Only where the windowing system lets a program find
+// windows by title (X11); elsewhere nothing happens.
+void closeWindowTitled(const QString& title);
+
+} // namespace zlv
