@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
@@ -57,18 +58,22 @@ void plainAppendSwipes(sqlite3* db, int count) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("data"));
-    const QString file = dir.filePath(QStringLiteral("data/kindergarten.zvd"));
+    // bench_store [FOLDER]: keeps the demo database in FOLDER/data for later runs
+    QTemporaryDir scratch;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
+    QDir(folder).mkpath(QStringLiteral("data"));
+    const QString file = folder + QStringLiteral("/data/kindergarten.zvd");
     DemoSize size;
     size.students = 10000;
-    std::printf("generating demo data (%d students, %d swipes)...\n", size.students, size.swipes);
-    if (const QString error = createDemoDatabase(file, size); !error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
+    if (!QFileInfo::exists(file)) {
+        std::printf("generating demo data (%d students, %d swipes)...\n", size.students, size.swipes);
+        if (const QString error = createDemoDatabase(file, size); !error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
     }
 
-    Tdm dm{ProgramFolder(dir.path())};
+    Tdm dm{ProgramFolder(folder)};
     if (!dm.connectDatabase())
         return 1;
     sqlite3* plain = nullptr;
@@ -91,7 +96,6 @@ int main(int argc, char** argv) {
     dm.aqinfo->close();
 
     constexpr int kBlocks = 12000;
-    dm.adodb.exec(QStringLiteral("create table cf2 as select * from cf where 0"));
     Dataset swipes(dm.adodb, QStringLiteral("swipes"));
     swipes.setStatement(QStringLiteral("select * from cf where 0"));
     swipes.open();
