@@ -1,0 +1,200 @@
+#include "exportgrids.h"
+
+#include "app/datagrid.h"
+#include "app/services.h"
+#include "store/dataset.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <xlsxwriter.h>
+
+namespace zlv {
+
+namespace {
+
+// The longest text a worksheet cell holds.
+constexpr qsizetype kCellTextLimit = 32767;
+
+SpreadsheetOpener& currentOpener() {
+    static SpreadsheetOpener opener = [](const QString& fileName) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    };
+    return opener;
+}
+
+// The busy pointer while the workbook is written, restored on every way out.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { restore(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+    void restore() {
+        if (m_busy)
+            QApplication::restoreOverrideCursor();
+        m_busy = false;
+    }
+
+private:
+    bool m_busy = true;
+};
+
+// A workbook being written in its own new folder; dropped with its folder unless it is kept.
+class Workbook {
+public:
+    Workbook(const QString& parentFolder, const QString& name)
+        : m_folder((parentFolder.isEmpty() ? QDir::tempPath() : parentFolder) +
+                   QStringLiteral("/zlv-export-XXXXXX")) {
+        if (!m_folder.isValid())
+            return;
+        m_fileName = m_folder.filePath(name + QStringLiteral(".xlsx"));
+        const QByteArray tmpdir = QFile::encodeName(m_folder.path());
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE; // rows go to disk as they are written
+        options.tmpdir = const_cast<char*>(tmpdir.constData());
+        m_workbook = workbook_new_opt(QFile::encodeName(m_fileName).constData(), &options);
+    }
+
+    ~Workbook() {
+        if (m_workbook)
+            workbook_close(m_workbook);
+        if (!m_kept)
+            m_folder.remove();
+    }
+
+    bool isValid() const { return m_workbook != nullptr; }
+    QString fileName() const { return m_fileName; }
+
+    lxw_worksheet* addSheet(const QString& name) {
+        const QByteArray utf8 = name.toUtf8();
+        if (workbook_validate_sheet_name(m_workbook, utf8.constData()) != LXW_NO_ERROR)
+            return nullptr;
+        return workbook_add_worksheet(m_workbook, utf8.constData());
+    }
+
+    bool finish() {
+        const lxw_error error = workbook_close(m_workbook);
+        m_workbook = nullptr;
+        return error == LXW_NO_ERROR;
+    }
+
+    void keep() {
+        m_kept = true;
+        m_folder.setAutoRemove(false);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_fileName;
+    lxw_workbook* m_workbook = nullptr;
+    bool m_kept = false;
+};
+
+bool writeText(lxw_worksheet* sheet, int row, int column, const QString& text) {
+    if (text.isEmpty())
+        return true; // an empty field stays an empty cell
+    const QByteArray utf8 = text.left(kCellTextLimit).toUtf8();
+    return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(),
+                                  nullptr) == LXW_NO_ERROR;
+}
+
+enum class SheetResult { Written, NotWritten, DatasetClosed, Failed };
+
+SheetResult writeSheet(lxw_worksheet* sheet, const ExportGrid& grid) {
+    Dataset* dataset = grid.dataset;
+    if (!dataset || !dataset->isActive())
+        return SheetResult::DatasetClosed;
+    QList<int> fields;
+    for (const GridColumn& column : grid.columns) {
+        fields << dataset->fieldIndex(column.field);
+        if (fields.last() < 0)
+            return SheetResult::Failed;
+    }
+    if (!dataset->first()) // stores a pending edit first, as any move does
+        return SheetResult::Failed;
+
+    for (int c = 0; c < grid.columns.size(); ++c) {
+        const GridColumn& column = grid.columns[c];
+        if (!writeText(sheet, 0, c, column.title.isEmpty() ? column.field : column.title))
+            return SheetResult::NotWritten;
+    }
+    // Rows are read by position; the cursor then goes to the last record in one move, where
+    // a record-by-record walk would leave it.
+    const int rows = dataset->recordCount();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < fields.size(); ++c)
+            if (!writeText(sheet, r + 1, c, dataset->displayText(r, fields[c])))
+                return SheetResult::NotWritten;
+    dataset->last();
+    return SheetResult::Written;
+}
+
+} // namespace
+
+ExportGrid exportGridOf(const DataGrid& grid) {
+    const DatasetModel* model = grid.datasetModel();
+    return {grid.objectName(), model->dataset(), model->columns()};
+}
+
+SpreadsheetOpener spreadsheetOpener() {
+    return currentOpener();
+}
+
+void setSpreadsheetOpener(SpreadsheetOpener opener) {
+    currentOpener() = std::move(opener);
+}
+
+ExportResult ExportGridsToExcel(const QList<ExportGrid>& grids, const ExportOptions& options) {
+    BusyPointer busy;
+    const auto notShown = [&] {
+        busy.restore();
+        options.messages.info(options.owner, QStringLiteral("系统没有安装excel"),
+                              QStringLiteral("系统提示"));
+        return ExportResult::NotShown;
+    };
+
+    Workbook workbook(options.folder,
+                      grids.isEmpty() ? QStringLiteral("Book1") : grids.first().name);
+    if (!workbook.isValid())
+        return notShown();
+    int written = 0;
+    ExportResult result = ExportResult::Shown;
+    for (const ExportGrid& grid : grids) {
+        lxw_worksheet* sheet = workbook.addSheet(grid.name);
+        if (!sheet)
+            return notShown();
+        const SheetResult sheetResult = writeSheet(sheet, grid);
+        if (sheetResult == SheetResult::NotWritten)
+            return notShown();
+        if (sheetResult == SheetResult::Failed)
+            return ExportResult::Failed;
+        if (sheetResult == SheetResult::DatasetClosed) {
+            result = ExportResult::DatasetClosed;
+            break;
+        }
+        ++written;
+    }
+    // Sheets finished before a closed dataset was reached are still shown.
+    if (written == 0 && !grids.isEmpty())
+        return result;
+    if (!workbook.finish() || !options.open || !options.open(workbook.fileName()))
+        return notShown();
+    workbook.keep();
+    return result;
+}
+
+void exportGridToExcel(const ExportGrid& grid, MessageService& messages, QWidget* owner,
+                       const std::function<void(const QString&)>& showPanelText) {
+    if (!grid.dataset || !grid.dataset->isActive()) {
+        showPanelText(QStringLiteral("用户您好：当前没有数据记录可供输出"));
+        return;
+    }
+    // The outcome needs no further word: the export has told the user what went wrong.
+    ExportGridsToExcel({grid}, {messages, owner, spreadsheetOpener(), QString()});
+}
+
+} // namespace zlv

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/datasetmodel.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace zlv {
+
+class DataGrid;
+class Dataset;
+class MessageService;
+
+// A grid as the export reads it: its name (the worksheet's name), the dataset behind it and its
+// columns in grid order, hidden ones included.
+struct ExportGrid {
+    QString name;
+    Dataset* dataset = nullptr;
+    QList<GridColumn> columns;
+};
+
+ExportGrid exportGridOf(const DataGrid& grid);
+
+// Hands a written workbook to the desktop's spreadsheet program; false when none takes it.
+using SpreadsheetOpener = std::function<bool(const QString& fileName)>;
+
+// The opener the windows' exports use: the desktop's handler for the file, unless a test has
+// put another one in place.
+SpreadsheetOpener spreadsheetOpener();
+void setSpreadsheetOpener(SpreadsheetOpener opener);
+
+struct ExportOptions {
+    MessageService& messages;
+    QWidget* owner = nullptr;
+    SpreadsheetOpener open;
+    QString folder; // the new workbook's folder is made in here; empty: the temporary folder
+};
+
+enum class ExportResult {
+    Shown,         // the workbook was written and handed to the spreadsheet program
+    NotShown,      // no program took it or it could not be written; the user has been told
+    DatasetClosed, // a grid's dataset was closed: the export ended quietly
+    Failed,        // the dataset refused to move or a column names no field
+};
+
+// Writes the rows of each grid's dataset, under a title row of the grids' column titles, into
+// one worksheet per grid of a new workbook and opens it for the user. Every cell holds the
+// field's display text. Each dataset is left on its last record. The busy pointer shows while
+// the workbook is written.
+ExportResult ExportGridsToExcel(const QList<ExportGrid>& grids, const ExportOptions& options);
+
+// The export as the record windows offer it: with the dataset closed the panel shows
+// "用户您好：当前没有数据记录可供输出" and nothing is exported; failures of the export are
+// swallowed.
+void exportGridToExcel(const ExportGrid& grid, MessageService& messages, QWidget* owner,
+                       const std::function<void(const QString&)>& showPanelText);
+
+} // namespace zlv
