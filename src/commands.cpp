@@ -4,6 +4,7 @@
 #include "app/commandtable.h"
 #include "app/shellcommands.h"
 #include "lists/listscommands.h"
+#include "terminals/terminalscommands.h"
 
 namespace zlv {
 
@@ -11,6 +12,7 @@ void registerCommands(CommandTable& commands, AppContext& context) {
     // each subsystem adds one line here: registerXxxCommands(commands, context);
     registerShellCommands(commands, context);
     registerListsCommands(commands, context);
+    registerTerminalsCommands(commands, context);
 }
 
 } // namespace zlv

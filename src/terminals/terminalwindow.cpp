@@ -1,0 +1,98 @@
+#include "terminalwindow.h"
+
+#include "app/appcontext.h"
+#include "store/tdm.h"
+#include "swipeinfopage.h"
+#include "terminaldevicepage.h"
+#include "terminaloperations.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zlv {
+
+TerminalWindow::TerminalWindow(AppContext& context, TerminalWindowKind kind, QWidget* parent)
+    : QDialog(parent)
+    , m_context(context)
+    , m_kind(std::move(kind)) {
+    setObjectName(m_kind.objectName);
+    setWindowTitle(m_kind.caption);
+    resize(860, 600);
+
+    Tdm& dm = context.dm;
+    if (!dm.aqbasic->isActive())
+        dm.aqbasic->open(); // the host and port show
+    m_operations =
+        new TerminalOperations(context, this, m_kind.table, *(dm.*m_kind.listing), m_kind.texts);
+    m_operations->setParent(this);
+
+    m_pages = new QTabWidget;
+    m_pages->setDocumentMode(true);
+    m_notePanel = new QLabel;
+    m_notePanel->setObjectName(QStringLiteral("NotePanel"));
+    m_notePanel->setAccessibleName(QStringLiteral("NotePanel"));
+    m_notePanel->setStyleSheet(QStringLiteral("color: purple"));
+    m_pages->setCornerWidget(m_notePanel, Qt::TopRightCorner);
+
+    m_devicePage = new TerminalDevicePage(context, m_kind, *m_operations);
+    m_infoPage = new SwipeInfoPage(context, m_kind);
+    m_pages->addTab(m_devicePage, m_kind.devicePageTitle);
+    m_pages->addTab(m_infoPage, m_kind.infoPageTitle);
+    m_operations->setSettings([this] { return m_devicePage->settings(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+
+    connect(m_operations, &TerminalOperations::statusText, this, &TerminalWindow::showStatus);
+    connect(m_infoPage, &SwipeInfoPage::statusText, this, &TerminalWindow::showStatus);
+    connect(m_devicePage, &TerminalDevicePage::closeRequested, this, &QDialog::reject);
+    connect(m_infoPage, &SwipeInfoPage::closeRequested, this, &QDialog::reject);
+}
+
+TerminalWindow::~TerminalWindow() {
+    Tdm& dm = m_context.dm;
+    (dm.*m_kind.listing)->close();
+    (dm.*m_kind.listing)->setStatement(m_kind.search.fixedStatement());
+    (dm.*m_kind.listing)->setParameters({});
+    (dm.*m_kind.swipeDataset)->close();
+    if (dm.aqbasic->isEditing())
+        dm.aqbasic->cancel(); // host and port typed but never tested are not kept
+    // the operations, their link and its connection go with the window
+}
+
+QString TerminalWindow::statusText() const {
+    return m_notePanel->text();
+}
+
+void TerminalWindow::showStatus(const QString& text) {
+    m_notePanel->setText(text);
+}
+
+bool TerminalWindow::refuseCloseWhileBusy() {
+    if (!m_operations->busy())
+        return false;
+    showStatus(QStringLiteral("用户您好：正在与设备通讯，请等通讯结束后再关闭窗口"));
+    return true;
+}
+
+void TerminalWindow::done(int result) {
+    if (refuseCloseWhileBusy())
+        return;
+    Tdm& dm = m_context.dm;
+    (dm.*m_kind.listing)->close();
+    (dm.*m_kind.swipeDataset)->close();
+    m_operations->link().disconnectSocket();
+    QDialog::done(result);
+}
+
+void TerminalWindow::closeEvent(QCloseEvent* event) {
+    if (refuseCloseWhileBusy()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+} // namespace zlv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "terminalwindowkind.h"
+
+#include <QDialog>
+
+class QLabel;
+class QTabWidget;
+
+namespace zlv {
+
+struct AppContext;
+class TerminalDevicePage;
+class SwipeInfoPage;
+class TerminalOperations;
+
+// The pick-up window `Tkaoqinform` and the staff attendance window `Tteachkqform`: a page with
+// the terminal link and its operations, a page to search, export and print the swipes, and the
+// status panel `NotePanel` beside the tabs.
+class TerminalWindow : public QDialog {
+    Q_OBJECT
+public:
+    TerminalWindow(AppContext& context, TerminalWindowKind kind, QWidget* parent = nullptr);
+    ~TerminalWindow() override;
+
+    QString statusText() const;
+    TerminalOperations& operations() { return *m_operations; }
+    TerminalDevicePage& devicePage() { return *m_devicePage; }
+    SwipeInfoPage& infoPage() { return *m_infoPage; }
+    QTabWidget& pages() { return *m_pages; }
+
+    // Closing is refused while an exchange with the terminal runs.
+    void done(int result) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool refuseCloseWhileBusy();
+    void showStatus(const QString& text);
+
+    AppContext& m_context;
+    TerminalWindowKind m_kind;
+    QLabel* m_notePanel;
+    QTabWidget* m_pages;
+    TerminalOperations* m_operations;
+    TerminalDevicePage* m_devicePage;
+    SwipeInfoPage* m_infoPage;
+};
+
+} // namespace zlv

@@ -1,0 +1,83 @@
+#include "terminalwindowkind.h"
+
+#include "reports/kaoqinform_signsheet.h"
+#include "store/tdm.h"
+#include "terminalreports.h"
+
+namespace zlv {
+namespace {
+
+GridColumn column(const char* field, const char* title = nullptr) {
+    const QString name = QString::fromUtf8(field);
+    return {name, title ? QString::fromUtf8(title) : name};
+}
+
+} // namespace
+
+TerminalWindowKind TerminalWindowKind::pickUp() {
+    TerminalWindowKind kind;
+    kind.objectName = QStringLiteral("Tkaoqinform");
+    kind.caption = QStringLiteral("幼儿接送信息管理");
+    kind.devicePageTitle = QStringLiteral("接送设备设置");
+    kind.infoPageTitle = QStringLiteral("  接送信息  ");
+    kind.listMenuItem = QStringLiteral("查询查询信息表");
+    kind.table = SwipeTable::pickUp();
+    kind.listing = &Tdm::aqinfo;
+    kind.swipeDataset = &Tdm::aqcf;
+    kind.search.base =
+        QStringLiteral("Select a.*,b.stuid,b.name,b.所在班级,b.per_id,b.性别 From cf "
+                       "a,student b where a.c=b.per_card and 1=1");
+    kind.search.timeColumn = QStringLiteral("a.b");
+    kind.search.boxes = {{QStringLiteral("学号   "), QStringLiteral("b.stuid")},
+                         {QStringLiteral("姓名    "), QStringLiteral("b.name")},
+                         {QStringLiteral("班级   "), QStringLiteral("b.所在班级")},
+                         {QStringLiteral("接送卡号   "), QStringLiteral("a.c")},
+                         {QStringLiteral("接送卡ID号    "), QStringLiteral("b.per_id")}};
+    kind.search.conditionOrder = {4, 0, 1, 2, 3};
+    kind.deviceGrid = {column("name", "被接学生"), column("性别"),     column("b", "刷卡时间"),
+                       column("stuid", "学号"),    column("所在班级"), column("c", "接送卡号"),
+                       column("d", "刷卡机号")};
+    kind.infoGrid = {column("name", "被接学生"), column("性别"),     column("b", "刷卡时间"),
+                     column("stuid", "学号"),    column("所在班级"), column("per_id", "接送卡ID号"),
+                     column("c", "接送卡号")};
+    kind.texts = OperationTexts::pickUp();
+    kind.listReport = kaoqinformList;
+    kind.signSheet = kaoqinformSignSheet;
+    return kind;
+}
+
+TerminalWindowKind TerminalWindowKind::attendance() {
+    TerminalWindowKind kind;
+    kind.objectName = QStringLiteral("Tteachkqform");
+    kind.caption = QStringLiteral("教工考勤信息管理");
+    kind.devicePageTitle = QStringLiteral("考勤设备设置");
+    kind.infoPageTitle = QStringLiteral("  考勤信息  ");
+    kind.listMenuItem = QStringLiteral("查询考勤信息表");
+    kind.table = SwipeTable::attendance();
+    kind.listing = &Tdm::aqtinfo;
+    kind.swipeDataset = &Tdm::aqteachkq;
+    kind.search.base =
+        QStringLiteral("select a.*,b.teachid,b.name,b.duty,b.kqid,b.sex from teachkq "
+                       "a,teacherinfo b where a.cardnum=b.kqnum and 1=1");
+    kind.search.timeColumn = QStringLiteral("a.hhmmss");
+    kind.search.boxes = {{QStringLiteral("教工编号   "), QStringLiteral("b.teachid")},
+                         {QStringLiteral("姓名    "), QStringLiteral("b.name")},
+                         {QStringLiteral("职务   "), QStringLiteral("b.duty")},
+                         {QStringLiteral("考勤卡号   "), QStringLiteral("a.cardnum")},
+                         {QStringLiteral("考勤卡ID号    "), QStringLiteral("b.kqid")}};
+    kind.search.conditionOrder = {4, 0, 1, 2, 3};
+    kind.deviceGrid = {column("name", "姓名"),        column("sex", "性别"),
+                       column("hhmmss", "考勤时间"),  column("cardnum", "考勤卡号"),
+                       column("teachid", "教工编号"), column("duty", "职务"),
+                       column("eqipnum", "刷卡机号")};
+    kind.infoGrid = {column("name", "姓名"),       column("sex", "性别"),
+                     column("hhmmss", "考勤时间"), column("teachid", "教工编号"),
+                     column("duty", "职务"),       column("kqid", "考勤卡ID号"),
+                     column("cardnum", "考勤卡号")};
+    kind.texts = OperationTexts::attendance();
+    kind.listReport = teachkqformList;
+    kind.signSheet = teachkqformSignSheet;
+    return kind;
+}
+
+} // namespace zlv

@@ -1,0 +1,238 @@
+#include "app/appcontext.h"
+#include "app/commandnames.h"
+#include "app/commandtable.h"
+#include "app/datagrid.h"
+#include "store/tdm.h"
+#include "support/fakeservices.h"
+#include "support/temphome.h"
+#include "terminals/swipeinfopage.h"
+#include "terminals/terminaldevicepage.h"
+#include "terminals/terminalscommands.h"
+#include "terminals/terminalwindow.h"
+#include "terminalsimulator.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace zlv {
+namespace {
+
+class TerminalWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session.isAdmin = true;
+        ASSERT_TRUE(dm.connectDatabase());
+        fakes.time.divisor = 20;
+        const QList<std::array<const char*, 3>> students = {
+            {"12", "张一", "100012"}, {"123", "张二", "100123"}, {"7", "李三", "100007"}};
+        for (const auto& s : students)
+            dm.adodb.exec(
+                QStringLiteral("insert into student (stuid, name, per_card, per_id, 性别, "
+                               "所在班级) values (?, ?, ?, ?, '女', '大班')"),
+                {QString::fromUtf8(s[0]), QString::fromUtf8(s[1]), QString::fromUtf8(s[2]),
+                 QStringLiteral("P") + QString::fromUtf8(s[0])});
+        const auto swipe = [this](const char* card, QDateTime when) {
+            dm.adodb.exec(QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, '01')"),
+                          {QDateTime(when.date(), QTime(0, 0)), when, QString::fromLatin1(card)});
+        };
+        swipe("100012", QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
+        swipe("100012", QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
+        swipe("100123", QDateTime(QDate(2026, 3, 3), QTime(8, 0)));
+        swipe("100007", QDateTime(QDate(2026, 3, 4), QTime(8, 0)));
+        swipe("999999", QDateTime(QDate(2026, 3, 4), QTime(9, 0))); // no student holds it
+    }
+
+    std::unique_ptr<TerminalWindow> open(TerminalWindowKind kind) {
+        auto window = std::make_unique<TerminalWindow>(context, std::move(kind));
+        window->show();
+        return window;
+    }
+
+    test::TempHome home;
+    Tdm dm{home.folder()};
+    test::FakeServices fakes;
+    Session session;
+    AppContext context{dm, fakes.services(), session};
+};
+
+TEST_F(TerminalWindowTest, OneClassServesBothWindows) {
+    struct Case {
+        TerminalWindowKind kind;
+        const char* name;
+        const char* caption;
+        const char* infoPage;
+        QStringList infoTitles;
+    };
+    const QList<Case> cases = {
+        {TerminalWindowKind::pickUp(),
+         "Tkaoqinform",
+         "幼儿接送信息管理",
+         "  接送信息  ",
+         {"被接学生", "性别", "刷卡时间", "学号", "所在班级", "接送卡ID号", "接送卡号"}},
+        {TerminalWindowKind::attendance(),
+         "Tteachkqform",
+         "教工考勤信息管理",
+         "  考勤信息  ",
+         {"姓名", "性别", "考勤时间", "教工编号", "职务", "考勤卡ID号", "考勤卡号"}},
+    };
+    for (const Case& c : cases) {
+        auto window = open(c.kind);
+        EXPECT_EQ(window->objectName(), QString::fromUtf8(c.name));
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(window->pages().tabText(1), QString::fromUtf8(c.infoPage));
+        EXPECT_TRUE(window->devicePage().comButton()->isChecked());
+        EXPECT_TRUE(dm.aqbasic->isActive());
+        QAbstractItemModel* model = window->infoPage().grid()->model();
+        QAbstractItemModelTester tester(model,
+                                        QAbstractItemModelTester::FailureReportingMode::Warning);
+        QStringList titles;
+        for (int i = 0; i < model->columnCount(); ++i)
+            titles << model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_EQ(titles, c.infoTitles);
+        window->infoPage().showAll();
+        QAbstractItemModelTester deviceTester(
+            window->devicePage().grid()->model(),
+            QAbstractItemModelTester::FailureReportingMode::Warning);
+    }
+}
+
+TEST_F(TerminalWindowTest, SearchAndShowAll) {
+    auto window = open(TerminalWindowKind::pickUp());
+    SwipeInfoPage& page = window->infoPage();
+    window->pages().setCurrentIndex(1);
+
+    page.searchBox(0)->setText(QStringLiteral("12"));
+    page.search();
+    EXPECT_EQ(dm.aqinfo->recordCount(), 3);
+    EXPECT_EQ(window->statusText(), QStringLiteral("用户您好：共有  3  条数据记录! "));
+    EXPECT_EQ(dm.aqinfo->value(QStringLiteral("stuid")).toString(),
+              QStringLiteral("123")); // newest first
+    page.exactMatch()->setChecked(true);
+    page.search();
+    EXPECT_EQ(dm.aqinfo->recordCount(), 2);
+
+    page.exactMatch()->setChecked(false);
+    page.searchBox(0)->setText(QStringLiteral("  1_  "));
+    page.search(); // trimmed, and "_" is no wildcard
+    EXPECT_EQ(window->statusText(), QStringLiteral("对不起，没有找到相关记录！"));
+    EXPECT_EQ(dm.aqinfo->recordCount(), 0);
+
+    page.searchBox(0)->clear();
+    page.searchBox(3)->setText(QStringLiteral("100007"));
+    page.search();
+    EXPECT_EQ(dm.aqinfo->recordCount(), 1);
+    page.searchBox(3)->clear();
+    page.searchBox(4)->setText(QStringLiteral("P12"));
+    page.search();
+    EXPECT_EQ(dm.aqinfo->recordCount(), 3);
+    page.searchBox(4)->clear();
+
+    // the range counts only when both pickers are ticked; "至" is the day at 00:00
+    page.fromDate()->setDate(QDate(2026, 3, 2));
+    page.toDate()->setDate(QDate(2026, 3, 2));
+    page.fromTicked()->setChecked(true);
+    page.search();
+    EXPECT_EQ(dm.aqinfo->recordCount(), 4);
+    page.toTicked()->setChecked(true);
+    page.search();
+    EXPECT_EQ(dm.aqinfo->recordCount(), 1);
+
+    page.showAll();
+    EXPECT_EQ(dm.aqinfo->recordCount(), 4); // the unknown card is never listed
+    EXPECT_EQ(window->statusText(), QStringLiteral("用户您好：共有  4  条数据记录! "));
+
+    window->pages().setCurrentIndex(0);
+    window->pages().setCurrentIndex(1);
+    EXPECT_FALSE(dm.aqinfo->isActive()); // the page starts empty
+    page.printList();
+    EXPECT_EQ(window->statusText(), QStringLiteral("用户您好：当前没有数据记录可供打印"));
+    page.exportGrid();
+    EXPECT_EQ(window->statusText(), QStringLiteral("用户您好：当前没有数据记录可供输出"));
+}
+
+TEST_F(TerminalWindowTest, ReportsOpenInThePreview) {
+    for (TerminalWindowKind kind :
+         {TerminalWindowKind::pickUp(), TerminalWindowKind::attendance()}) {
+        auto window = open(kind);
+        fakes.modals.titles.clear();
+        window->infoPage().printSignSheet(); // whatever the state of the listing
+        window->infoPage().showAll();
+        window->infoPage().printList();
+        EXPECT_EQ(fakes.modals.titles.size(), 2);
+    }
+}
+
+TEST_F(TerminalWindowTest, OtherUsersOnlySearchAndPrintFromTheMenu) {
+    session.isAdmin = false;
+    auto window = open(TerminalWindowKind::attendance());
+    for (const char* caption : {"显示数据", "通讯测试", "清除数据", "同步时间", "接收数据"})
+        EXPECT_FALSE(window->devicePage().button(QString::fromUtf8(caption))->isEnabled())
+            << caption;
+    for (const char* caption : {"打印", "输出到Excel", "显示全部"})
+        EXPECT_FALSE(window->infoPage().button(QString::fromUtf8(caption))->isEnabled()) << caption;
+    EXPECT_TRUE(window->infoPage().button(QStringLiteral("查询"))->isEnabled());
+    EXPECT_TRUE(window->infoPage().button(QStringLiteral("查询"))->isDefault());
+    EXPECT_EQ(window->infoPage().printMenu()->actions().value(0)->text(),
+              QStringLiteral("查询考勤信息表"));
+    EXPECT_TRUE(window->infoPage().printMenu()->isEnabled());
+}
+
+TEST_F(TerminalWindowTest, ClosingWaitsForTheExchangeAndThenClosesEverything) {
+    test::TerminalSimulator simulator;
+    test::TerminalSimulator::Behaviour silent;
+    silent.silent = {'g'};
+    simulator.setBehaviour(silent);
+    dm.aqbasic->open();
+    dm.aqbasic->edit();
+    dm.aqbasic->setValue(QStringLiteral("equipip"), QStringLiteral("127.0.0.1"));
+    dm.aqbasic->setValue(QStringLiteral("equipport"), QString::number(simulator.tcpPort()));
+    dm.aqbasic->post();
+
+    auto window = open(TerminalWindowKind::pickUp());
+    window->devicePage().tcpButton()->setChecked(true);
+    QPushButton* read = window->devicePage().button(QStringLiteral("接收数据"));
+    bool disabledDuring = false;
+    QString statusDuring;
+    QTimer::singleShot(120, window.get(), [&] {
+        disabledDuring = !read->isEnabled();
+        window->close();
+        window->reject();
+        statusDuring = window->statusText();
+    });
+    read->click();
+    EXPECT_TRUE(disabledDuring);
+    EXPECT_EQ(statusDuring, QStringLiteral("用户您好：正在与设备通讯，请等通讯结束后再关闭窗口"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(read->isEnabled());
+    EXPECT_EQ(fakes.messages.texts().last(), QStringLiteral("读取数据总数失败,请重新尝试。"));
+
+    EXPECT_TRUE(window->operations().link().isConnected());
+    window->devicePage().button(QStringLiteral("显示数据"))->click();
+    EXPECT_TRUE(dm.aqcf->isActive());
+    window->reject();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(dm.aqinfo->isActive());
+    EXPECT_FALSE(dm.aqcf->isActive());
+    EXPECT_FALSE(window->operations().link().isConnected());
+}
+
+TEST_F(TerminalWindowTest, MainWindowCommandsOpenBothWindows) {
+    CommandTable commands;
+    registerTerminalsCommands(commands, context);
+    for (const QString& name : {cmd::pickUp, cmd::staffAttendance}) {
+        fakes.modals.titles.clear();
+        EXPECT_TRUE(commands.run(name, nullptr));
+        EXPECT_EQ(fakes.modals.titles.size(), 1);
+    }
+}
+
+} // namespace
+} // namespace zlv
