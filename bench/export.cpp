@@ -1,0 +1,147 @@
+// The spreadsheet export against libxlsxwriter writing the same cells directly, in the same run.
+#include "app/services.h"
+#include "export/exportgrids.h"
+#include "store/tdm.h"
+#include "support/demodata.h"
+#include "support/stopwatch.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <ctime>
+#include <xlsxwriter.h>
+
+using namespace zlv;
+using namespace zlv::bench;
+
+namespace {
+
+// The student window's export grid: 18 columns.
+const QList<GridColumn> kColumns{
+    {"stuid", "学号"},        {"name", "姓名"},     {"性别", ""},
+    {"所在班级", ""},         {"所在班级任职", ""}, {"birth", "出生日期"},
+    {"addtime", "入学时间"},  {"籍贯", ""},         {"民族", ""},
+    {"health", "健康状况"},   {"性格", ""},         {"per_id", "考勤卡ID号"},
+    {"per_card", "考勤卡号"}, {"父亲姓名", ""},     {"母亲姓名", ""},
+    {"父亲移动电话", ""},     {"家庭电话", ""},     {"家庭地址", ""}};
+
+class SilentMessages final : public MessageService {
+public:
+    QMessageBox::StandardButton show(const Message& message) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(message.text));
+        return QMessageBox::Ok;
+    }
+};
+
+// Peak resident memory since the last reset, in MiB (Linux).
+void resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double peakMemoryMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+void writeDirectly(const Dataset& students, const QString& fileName) {
+    QList<int> fields;
+    for (const GridColumn& c : kColumns)
+        fields << students.fieldIndex(c.field);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "DBGrid1");
+    for (int c = 0; c < kColumns.size(); ++c) {
+        const GridColumn& column = kColumns[c];
+        worksheet_write_string(
+            sheet, 0, lxw_col_t(c),
+            (column.title.isEmpty() ? column.field : column.title).toUtf8().constData(), nullptr);
+    }
+    for (int r = 0; r < students.recordCount(); ++r)
+        for (int c = 0; c < fields.size(); ++c) {
+            const QString text = students.displayText(r, fields[c]);
+            if (!text.isEmpty())
+                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c),
+                                       text.toUtf8().constData(), nullptr);
+        }
+    workbook_close(workbook);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // the busy pointer needs a GUI application
+    QApplication app(argc, argv);
+    // bench_export [FOLDER]: keeps the demo database in FOLDER/data for later runs
+    QTemporaryDir scratch;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
+    QDir(folder).mkpath(QStringLiteral("data"));
+    const QString file = folder + QStringLiteral("/data/kindergarten.zvd");
+    DemoSize size;
+    size.students = 100000;
+    size.swipes = 0;
+    size.fees = 0;
+    if (!QFileInfo::exists(file)) {
+        std::printf("generating demo data (%d students)...\n", size.students);
+        if (const QString error = createDemoDatabase(file, size); !error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    Tdm dm{ProgramFolder(folder)};
+    if (!dm.connectDatabase() || !dm.tblstu->open())
+        return 1;
+    Dataset& students = *dm.tblstu;
+    std::printf("%d rows x %lld columns\n", students.recordCount(), kColumns.size());
+
+    SilentMessages messages;
+    QString written;
+    qint64 bytes = 0;
+    const ExportOptions options{messages, nullptr,
+                                [&](const QString& f) {
+                                    written = f;
+                                    bytes = QFileInfo(f).size();
+                                    return true;
+                                },
+                                folder};
+    const ExportGrid grid{QStringLiteral("DBGrid1"), &students, kColumns};
+
+    const double baseline = peakMemoryMiB();
+    resetPeakMemory();
+    std::clock_t cpu = std::clock();
+    const double ours = bestOf(3, [&] {
+        ExportGridsToExcel({grid}, options);
+        QDir(QFileInfo(written).path()).removeRecursively();
+    });
+    const double oursPeak = peakMemoryMiB();
+    const double oursCpu = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC / 3;
+
+    const QString direct = folder + QStringLiteral("/direct.xlsx");
+    resetPeakMemory();
+    cpu = std::clock();
+    const double plain = bestOf(3, [&] { writeDirectly(students, direct); });
+    const double plainCpu = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC / 3;
+    const double plainPeak = peakMemoryMiB();
+    const qint64 directBytes = QFileInfo(direct).size();
+    QFile::remove(direct);
+
+    std::printf("%-52s %9.1f ms  libxlsxwriter %9.1f ms  ratio %5.2f  (target <= 1.5)\n",
+                "export 100,000 rows x 18 columns", ours, plain, ours / plain);
+    std::printf("processor time per run: export %.1f ms, direct %.1f ms, ratio %.2f\n", oursCpu,
+                plainCpu, oursCpu / plainCpu);
+    std::printf("peak resident memory: before %.1f MiB, export %.1f MiB, direct %.1f MiB\n",
+                baseline, oursPeak, plainPeak);
+    std::printf("workbook size: export %lld bytes, direct %lld bytes\n", bytes, directBytes);
+    return 0;
+}
