@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zlv;
@@ -267,6 +268,18 @@ TEST_F(CategoryListEditorTest, MainWindowCommandsOpenTheEditors) {
         EXPECT_TRUE(commands.run(name, nullptr)) << name.toStdString();
     EXPECT_EQ(fakes.modals.titles,
               (QStringList{"民族类别设置", "班级类别设置", "职务设置", "教工职务设置管理"}));
+}
+
+TEST_F(CategoryListEditorTest, EnterAddsAndEscapeCloses)
+{
+    CategoryListEditor editor(context, categoryListSetup(CategoryList::ClassDuties));
+    editor.show();
+    editor.inputs()[0]->setText(QStringLiteral("学习委员"));
+    QTest::keyClick(editor.inputs()[0], Qt::Key_Return);
+    EXPECT_EQ(count("select count(*) from duty where dutyname = '学习委员'"), 1);
+    QTest::keyClick(editor.inputs()[0], Qt::Key_Escape);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
 }
 
 TEST_F(CategoryListEditorTest, LayoutCarriesTheCaptions) {
