@@ -5,7 +5,6 @@
 //   bench_terminals [blocks] [swipes]     (defaults 12000 and 1000000)
 
 #include "../tests/terminals/terminalsimulator.cpp"
-
 #include "app/appcontext.h"
 #include "store/database.h"
 #include "store/tdm.h"
@@ -16,10 +15,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
-
 #include <cstdio>
+#include <sqlite3.h>
 
 using namespace zlv;
 using test::TerminalSimulator;
@@ -29,8 +26,7 @@ namespace {
 // Answers every question with its default button and prints what would have been shown.
 class PrintingMessages final : public MessageService {
 public:
-    QMessageBox::StandardButton show(const Message& message) override
-    {
+    QMessageBox::StandardButton show(const Message& message) override {
         if (message.buttons.testFlag(QMessageBox::Yes))
             return QMessageBox::Yes;
         std::printf("  message: %s\n", qPrintable(message.text));
@@ -40,8 +36,12 @@ public:
 
 class NoFiles final : public FileDialogService {
 public:
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
     QString existingFolder(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
@@ -54,9 +54,7 @@ public:
 class ScaledTime final : public TimeSource {
 public:
     explicit ScaledTime(int divisor)
-        : m_divisor(divisor)
-    {
-    }
+        : m_divisor(divisor) {}
     int interval(int milliseconds) const override { return milliseconds / m_divisor; }
 
 private:
@@ -69,8 +67,7 @@ struct ReadFigure {
 };
 
 ReadFigure readDump(const QString& folder, TerminalSimulator& simulator,
-                    TerminalLink::Transport transport, TimeSource& time)
-{
+                    TerminalLink::Transport transport, TimeSource& time) {
     QFile::remove(folder + QStringLiteral("/data/kindergarten.zvd"));
     Database::create(folder + QStringLiteral("/data/kindergarten.zvd"), QStringLiteral("admin"),
                      QStringLiteral("secret"));
@@ -96,12 +93,12 @@ ReadFigure readDump(const QString& folder, TerminalSimulator& simulator,
     clock.start();
     operations.receive();
     ReadFigure figure{clock.nsecsElapsed() / 1e9, 0};
-    figure.rows = dm.adodb.exec(QStringLiteral("select count(*) from cf")).rows.value(0).value(0).toInt();
+    figure.rows =
+        dm.adodb.exec(QStringLiteral("select count(*) from cf")).rows.value(0).value(0).toInt();
     return figure;
 }
 
-bool execPlain(sqlite3* db, const char* sql)
-{
+bool execPlain(sqlite3* db, const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         std::printf("  sqlite: %s\n", error);
@@ -111,18 +108,19 @@ bool execPlain(sqlite3* db, const char* sql)
     return true;
 }
 
-void fillSwipes(const QString& file, int swipes)
-{
+void fillSwipes(const QString& file, int swipes) {
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
     execPlain(db, "begin");
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into cf (a, b, c, d) values (?, ?, ?, '01')", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "insert into cf (a, b, c, d) values (?, ?, ?, '01')", -1, &insert,
+                       nullptr);
     const QDateTime start(QDate(2026, 1, 5), QTime(7, 0));
     for (int i = 0; i < swipes; ++i) {
         const int distinct = i % (swipes / 2); // every swipe twice
         const QDateTime when = start.addSecs(qint64(distinct) * 7);
-        const QByteArray day = when.date().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1();
+        const QByteArray day =
+            when.date().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1();
         const QByteArray time = when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
         const QByteArray card = QByteArray::number(100000 + distinct % 800);
         sqlite3_bind_text(insert, 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
@@ -138,8 +136,7 @@ void fillSwipes(const QString& file, int swipes)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int blocks = argc > 1 ? std::atoi(argv[1]) : 12000;
@@ -149,7 +146,8 @@ int main(int argc, char** argv)
     QDir(folder.path()).mkpath(QStringLiteral("data"));
     TerminalSimulator simulator;
     // more swipes than the count announces: the reader stops at the count
-    simulator.setSwipes(TerminalSimulator::makeSwipes(blocks, QDateTime(QDate(2026, 3, 2), QTime(7, 0)),
+    simulator.setSwipes(TerminalSimulator::makeSwipes(blocks,
+                                                      QDateTime(QDate(2026, 3, 2), QTime(7, 0)),
                                                       {"100001", "100002", "100003", "100004"}));
     TerminalSimulator::Behaviour behaviour;
     behaviour.countReply = QByteArray::number(blocks).rightJustified(5, '0');
@@ -191,8 +189,9 @@ int main(int argc, char** argv)
         if (!RemoveDuplicates(db, SwipeTable::pickUp(), &error))
             std::printf("  failed: %s\n", qPrintable(error));
         oursSeconds = clock.nsecsElapsed() / 1e9;
-        std::printf("  ours:         %7.3f s, %d rows left\n", oursSeconds,
-                    db.exec(QStringLiteral("select count(*) from cf")).rows.value(0).value(0).toInt());
+        std::printf(
+            "  ours:         %7.3f s, %d rows left\n", oursSeconds,
+            db.exec(QStringLiteral("select count(*) from cf")).rows.value(0).value(0).toInt());
     }
     {
         sqlite3* db = nullptr;
@@ -209,7 +208,8 @@ int main(int argc, char** argv)
         execPlain(db, "commit");
         const double plainSeconds = clock.nsecsElapsed() / 1e9;
         sqlite3_close(db);
-        std::printf("  plain SQLite: %7.3f s; ratio %.2f\n", plainSeconds, oursSeconds / plainSeconds);
+        std::printf("  plain SQLite: %7.3f s; ratio %.2f\n", plainSeconds,
+                    oursSeconds / plainSeconds);
     }
     return 0;
 }
