@@ -3,7 +3,9 @@
 #include "app/appcontext.h"
 #include "app/commandtable.h"
 #include "app/shellcommands.h"
+#include "comments/commentscommands.h"
 #include "lists/listscommands.h"
+#include "students/studentscommands.h"
 #include "terminals/terminalscommands.h"
 
 namespace zlv {
@@ -12,6 +14,8 @@ void registerCommands(CommandTable& commands, AppContext& context) {
     // each subsystem adds one line here: registerXxxCommands(commands, context);
     registerShellCommands(commands, context);
     registerListsCommands(commands, context);
+    registerStudentsCommands(commands, context);
+    registerCommentsCommands(commands, context);
     registerTerminalsCommands(commands, context);
 }
 

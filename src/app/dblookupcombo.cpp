@@ -25,11 +25,12 @@ private:
 };
 
 DbLookupCombo::DbLookupCombo(Dataset* dataset, const QString& field, Dataset* list,
-                             const QString& listField, QWidget* parent)
+                             const QString& listField, const QString& keyField, QWidget* parent)
     : QWidget(parent)
     , m_link(new DbFieldLink(dataset, field, this))
     , m_list(list)
     , m_listField(listField)
+    , m_keyField(keyField.isEmpty() ? listField : keyField)
     , m_combo(new Combo(this))
     , m_ellipsis(new QToolButton(this)) {
     auto* layout = new QHBoxLayout(this);
@@ -46,9 +47,9 @@ DbLookupCombo::DbLookupCombo(Dataset* dataset, const QString& field, Dataset* li
     connect(m_ellipsis, &QToolButton::clicked, this, &DbLookupCombo::ellipsisClicked);
     connect(m_link, &DbFieldLink::refresh, this, &DbLookupCombo::showValue);
     connect(list, &Dataset::reset, this, &DbLookupCombo::reloadList);
-    connect(m_combo, &QComboBox::textActivated, this, [this](const QString& text) {
+    connect(m_combo, &QComboBox::activated, this, [this](int index) {
         if (!m_showing)
-            m_link->write(text);
+            m_link->write(m_combo->itemData(index));
     });
     reloadList();
 }
@@ -58,15 +59,14 @@ QComboBox* DbLookupCombo::comboBox() const {
 }
 
 void DbLookupCombo::reloadList() {
-    QStringList entries;
-    if (m_list->isActive()) {
-        const int f = m_list->fieldIndex(m_listField);
-        for (int row = 0; row < m_list->recordCount(); ++row)
-            entries << m_list->displayText(row, f);
-    }
     m_showing = true;
     m_combo->clear();
-    m_combo->addItems(entries);
+    if (m_list->isActive()) {
+        const int text = m_list->fieldIndex(m_listField);
+        const int key = m_list->fieldIndex(m_keyField);
+        for (int row = 0; row < m_list->recordCount(); ++row)
+            m_combo->addItem(m_list->displayText(row, text), m_list->displayText(row, key));
+    }
     m_showing = false;
     showValue();
 }
@@ -74,10 +74,10 @@ void DbLookupCombo::reloadList() {
 void DbLookupCombo::showValue() {
     m_showing = true;
     const QString value = displayValue(m_link->value());
-    int index = m_combo->findText(value);
-    if (index < 0 && !value.isEmpty()) {
+    int index = m_combo->findData(value);
+    if (index < 0 && !value.isEmpty() && m_keyField == m_listField) {
         // a value the list no longer holds is still shown
-        m_combo->addItem(value);
+        m_combo->addItem(value, value);
         index = m_combo->count() - 1;
     }
     m_combo->setCurrentIndex(index);

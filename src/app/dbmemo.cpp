@@ -1,8 +1,11 @@
 #include "dbmemo.h"
 
 #include "dbfieldlink.h"
+#include "store/gbk.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace zlv {
 
@@ -13,6 +16,21 @@ DbMemo::DbMemo(Dataset* dataset, const QString& field, QWidget* parent)
     connect(m_link, &DbFieldLink::refresh, this, &DbMemo::showValue);
     connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::writeText);
     showValue();
+}
+
+QString DbMemo::caretIndicator(Units units) const {
+    const QTextCursor cursor = textCursor();
+    const int position = cursor.selectionStart();
+    const QTextBlock line = document()->findBlock(position);
+    const QString text = line.text();
+    const QString before = text.left(position - line.position());
+    auto length = [units](const QString& s) {
+        return units == Units::GbkBytes ? int(toGbk(s).size()) : int(s.size());
+    };
+    return QStringLiteral("行：%1列：%2此行字节数%3")
+        .arg(line.blockNumber() + 1)
+        .arg(length(before) + 1)
+        .arg(length(text));
 }
 
 void DbMemo::writeText() {

@@ -15,6 +15,11 @@ public:
     DbMemo(Dataset* dataset, const QString& field, QWidget* parent = nullptr);
     DbFieldLink* link() const { return m_link; }
 
+    // Where the caret stands: "行：" line, "列：" column (both from 1) and "此行字节数" with the
+    // line's length, counted in characters or in GBK bytes (a Chinese character counts two).
+    enum class Units { Characters, GbkBytes };
+    QString caretIndicator(Units units) const;
+
 private:
     void showValue();
     void writeText();

@@ -91,7 +91,7 @@ TEST_F(DbControlsTest, LookupListOffersTheListDatasetAndWritesTheChoice) {
     cls.comboBox()->showPopup();
     EXPECT_EQ(dropDowns, 1);
     cls.comboBox()->hidePopup();
-    Q_EMIT cls.comboBox()->textActivated(QStringLiteral("大二班"));
+    Q_EMIT cls.comboBox()->activated(1);
     EXPECT_EQ(dm.tblstu->value(QStringLiteral("所在班级")).toString(), QStringLiteral("大二班"));
 }
 

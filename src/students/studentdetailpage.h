@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/datasetmodel.h"
+
+#include <QWidget>
+
+class QMenu;
+
+namespace zlv {
+
+class DataGrid;
+class Dataset;
+
+// A page of the student window that lists one detail dataset of the current student in a grid,
+// optionally with a context menu of commands; double-clicks are handed to the owner.
+class StudentDetailPage : public QWidget {
+    Q_OBJECT
+public:
+    StudentDetailPage(Dataset* dataset, const QList<GridColumn>& columns,
+                      QWidget* parent = nullptr);
+
+    DataGrid* grid() const { return m_grid; }
+    // Adds a command to the grid's context menu.
+    void addCommand(const QString& caption, std::function<void()> action);
+
+Q_SIGNALS:
+    void doubleClicked();
+
+private:
+    DataGrid* m_grid;
+    QMenu* m_menu = nullptr;
+};
+
+} // namespace zlv
