@@ -14,12 +14,16 @@ QString lockFolder() {
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& name) {
+QString SingleInstance::lockFileName(const QString& name) {
     // the name may hold any characters; the file name holds only its digest
     const QByteArray digest =
         QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    m_lock = std::make_unique<QLockFile>(lockFolder() + QStringLiteral("/zlv-") +
-                                         QString::fromLatin1(digest) + QStringLiteral(".lock"));
+    return lockFolder() + QStringLiteral("/zlv-") + QString::fromLatin1(digest) +
+           QStringLiteral(".lock");
+}
+
+SingleInstance::SingleInstance(const QString& name) {
+    m_lock = std::make_unique<QLockFile>(lockFileName(name));
     // never stale by age: only a dead owner frees the lock
     m_lock->setStaleLockTime(0);
     m_first = m_lock->tryLock(0);

@@ -15,6 +15,8 @@ public:
 
     // False when another living process holds the lock.
     bool isFirst() const { return m_first; }
+    // The lock file of this name.
+    static QString lockFileName(const QString& name);
 
 private:
     std::unique_ptr<QLockFile> m_lock;

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSysInfo>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
@@ -209,6 +210,14 @@ TEST(SingleInstance, OnlyTheFirstHoldsTheLock) {
         EXPECT_TRUE(first.isFirst());
         EXPECT_FALSE(SingleInstance(name).isFirst());
     }
+    EXPECT_TRUE(SingleInstance(name).isFirst());
+
+    // a lock left behind by a process that died is taken over
+    QFile stale(SingleInstance::lockFileName(name));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray::number(std::numeric_limits<qint32>::max()) + "\nzlv\n" +
+                QSysInfo::machineHostName().toUtf8() + "\n");
+    stale.close();
     EXPECT_TRUE(SingleInstance(name).isFirst());
 }
 
