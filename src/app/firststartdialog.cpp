@@ -14,8 +14,7 @@ FirstStartDialog::FirstStartDialog(QWidget* parent)
     , m_login(new QLineEdit(this))
     , m_password(new QLineEdit(this))
     , m_confirmation(new QLineEdit(this))
-    , m_problem(new QLabel(this))
-{
+    , m_problem(new QLabel(this)) {
     setWindowTitle(QStringLiteral("新建数据库"));
     auto* intro = new QLabel(QStringLiteral("还没有数据库。程序将新建一个空数据库，"
                                             "请设置第一个系统管理员账号："),
@@ -44,18 +43,15 @@ FirstStartDialog::FirstStartDialog(QWidget* parent)
     layout->addWidget(buttons);
 }
 
-QString FirstStartDialog::loginName() const
-{
+QString FirstStartDialog::loginName() const {
     return m_login->text().trimmed();
 }
 
-QString FirstStartDialog::password() const
-{
+QString FirstStartDialog::password() const {
     return m_password->text();
 }
 
-void FirstStartDialog::accept()
-{
+void FirstStartDialog::accept() {
     if (loginName().isEmpty()) {
         m_problem->setText(QStringLiteral("登录名不能为空。"));
         return;

@@ -10,14 +10,12 @@
 namespace zlv {
 namespace {
 
-bool usesDefaultDatabase(const Tdm& dm)
-{
+bool usesDefaultDatabase(const Tdm& dm) {
     return dm.settings().readString(QStringLiteral("user"), QStringLiteral("dbpath"), {}).isEmpty();
 }
 
 // A new default database gets its first administrator from the user, never a built-in account.
-bool createDefaultDatabase(const Tdm& dm, Services& services)
-{
+bool createDefaultDatabase(const Tdm& dm, Services& services) {
     FirstStartDialog dialog;
     if (services.modals.exec(dialog) != QDialog::Accepted)
         return false;
@@ -33,16 +31,14 @@ bool createDefaultDatabase(const Tdm& dm, Services& services)
 
 } // namespace
 
-bool startDataModule(Tdm& dm, Services& services)
-{
-    if (usesDefaultDatabase(dm) && !QFileInfo::exists(dm.databaseFileName())
-        && !createDefaultDatabase(dm, services))
+bool startDataModule(Tdm& dm, Services& services) {
+    if (usesDefaultDatabase(dm) && !QFileInfo::exists(dm.databaseFileName()) &&
+        !createDefaultDatabase(dm, services))
         return false;
     if (!dm.connectDatabase()) {
-        services.messages.show({nullptr,
-                                QStringLiteral("对不起，打开数据库出错，请检查数据库文件是否已被破坏！  "),
-                                QStringLiteral("提示信息"), QMessageBox::Warning, QMessageBox::Ok,
-                                QMessageBox::Ok});
+        services.messages.show(
+            {nullptr, QStringLiteral("对不起，打开数据库出错，请检查数据库文件是否已被破坏！  "),
+             QStringLiteral("提示信息"), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
         return false;
     }
     Dataset* failed = nullptr;

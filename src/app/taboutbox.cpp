@@ -10,8 +10,7 @@
 namespace zlv {
 
 TAboutBox::TAboutBox(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
-{
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("About"));
     setAttribute(Qt::WA_DeleteOnClose);
     const QSize size(480, 300);
@@ -26,8 +25,7 @@ TAboutBox::TAboutBox(QWidget* parent)
         move(screen->geometry().center() - rect().center());
 }
 
-void TAboutBox::mousePressEvent(QMouseEvent*)
-{
+void TAboutBox::mousePressEvent(QMouseEvent*) {
     close();
 }
 

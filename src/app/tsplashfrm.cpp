@@ -12,8 +12,7 @@
 namespace zlv {
 
 Tsplashfrm::Tsplashfrm(QWidget* parent)
-    : QDialog(parent)
-{
+    : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Kindergarten"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -24,7 +23,8 @@ Tsplashfrm::Tsplashfrm(QWidget* parent)
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
     product->setFont(big);
-    auto* edition = new QLabel(QStringLiteral("幼教管理系统 单机版\r\nVersion 2.2 Plus\r\nBuild 2026.12"), this);
+    auto* edition = new QLabel(
+        QStringLiteral("幼教管理系统 单机版\r\nVersion 2.2 Plus\r\nBuild 2026.12"), this);
     auto* address = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(webAddress()), this);
     address->setCursor(Qt::PointingHandCursor);
     address->setTextInteractionFlags(Qt::TextBrowserInteraction);
@@ -32,10 +32,9 @@ Tsplashfrm::Tsplashfrm(QWidget* parent)
             [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
 
     auto* pictures = new QHBoxLayout;
-    const QList<QPair<QColor, QString>> badges = {
-        {QColor(0xe8, 0x5d, 0x75), QStringLiteral("幼")},
-        {QColor(0x4a, 0x90, 0xd9), QStringLiteral("教")},
-        {QColor(0x5c, 0xb8, 0x5c), QStringLiteral("园")}};
+    const QList<QPair<QColor, QString>> badges = {{QColor(0xe8, 0x5d, 0x75), QStringLiteral("幼")},
+                                                  {QColor(0x4a, 0x90, 0xd9), QStringLiteral("教")},
+                                                  {QColor(0x5c, 0xb8, 0x5c), QStringLiteral("园")}};
     for (const auto& badge : badges) {
         auto* picture = new QLabel(this);
         picture->setPixmap(badgePicture(40, badge.first, badge.second));
@@ -58,8 +57,7 @@ Tsplashfrm::Tsplashfrm(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QString Tsplashfrm::webAddress()
-{
+QString Tsplashfrm::webAddress() {
     return QStringLiteral("https://zelvo.example.org/");
 }
 
