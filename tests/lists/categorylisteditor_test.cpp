@@ -270,8 +270,7 @@ TEST_F(CategoryListEditorTest, MainWindowCommandsOpenTheEditors) {
               (QStringList{"民族类别设置", "班级类别设置", "职务设置", "教工职务设置管理"}));
 }
 
-TEST_F(CategoryListEditorTest, EnterAddsAndEscapeCloses)
-{
+TEST_F(CategoryListEditorTest, EnterAddsAndEscapeCloses) {
     CategoryListEditor editor(context, categoryListSetup(CategoryList::ClassDuties));
     editor.show();
     editor.inputs()[0]->setText(QStringLiteral("学习委员"));
