@@ -5,6 +5,8 @@
 #include "support/fakeservices.h"
 
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -126,6 +128,23 @@ TEST_F(PreviewTest, SavesLoadsAndWritesPdf) {
     fake.files.answers.enqueue(QString()); // cancelled
     second.saveReport();
     EXPECT_EQ(fake.messages.shown.size(), 1);
+}
+
+TEST_F(PreviewTest, PrintsEveryPageThroughThePrintDialog) {
+    preview->print(); // no script: the user cancels the dialog
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+    fake.modals.scripts.enqueue([&](QDialog& dialog) {
+        auto& print = dynamic_cast<QPrintDialog&>(dialog);
+        print.printer()->setOutputFormat(QPrinter::PdfFormat);
+        print.printer()->setOutputFileName(file);
+        return int(QDialog::Accepted);
+    });
+    preview->print();
+    QFile printed(file);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.readAll().contains("/Count " + QByteArray::number(preview->pageCount())));
+    EXPECT_EQ(fake.modals.scripts.size(), 0);
 }
 
 TEST_F(PreviewTest, HelpAndExit) {

@@ -169,6 +169,23 @@ TEST_F(StudentReportTest, LongListBreaksOntoMorePagesWithTheColumnHeadingsAgain)
     renderForReview(report, QStringLiteral("stuinfofrm_list"));
 }
 
+TEST_F(StudentReportTest, PageFooterClosesEveryPageAtTheBottom) {
+    addStudents(100);
+    ReportTemplate list = stuinfofrmList();
+    list.addBand(BandKind::PageFooter, 30)
+        .add(ReportItem::printDateCell({0, 6, 300, 24}, QStringLiteral("打印日期：")));
+    const PreparedReport report = prepareReport(list, &students, kPrintDate);
+    ASSERT_GE(report.pages.size(), 2);
+    const qreal bottom = report.pageSize.height() - 38;
+    for (const PreparedPage& page : report.pages) {
+        const PreparedItem& footer = page.items.last();
+        EXPECT_EQ(footer.text, QStringLiteral("打印日期：2026-12-15"));
+        EXPECT_DOUBLE_EQ(footer.rect.bottom(), bottom);
+        for (int i = 0; i + 1 < page.items.size(); ++i)
+            EXPECT_LE(page.items[i].rect.bottom(), bottom - 30);
+    }
+}
+
 TEST_F(StudentReportTest, TenThousandRowsPrepareIntoFullPages) {
     addStudents(10000);
     const PreparedReport report = prepareReport(stuinfofrmList(), &students, kPrintDate);
