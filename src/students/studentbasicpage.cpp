@@ -116,32 +116,33 @@ QGroupBox* StudentBasicPage::buildDetailGroup(Tdm& dm) {
     nativePlaceBox = new DbComboBox(stu, QStringLiteral("籍贯"));
     addressBox = new DbComboBox(stu, QStringLiteral("家庭地址"));
 
+    QList<QWidget*> order; // the tab order is the order of the captions
+    auto add = [grid, &order](int r, int column, const QString& caption, QWidget* box,
+                              int span = 1) {
+        addCaptioned(grid, r, column, caption, box, span);
+        order << box;
+    };
     int row = 0;
-    addCaptioned(
-        grid, row, 0, QStringLiteral("性别"),
+    add(row, 0, QStringLiteral("性别"),
         new DbComboBox(stu, QStringLiteral("性别"), {QStringLiteral("男"), QStringLiteral("女")}));
-    addCaptioned(grid, row++, 2, QStringLiteral("民族"), nationBox);
-    addCaptioned(grid, row, 0, QStringLiteral("籍贯"),
-                 withEllipsis(nativePlaceBox, &nativePlaceEllipsis));
-    addCaptioned(grid, row++, 2, QStringLiteral("班级"), classBox);
-    addCaptioned(grid, row, 0, QStringLiteral("性格"),
-                 new DbComboBox(stu, QStringLiteral("性格"),
-                                {QStringLiteral("开朗"), QStringLiteral("活泼"),
-                                 QStringLiteral("好动"), QStringLiteral("文静")}));
-    addCaptioned(grid, row++, 2, QStringLiteral("班级任职"), dutyBox);
-    addCaptioned(grid, row, 0, QStringLiteral("健康状况"),
-                 new DbComboBox(stu, QStringLiteral("health"),
-                                {QStringLiteral("健康"), QStringLiteral("良好"),
-                                 QStringLiteral("一般"), QStringLiteral("较差")}));
-    addCaptioned(
-        grid, row++, 2, QStringLiteral("在园状态   "),
+    add(row++, 2, QStringLiteral("民族"), nationBox);
+    add(row, 0, QStringLiteral("籍贯"), withEllipsis(nativePlaceBox, &nativePlaceEllipsis));
+    add(row++, 2, QStringLiteral("班级"), classBox);
+    add(row, 0, QStringLiteral("性格"),
+        new DbComboBox(stu, QStringLiteral("性格"),
+                       {QStringLiteral("开朗"), QStringLiteral("活泼"), QStringLiteral("好动"),
+                        QStringLiteral("文静")}));
+    add(row++, 2, QStringLiteral("班级任职"), dutyBox);
+    add(row, 0, QStringLiteral("健康状况"),
+        new DbComboBox(stu, QStringLiteral("health"),
+                       {QStringLiteral("健康"), QStringLiteral("良好"), QStringLiteral("一般"),
+                        QStringLiteral("较差")}));
+    add(row++, 2, QStringLiteral("在园状态   "),
         new DbComboBox(stu, QStringLiteral("父亲民族"),
                        {QStringLiteral("在读"), QStringLiteral("休学"), QStringLiteral("退学"),
                         QStringLiteral("转学"), QStringLiteral("毕业")}));
-    addCaptioned(grid, row, 0, QStringLiteral("出生年月"),
-                 new DbDateEdit(stu, QStringLiteral("birth")));
-    addCaptioned(grid, row++, 2, QStringLiteral("入学时间"),
-                 new DbDateEdit(stu, QStringLiteral("addtime")));
+    add(row, 0, QStringLiteral("出生年月"), new DbDateEdit(stu, QStringLiteral("birth")));
+    add(row++, 2, QStringLiteral("入学时间"), new DbDateEdit(stu, QStringLiteral("addtime")));
     const QList<std::pair<QString, QString>> lines{
         {QStringLiteral("父亲姓名  "), QStringLiteral("父亲姓名")},
         {QStringLiteral("母亲姓名"), QStringLiteral("母亲姓名")},
@@ -151,15 +152,15 @@ QGroupBox* StudentBasicPage::buildDetailGroup(Tdm& dm) {
         {QStringLiteral("单位电话  "), QStringLiteral("父亲工作单位电话")},
         {QStringLiteral("电子邮件"), QStringLiteral("email")}};
     for (int i = 0; i < lines.size(); ++i) {
-        addCaptioned(grid, row, (i % 2) * 2, lines[i].first, new DbEdit(stu, lines[i].second));
+        add(row, (i % 2) * 2, lines[i].first, new DbEdit(stu, lines[i].second));
         if (i % 2 == 1)
             ++row;
     }
-    addCaptioned(grid, row++, 2, QStringLiteral("家庭住址"),
-                 withEllipsis(addressBox, &addressEllipsis));
-    addCaptioned(grid, row, 0, QStringLiteral("其他备注    "),
-                 new DbMemo(stu, QStringLiteral("特殊情况备注")), 3);
+    add(row++, 2, QStringLiteral("家庭住址"), withEllipsis(addressBox, &addressEllipsis));
+    add(row, 0, QStringLiteral("其他备注    "), new DbMemo(stu, QStringLiteral("特殊情况备注")), 3);
     grid->setRowStretch(row, 1);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
     return group;
 }
 

@@ -12,6 +12,7 @@
 #include "comments/phraselisteditor.h"
 #include "comments/tcarefullcaseform.h"
 #include "comments/tpyufrm.h"
+#include "export/exportgrids.h"
 #include "fees/tchargeform.h"
 #include "historyentrydialog.h"
 #include "lists/categorylisteditor.h"
@@ -91,6 +92,16 @@ QWidget* memoPage(DbMemo* memo, const QString& title) {
     return page;
 }
 
+// The search value box, which renews its list just before the list drops down.
+class SearchValueBox final : public QComboBox {
+public:
+    std::function<void()> beforeDropDown;
+    void showPopup() override {
+        beforeDropDown();
+        QComboBox::showPopup();
+    }
+};
+
 } // namespace
 
 Tstuinfofrm::Tstuinfofrm(AppContext& context, QWidget* parent)
@@ -169,7 +180,9 @@ QWidget* Tstuinfofrm::buildTopBar() {
     auto* fieldLabel = new QLabel(QStringLiteral("查询条件   "));
     fieldLabel->setBuddy(searchFieldBox);
     searchFieldBox->setAccessibleName(QStringLiteral("查询条件"));
-    searchValueBox = new QComboBox;
+    auto* valueBox = new SearchValueBox;
+    valueBox->beforeDropDown = [this] { fillSearchChoices(); };
+    searchValueBox = valueBox;
     searchValueBox->setEditable(true);
     searchValueBox->setInsertPolicy(QComboBox::NoInsert);
     searchValueBox->setMinimumWidth(140);
@@ -193,8 +206,6 @@ QWidget* Tstuinfofrm::buildTopBar() {
         Panel9->clear();
     });
     connect(searchValueBox, &QComboBox::editTextChanged, this, &Tstuinfofrm::search);
-    searchValueBox->view()->installEventFilter(this);
-    searchValueBox->installEventFilter(this);
     return bar;
 }
 
@@ -435,6 +446,18 @@ void Tstuinfofrm::deleteDetail(Dataset* detail) {
         detail->deleteRecord();
 }
 
+void Tstuinfofrm::openCommentsEditor() {
+    Dataset* stu = m_context.dm.tblstu;
+    const Dataset::Bookmark current = stu->bookmark();
+    {
+        Tpyufrm editor(m_context, this);
+        m_context.services.modals.exec(editor);
+    }
+    // the editor leaves the student list closed: bring it back on the same student
+    if (!stu->isActive() && stu->open())
+        stu->gotoBookmark(current);
+}
+
 void Tstuinfofrm::editStudent() {
     Dataset* stu = m_context.dm.tblstu;
     if (!stu->isEditing())
@@ -483,17 +506,11 @@ bool Tstuinfofrm::eventFilter(QObject* watched, QEvent* event) {
             continue;
         if (type == QEvent::MouseButtonPress && memo == commentsMemo)
             m_context.dm.tblstu->edit();
-        if (type == QEvent::MouseButtonDblClick && memo == commentsMemo) {
-            Tpyufrm editor(m_context, this);
-            m_context.services.modals.exec(editor);
-        }
+        if (type == QEvent::MouseButtonDblClick && memo == commentsMemo)
+            openCommentsEditor();
         if (type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease)
             statusBar->showMessage(memo->caretIndicator(DbMemo::Units::Characters));
     }
-    if ((watched == searchValueBox || watched == searchValueBox->view()) &&
-        (type == QEvent::Show || type == QEvent::MouseButtonPress) &&
-        watched == searchValueBox->view())
-        fillSearchChoices();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -501,12 +518,19 @@ void Tstuinfofrm::fillSearchChoices() {
     const QString entry = searchFieldBox->currentText();
     QStringList choices = fixedSearchChoices(entry);
     const ProgramFolder& folder = m_context.dm.programFolder();
+    QString listFile;
     if (entry == QStringLiteral("按籍贯"))
-        choices = loadPhraseList(phraseListFile(folder, phraselist::nativePlaces))
-                      .value_or(QStringList());
+        listFile = phraseListFile(folder, phraselist::nativePlaces);
     else if (entry == QStringLiteral("按学生家庭住址"))
-        choices =
-            loadPhraseList(phraseListFile(folder, phraselist::addresses)).value_or(QStringList());
+        listFile = phraseListFile(folder, phraselist::addresses);
+    if (!listFile.isEmpty()) {
+        const std::optional<QStringList> entries = loadPhraseList(listFile);
+        if (!entries) {
+            m_context.services.messages.error(this, cannotOpenFileMessage(listFile));
+            return;
+        }
+        choices = *entries;
+    }
     if (choices.isEmpty())
         return;
     const QSignalBlocker block(searchValueBox);
@@ -577,10 +601,8 @@ void Tstuinfofrm::printAllRecords() {
 }
 
 void Tstuinfofrm::exportToSpreadsheet() {
-    if (!m_context.dm.tblstu->isActive()) {
-        Panel9->setText(QStringLiteral("用户您好：当前没有数据记录可供输出"));
-        return;
-    }
+    exportGridToExcel(exportGridOf(*basicPage->DBGrid1), m_context.services.messages, this,
+                      [this](const QString& text) { Panel9->setText(text); });
 }
 
 void Tstuinfofrm::reject() {

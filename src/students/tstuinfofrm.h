@@ -86,6 +86,7 @@ private:
     void fillSearchChoices();
     void sortStudentList();
     void editStudent();
+    void openCommentsEditor();
     void deleteDetail(Dataset* detail);
     void closeDatasets();
 

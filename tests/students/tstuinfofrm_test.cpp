@@ -1,8 +1,11 @@
 #include "app/datagrid.h"
 #include "app/dbedit.h"
+#include "app/dbmemo.h"
 #include "app/dbnavigator.h"
 #include "app/dbphoto.h"
+#include "comments/tcarefullcaseform.h"
 #include "comments/tpyufrm.h"
+#include "export/exportgrids.h"
 #include "fees/tchargeform.h"
 #include "studentfixture.h"
 #include "students/historyentrydialog.h"
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextCursor>
 
 using namespace zlv;
 using namespace zlv::test;
@@ -290,4 +294,54 @@ TEST_F(StudentWindowTest, CommentsAreStoredWithQuotesAndTheStudentStaysCurrent) 
     EXPECT_EQ(dm.tblstu->value(QStringLiteral("stuid")).toString(), QStringLiteral("S2"));
     EXPECT_EQ(rows(QStringLiteral("select name, 老师评语 from student where stuid = 'S2'")),
               QStringList{QStringLiteral("乙|活泼可爱，it's")});
+}
+
+TEST_F(StudentWindowTest, ExportHandsTheHiddenGridToTheSpreadsheetOrSaysThereIsNothing) {
+    QStringList opened;
+    const SpreadsheetOpener previous = spreadsheetOpener();
+    setSpreadsheetOpener([&](const QString& file) {
+        opened << file;
+        return true;
+    });
+    auto w = openWindow();
+    w->exportToSpreadsheet();
+    EXPECT_EQ(opened.size(), 1);
+    dm.tblstu->close();
+    w->exportToSpreadsheet();
+    EXPECT_EQ(w->Panel9->text(), QStringLiteral("用户您好：当前没有数据记录可供输出"));
+    EXPECT_EQ(opened.size(), 1);
+    setSpreadsheetOpener(previous);
+}
+
+TEST_F(StudentWindowTest, TrackingStartsARecordFromAPhraseAndSaveAlwaysCloses) {
+    auto w = openWindow({false, true});
+    Tcarefullcaseform tracking(context, w.get());
+    EXPECT_EQ(dm.tblcase->recordCount(), 0);
+    tracking.previous();
+    tracking.next();
+    tracking.appendPhrase(QStringLiteral("北京"));
+    tracking.appendPhrase(QStringLiteral("上海"));
+    EXPECT_EQ(dm.tblcase->state(), Dataset::State::Insert);
+    tracking.save();
+    EXPECT_EQ(tracking.result(), int(QDialog::Accepted));
+    EXPECT_EQ(rows(QStringLiteral("select id, testhistory from teachcase")),
+              QStringList{dm.tblstu->value(QStringLiteral("stuid")).toString() +
+                          QStringLiteral("|北京上海")});
+}
+
+TEST_F(StudentWindowTest, CaretIndicatorCountsCharactersOrGbkBytes) {
+    reopen(dm.tblstu);
+    DbMemo memo(dm.tblstu, QStringLiteral("老师评语"));
+    memo.setPlainText(QStringLiteral("ab\n中文x\n"));
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(6); // after "中文x"
+    memo.setTextCursor(cursor);
+    EXPECT_EQ(memo.caretIndicator(DbMemo::Units::Characters),
+              QStringLiteral("行：2列：4此行字节数3"));
+    EXPECT_EQ(memo.caretIndicator(DbMemo::Units::GbkBytes),
+              QStringLiteral("行：2列：6此行字节数5"));
+    cursor.movePosition(QTextCursor::End);
+    memo.setTextCursor(cursor);
+    EXPECT_EQ(memo.caretIndicator(DbMemo::Units::GbkBytes),
+              QStringLiteral("行：3列：1此行字节数0"));
 }
