@@ -33,29 +33,52 @@ int createDatabase(const QString& file, const QString& loginName) {
     return 0;
 }
 
+// The options both ways of running share: a GUI start and the headless database creation.
+struct Options {
+    QCommandLineOption home{QStringLiteral("home"),
+                            QStringLiteral("Program folder to use instead of the executable's."),
+                            QStringLiteral("DIR")};
+    QCommandLineOption create{QStringLiteral("create-database"),
+                              QStringLiteral("Create a new database file and exit."),
+                              QStringLiteral("FILE")};
+    QCommandLineOption user{QStringLiteral("user"),
+                            QStringLiteral("Login name of the first administrator."),
+                            QStringLiteral("NAME"), QStringLiteral("admin")};
+
+    void addTo(QCommandLineParser& parser) const {
+        parser.addHelpOption();
+        parser.addOptions({home, create, user});
+    }
+};
+
+bool createsDatabase(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i)
+        if (qstrncmp(argv[i], "--create-database", 17) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const Options options;
+    // creating a database needs no display
+    if (createsDatabase(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCommandLineParser parser;
+        options.addTo(parser);
+        parser.process(app);
+        return createDatabase(parser.value(options.create), parser.value(options.user));
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvo之幼教管理系统V2.2 Plus"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption home(
-        QStringLiteral("home"),
-        QStringLiteral("Program folder to use instead of the executable's."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption create(QStringLiteral("create-database"),
-                                    QStringLiteral("Create a new database file and exit."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption user(QStringLiteral("user"),
-                                  QStringLiteral("Login name of the first administrator."),
-                                  QStringLiteral("NAME"), QStringLiteral("admin"));
-    parser.addOptions({home, create, user});
+    options.addTo(parser);
     parser.process(app);
-    if (parser.isSet(create))
-        return createDatabase(parser.value(create), parser.value(user));
+    const QCommandLineOption& home = options.home;
 
     const zlv::ProgramFolder folder = parser.isSet(home)
                                           ? zlv::ProgramFolder(parser.value(home))

@@ -7,8 +7,7 @@
 namespace zlv {
 namespace {
 
-void paintSky(QPainter& p, const QRect& r)
-{
+void paintSky(QPainter& p, const QRect& r) {
     QLinearGradient sky(r.topLeft(), r.bottomLeft());
     sky.setColorAt(0, QColor(0x7e, 0xc8, 0xf2));
     sky.setColorAt(1, QColor(0xfd, 0xf6, 0xd8));
@@ -28,8 +27,7 @@ void paintSky(QPainter& p, const QRect& r)
 
 } // namespace
 
-QPixmap startupPicture(const QSize& size)
-{
+QPixmap startupPicture(const QSize& size) {
     QPixmap pixmap(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -50,8 +48,7 @@ QPixmap startupPicture(const QSize& size)
     return pixmap;
 }
 
-QPixmap bannerPicture(const QSize& size, const QString& caption)
-{
+QPixmap bannerPicture(const QSize& size, const QString& caption) {
     QPixmap pixmap(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -65,8 +62,7 @@ QPixmap bannerPicture(const QSize& size, const QString& caption)
     return pixmap;
 }
 
-QPixmap badgePicture(int size, const QColor& color, const QString& glyph)
-{
+QPixmap badgePicture(int size, const QColor& color, const QString& glyph) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);

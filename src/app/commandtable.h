@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <functional>
 
 class QWidget;
@@ -18,8 +17,7 @@ public:
     void add(const QString& name, Action action) { m_actions.insert(name, std::move(action)); }
     bool contains(const QString& name) const { return m_actions.contains(name); }
     // Runs the command; false when no window is registered under that name.
-    bool run(const QString& name, QWidget* owner) const
-    {
+    bool run(const QString& name, QWidget* owner) const {
         const auto it = m_actions.constFind(name);
         if (it == m_actions.cend())
             return false;

@@ -9,16 +9,17 @@ namespace zlv {
 
 DataGrid::DataGrid(DatasetModel* model, QWidget* parent)
     : QTableView(parent)
-    , m_model(model)
-{
+    , m_model(model) {
     setModel(model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // no sort indicator yet: enabling sorting must not reorder the shared dataset
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);
     horizontalHeader()->setSortIndicatorShown(true);
     verticalHeader()->setDefaultSectionSize(22);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     applyColumnLayout();
 
     Dataset* ds = model->dataset();
@@ -35,8 +36,7 @@ DataGrid::DataGrid(DatasetModel* model, QWidget* parent)
     showCurrentRecord();
 }
 
-void DataGrid::applyColumnLayout()
-{
+void DataGrid::applyColumnLayout() {
     const auto& columns = m_model->columns();
     for (int c = 0; c < columns.size(); ++c) {
         if (columns[c].width > 0)
@@ -45,16 +45,15 @@ void DataGrid::applyColumnLayout()
     }
 }
 
-void DataGrid::showCurrentRecord()
-{
+void DataGrid::showCurrentRecord() {
     const int row = m_model->dataset()->recNo();
     const QModelIndex current = currentIndex();
     if (row < 0 || (current.isValid() && current.row() == row))
         return;
     const int column = current.isValid() ? current.column() : 0;
     selectionModel()->setCurrentIndex(m_model->index(row, column),
-                                      QItemSelectionModel::ClearAndSelect
-                                          | QItemSelectionModel::Rows);
+                                      QItemSelectionModel::ClearAndSelect |
+                                          QItemSelectionModel::Rows);
 }
 
 } // namespace zlv

@@ -8,8 +8,7 @@ DatasetModel::DatasetModel(Dataset* dataset, QList<GridColumn> columns, QObject*
     : QAbstractTableModel(parent)
     , m_dataset(dataset)
     , m_columns(std::move(columns))
-    , m_allFields(m_columns.isEmpty())
-{
+    , m_allFields(m_columns.isEmpty()) {
     resolveColumns();
     connect(dataset, &Dataset::aboutToReset, this, &DatasetModel::beginResetModel);
     connect(dataset, &Dataset::reset, this, [this] {
@@ -32,8 +31,7 @@ DatasetModel::DatasetModel(Dataset* dataset, QList<GridColumn> columns, QObject*
     });
 }
 
-void DatasetModel::resolveColumns()
-{
+void DatasetModel::resolveColumns() {
     if (m_allFields) {
         m_columns.clear();
         for (const FieldDef& f : m_dataset->fields())
@@ -44,25 +42,21 @@ void DatasetModel::resolveColumns()
         m_fieldIndexes << m_dataset->fieldIndex(c.field);
 }
 
-int DatasetModel::fieldIndexOfColumn(int column) const
-{
+int DatasetModel::fieldIndexOfColumn(int column) const {
     return m_fieldIndexes.value(column, -1);
 }
 
-int DatasetModel::rowCount(const QModelIndex& parent) const
-{
+int DatasetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !m_dataset || !m_dataset->isActive())
         return 0;
     return m_dataset->recordCount();
 }
 
-int DatasetModel::columnCount(const QModelIndex& parent) const
-{
+int DatasetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QVariant DatasetModel::data(const QModelIndex& index, int role) const
-{
+QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !m_dataset)
         return {};
     const int field = m_fieldIndexes.value(index.column(), -1);
@@ -76,36 +70,32 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     }
 }
 
-bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     if (m_dataset->recNo() != index.row() && !m_dataset->moveTo(index.row()))
         return false;
-    return m_dataset->edit()
-        && m_dataset->setValueAt(m_fieldIndexes.value(index.column(), -1), value);
+    return m_dataset->edit() &&
+           m_dataset->setValueAt(m_fieldIndexes.value(index.column(), -1), value);
 }
 
-QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
-        && section < m_columns.size())
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_columns.size())
         return m_columns[section].title;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     const int field = m_fieldIndexes.value(index.column(), -1);
-    if (m_editable && m_dataset && !m_dataset->isReadOnly() && field >= 0
-        && field < m_dataset->fields().size())
+    if (m_editable && m_dataset && !m_dataset->isReadOnly() && field >= 0 &&
+        field < m_dataset->fields().size())
         f |= Qt::ItemIsEditable;
     return f;
 }
 
-void DatasetModel::sort(int column, Qt::SortOrder order)
-{
+void DatasetModel::sort(int column, Qt::SortOrder order) {
     if (m_dataset)
         m_dataset->sortBy(m_fieldIndexes.value(column, -1), order);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "store/dataset.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
 
-#include "store/dataset.h"
-
 namespace zlv {
-
 
 // A column of a grid: the field it shows and its heading. Width 0 leaves the view's default.
 struct GridColumn {

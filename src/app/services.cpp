@@ -6,33 +6,28 @@
 
 namespace zlv {
 
-QMessageBox::StandardButton MessageService::error(QWidget* owner, const QString& text)
-{
+QMessageBox::StandardButton MessageService::error(QWidget* owner, const QString& text) {
     return show({owner, text, QApplication::applicationName(), QMessageBox::Critical,
                  QMessageBox::Ok, QMessageBox::Ok});
 }
 
 QMessageBox::StandardButton MessageService::info(QWidget* owner, const QString& text,
-                                                 const QString& caption)
-{
+                                                 const QString& caption) {
     return show({owner, text, caption, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok});
 }
 
 QMessageBox::StandardButton MessageService::warning(QWidget* owner, const QString& text,
-                                                    const QString& caption)
-{
+                                                    const QString& caption) {
     return show({owner, text, caption, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
 }
 
 bool MessageService::askYesNo(QWidget* owner, const QString& text, const QString& caption,
-                              QMessageBox::Icon icon)
-{
-    return show({owner, text, caption, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes})
-        == QMessageBox::Yes;
+                              QMessageBox::Icon icon) {
+    return show({owner, text, caption, icon, QMessageBox::Yes | QMessageBox::No,
+                 QMessageBox::Yes}) == QMessageBox::Yes;
 }
 
-QMessageBox::StandardButton WidgetMessageService::show(const Message& message)
-{
+QMessageBox::StandardButton WidgetMessageService::show(const Message& message) {
     QMessageBox box(message.icon, message.caption, message.text, message.buttons, message.owner);
     if (message.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(message.defaultButton);
@@ -45,25 +40,21 @@ QMessageBox::StandardButton WidgetMessageService::show(const Message& message)
 }
 
 QString WidgetFileDialogService::openFileName(QWidget* owner, const QString& caption,
-                                              const QString& folder, const QString& filter)
-{
+                                              const QString& folder, const QString& filter) {
     return QFileDialog::getOpenFileName(owner, caption, folder, filter);
 }
 
 QString WidgetFileDialogService::saveFileName(QWidget* owner, const QString& caption,
-                                              const QString& folder, const QString& filter)
-{
+                                              const QString& folder, const QString& filter) {
     return QFileDialog::getSaveFileName(owner, caption, folder, filter);
 }
 
 QString WidgetFileDialogService::existingFolder(QWidget* owner, const QString& caption,
-                                                const QString& folder)
-{
+                                                const QString& folder) {
     return QFileDialog::getExistingDirectory(owner, caption, folder);
 }
 
-int DialogModalRunner::exec(QDialog& dialog)
-{
+int DialogModalRunner::exec(QDialog& dialog) {
     return dialog.exec();
 }
 

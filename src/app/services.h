@@ -29,7 +29,8 @@ public:
     // The application's standard error box, for failures no rule handles.
     QMessageBox::StandardButton error(QWidget* owner, const QString& text);
     QMessageBox::StandardButton info(QWidget* owner, const QString& text, const QString& caption);
-    QMessageBox::StandardButton warning(QWidget* owner, const QString& text, const QString& caption);
+    QMessageBox::StandardButton warning(QWidget* owner, const QString& text,
+                                        const QString& caption);
     bool askYesNo(QWidget* owner, const QString& text, const QString& caption,
                   QMessageBox::Icon icon = QMessageBox::Question);
 };
@@ -43,7 +44,8 @@ public:
                                  const QString& filter) = 0;
     virtual QString saveFileName(QWidget* owner, const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
-    virtual QString existingFolder(QWidget* owner, const QString& caption, const QString& folder) = 0;
+    virtual QString existingFolder(QWidget* owner, const QString& caption,
+                                   const QString& folder) = 0;
 };
 
 // Every modal window is shown through here, so that a test can play the user's part.

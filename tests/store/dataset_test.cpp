@@ -1,3 +1,4 @@
+#include "app/datagrid.h"
 #include "app/datasetmodel.h"
 #include "store/tdm.h"
 #include "support/temphome.h"
@@ -221,4 +222,15 @@ TEST_F(DatasetTest, ModelFollowsTheDatasetUnderTheModelTester) {
     dm.tblstu->deleteRecord();
     dm.tblstu->close();
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(DatasetTest, AGridLeavesTheDatasetOrderAloneUntilAHeaderIsClicked) {
+    for (const char* id : {"S2", "S1", "S3"})
+        addStudent(QString::fromLatin1(id), QStringLiteral("n"));
+    ASSERT_TRUE(dm.tblstu->open());
+    DatasetModel model(dm.tblstu, {{QStringLiteral("stuid"), QStringLiteral("学号")}});
+    DataGrid grid(&model);
+    EXPECT_EQ(dm.tblstu->valueAt(0, QStringLiteral("stuid")).toString(), QStringLiteral("S2"));
+    grid.sortByColumn(0, Qt::AscendingOrder);
+    EXPECT_EQ(dm.tblstu->valueAt(0, QStringLiteral("stuid")).toString(), QStringLiteral("S1"));
 }
