@@ -39,6 +39,14 @@ QString rewriteStatementShape(QString sql) {
 
 } // namespace
 
+QString likeContaining(const QString& text) {
+    QString escaped = text;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    escaped.replace(u'%', QStringLiteral("\\%"));
+    escaped.replace(u'_', QStringLiteral("\\_"));
+    return u'%' + escaped + u'%';
+}
+
 QString normaliseDateConstant(const QString& text) {
     const QString t = text.trimmed();
     static const char* const formats[] = {

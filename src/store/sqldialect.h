@@ -15,6 +15,10 @@ namespace zlv {
 // Text inside single-quoted literals is never touched.
 QString translateSql(const QString& statement);
 
+// A "like ? escape '\\'" pattern that finds the text anywhere: the text's own '%', '_' and '\\'
+// match literally.
+QString likeContaining(const QString& text);
+
 // A date/time constant as stored: "yyyy-MM-dd HH:mm:ss". Empty for an unreadable text.
 QString normaliseDateConstant(const QString& text);
 

@@ -1,20 +1,10 @@
 #include "swipesearch.h"
 
+#include "store/sqldialect.h"
+
 #include <QDateTime>
 
 namespace zlv {
-namespace {
-
-QString likeContaining(const QString& text) {
-    QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\"));
-    escaped.replace(u'%', QStringLiteral("\\%"));
-    escaped.replace(u'_', QStringLiteral("\\_"));
-    return u'%' + escaped + u'%';
-}
-
-} // namespace
-
 SwipeQuery buildSwipeSearch(const SwipeListing& listing, const SwipeCriteria& criteria) {
     SwipeQuery query{listing.base, {}};
     for (const int box : listing.conditionOrder) {

@@ -310,18 +310,23 @@ void TerminalOperations::storeBlocks(SwipeWriter& writer, DumpDecoder& decoder,
             writer.add(*swipe);
 }
 
+bool TerminalOperations::confirmRead() {
+    const QString question = QStringLiteral("用户你好：您确定要从") + m_texts.device +
+                             QStringLiteral("中读取接送信息到数据库中吗？");
+    if (m_context.services.messages.askYesNo(m_owner, question, QStringLiteral("操作提示")))
+        return true;
+    message(m_texts.readDeclined);
+    return false;
+}
+
 bool TerminalOperations::readSerialRecords() {
     if (!ensureSerialOpen(QStringLiteral("open com failed")))
         return false;
     const auto number = terminalNumber();
     if (!number)
         return false;
-    const QString question = QStringLiteral("用户你好：您确定要从") + m_texts.device +
-                             QStringLiteral("中读取接送信息到数据库中吗？");
-    if (!m_context.services.messages.askYesNo(m_owner, question, QStringLiteral("操作提示"))) {
-        message(m_texts.readDeclined);
+    if (!confirmRead())
         return true;
-    }
     const auto announced = readSerialCount(*number);
     if (!announced) {
         m_context.services.messages.info(m_owner, QStringLiteral("读取数据失败"),
@@ -392,12 +397,8 @@ bool TerminalOperations::readSocketRecords() {
     const auto number = terminalNumber();
     if (!number)
         return false;
-    const QString question = QStringLiteral("用户你好：您确定要从") + m_texts.device +
-                             QStringLiteral("中读取接送信息到数据库中吗？");
-    if (!m_context.services.messages.askYesNo(m_owner, question, QStringLiteral("操作提示"))) {
-        message(m_texts.readDeclined);
+    if (!confirmRead())
         return true;
-    }
     const auto announced = readSocketCount(*number);
     if (!announced) {
         m_context.services.messages.info(m_owner, QStringLiteral("读取数据总数失败,请重新尝试。"),

@@ -73,6 +73,7 @@ private:
 
     std::optional<int> readSerialCount(int terminal);
     std::optional<int> readSocketCount(int terminal);
+    bool confirmRead();       // the user agreed to read; false after the "declined" text
     bool readSerialRecords(); // false when the port or the terminal number failed
     bool readSocketRecords(); // false when the terminal number is not one
     void storeBlocks(SwipeWriter& writer, DumpDecoder& decoder, const QByteArray& blocks);

@@ -30,3 +30,7 @@ TEST(SqlDialect, TranslatesTheStatementsTheProgramIsWrittenIn) {
     for (const auto& c : cases)
         EXPECT_EQ(translateSql(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
+
+TEST(SqlDialect, ContainsPatternsMatchWildcardsLiterally) {
+    EXPECT_EQ(likeContaining(QStringLiteral("a%b_c\\d'")), QStringLiteral("%a\\%b\\_c\\\\d'%"));
+}
