@@ -99,12 +99,14 @@ int main(int argc, char** argv) {
     });
     std::printf("%-52s %9.3f ms\n", "move to the next student, photo shown (each)", moving / moves);
 
-    window.searchFieldBox->setCurrentIndex(window.searchFieldBox->findText(QStringLiteral("按姓名")));
+    window.searchFieldBox->setCurrentIndex(
+        window.searchFieldBox->findText(QStringLiteral("按姓名")));
     Q_EMIT window.searchFieldBox->activated(window.searchFieldBox->currentIndex());
     int keystroke = 0;
     const double searching = bestOf(5, [&] {
         // one typed character: the search runs on every change of the text
-        window.searchValueBox->setEditText(keystroke++ % 2 ? QStringLiteral("张") : QStringLiteral("王"));
+        window.searchValueBox->setEditText(keystroke++ % 2 ? QStringLiteral("张")
+                                                           : QStringLiteral("王"));
     });
     std::printf("%-52s %9.1f ms\n", "search keystroke (name contains one character)", searching);
     window.showAll();
