@@ -1,8 +1,10 @@
 #include "terminalwindowkind.h"
 
+#include "reports/kaoqinform_list.h"
 #include "reports/kaoqinform_signsheet.h"
+#include "reports/teachkqform_list.h"
+#include "reports/teachkqform_signsheet.h"
 #include "store/tdm.h"
-#include "terminalreports.h"
 
 namespace zlv {
 namespace {
