@@ -8,7 +8,7 @@
 #include "app/dbfieldlink.h"
 #include "app/dblookupcombo.h"
 #include "app/dbmemo.h"
-#include "chargeform_report.h"
+#include "reports/chargeform_personal.h"
 #include "reports/reportpreparer.h"
 #include "reports/reportpreview.h"
 #include "store/tdm.h"

@@ -1,6 +1,7 @@
 #include "studentsearch.h"
 
 #include "store/dataset.h"
+#include "store/sqldialect.h"
 
 namespace zlv {
 
@@ -40,20 +41,12 @@ QStringList fixedSearchChoices(const QString& entry) {
     return {};
 }
 
-QString containsPattern(const QString& text) {
-    QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\"));
-    escaped.replace(u'%', QStringLiteral("\\%"));
-    escaped.replace(u'_', QStringLiteral("\\_"));
-    return u'%' + escaped + u'%';
-}
-
 bool searchStudents(Dataset& students, const QString& column, const QString& value) {
     students.close();
     // the column is one of the fixed search columns, never typed text
     students.setStatement(
         QStringLiteral("select * from student where [%1] like ? escape '\\'").arg(column));
-    students.setParameters({containsPattern(value.trimmed())});
+    students.setParameters({likeContaining(value.trimmed())});
     return students.open();
 }
 

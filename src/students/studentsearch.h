@@ -20,10 +20,6 @@ const QList<StudentSearchField>& studentSearchFields();
 // empty for the others.
 QStringList fixedSearchChoices(const QString& entry);
 
-// A "like" pattern that finds the text anywhere, its own wildcards matched literally ('\\'
-// escapes).
-QString containsPattern(const QString& text);
-
 // Replaces the student dataset's statement by the students whose column contains the trimmed
 // value (bound), and opens it. False when the dataset does not open (lastError() says why).
 bool searchStudents(Dataset& students, const QString& column, const QString& value);

@@ -19,13 +19,13 @@
 #include "reports/reportpreparer.h"
 #include "reports/reportpreview.h"
 #include "reports/stuinfofrm_list.h"
+#include "reports/stuinfofrm_record.h"
 #include "store/tdm.h"
 #include "studentbasicpage.h"
 #include "studentdetailpage.h"
 #include "studentphoto.h"
 #include "studentrules.h"
 #include "studentsearch.h"
-#include "stuinfofrm_record.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "chargeform_report.h"
+#include "chargeform_personal.h"
 
 namespace zlv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/reporttemplate.h"
+#include "reporttemplate.h"
 
 namespace zlv {
 
