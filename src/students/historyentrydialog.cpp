@@ -7,6 +7,7 @@
 #include "app/dbentry.h"
 #include "app/dbfieldlink.h"
 #include "app/dbmemo.h"
+#include "app/formlayout.h"
 #include "store/tdm.h"
 
 #include <QDialogButtonBox>
@@ -17,17 +18,6 @@
 #include <QVBoxLayout>
 
 namespace zlv {
-namespace {
-
-void addRow(QFormLayout* form, const QString& caption, QWidget* box) {
-    auto* label = new QLabel(caption);
-    label->setBuddy(box);
-    box->setAccessibleName(caption);
-    form->addRow(label, box);
-}
-
-} // namespace
-
 HistoryEntryDialog::HistoryEntryDialog(AppContext& context, Dataset& dataset, const Setup& setup,
                                        QWidget* parent)
     : QDialog(parent)
@@ -46,7 +36,7 @@ HistoryEntryDialog::HistoryEntryDialog(AppContext& context, Dataset& dataset, co
     auto* requiredForm = new QFormLayout(required);
     auto* type = new DbComboBox(&dataset, setup.typeColumn, setup.types);
     m_typeBox = type;
-    addRow(requiredForm, setup.typeCaption, type);
+    requiredForm->addRow(captionFor(setup.typeCaption, type), type);
     layout->addWidget(required);
 
     auto* optional = new QGroupBox(QStringLiteral(" 选填信息 "));
@@ -70,7 +60,7 @@ HistoryEntryDialog::HistoryEntryDialog(AppContext& context, Dataset& dataset, co
             break;
         }
         }
-        addRow(optionalForm, f.caption, box);
+        optionalForm->addRow(captionFor(f.caption, box), box);
     }
     layout->addWidget(optional);
 

@@ -3,6 +3,7 @@
 #include "app/appcontext.h"
 #include "app/datagrid.h"
 #include "app/dbedit.h"
+#include "app/formlayout.h"
 #include "store/tdm.h"
 #include "terminalwindowkind.h"
 
@@ -18,17 +19,6 @@
 #include <QVBoxLayout>
 
 namespace zlv {
-namespace {
-
-void addLabelled(QFormLayout* form, const QString& caption, QWidget* field) {
-    auto* label = new QLabel(caption);
-    label->setBuddy(field);
-    field->setAccessibleName(caption);
-    form->addRow(label, field);
-}
-
-} // namespace
-
 TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindowKind& kind,
                                        TerminalOperations& operations, QWidget* parent)
     : QWidget(parent)
@@ -56,7 +46,7 @@ TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindow
     m_port->setEditable(true);
     m_port->setMaxVisibleItems(18);
     m_port->addItems(TerminalLink::serialPortNames());
-    addLabelled(form, QStringLiteral("串行通讯端口  "), m_port);
+    form->addRow(captionFor(QStringLiteral("串行通讯端口  "), m_port), m_port);
 
     m_terminal = new QComboBox;
     m_terminal->setObjectName(QStringLiteral("EquipNum"));
@@ -64,14 +54,14 @@ TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindow
     for (int n = 1; n <= 9; ++n)
         m_terminal->addItem(QString::number(n));
     m_terminal->setCurrentText(QStringLiteral("1"));
-    addLabelled(form, QStringLiteral("接送设备机器号    "), m_terminal);
+    form->addRow(captionFor(QStringLiteral("接送设备机器号    "), m_terminal), m_terminal);
 
     auto* host = new DbEdit(dm.aqbasic, QStringLiteral("equipip"));
     host->setObjectName(QStringLiteral("DBEditEh1"));
-    addLabelled(form, QStringLiteral("接送设备IP"), host);
+    form->addRow(captionFor(QStringLiteral("接送设备IP"), host), host);
     auto* port = new DbEdit(dm.aqbasic, QStringLiteral("equipport"));
     port->setObjectName(QStringLiteral("DBEditEh2"));
-    addLabelled(form, QStringLiteral("接送设备端口号    "), port);
+    form->addRow(captionFor(QStringLiteral("接送设备端口号    "), port), port);
 
     auto* buttons = new QHBoxLayout;
     const auto addButton = [&](const QString& caption, auto handler) {
