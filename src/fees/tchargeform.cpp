@@ -1,6 +1,7 @@
 #include "tchargeform.h"
 
 #include "app/appcontext.h"
+#include "app/calculator.h"
 #include "app/dbcombo.h"
 #include "app/dbdateedit.h"
 #include "app/dbedit.h"
@@ -107,6 +108,7 @@ QGroupBox* Tchargeform::optionalGroup() {
     for (int i = 0; i < amounts.size(); ++i) {
         auto* box = new DbEdit(fees, amounts[i].second);
         box->setValidator(new QDoubleValidator(box));
+        attachCalculator(box);
         addBox(grid, i / 2, (i % 2) * 2, amounts[i].first, box);
     }
     auto* total = new DbEdit(fees, QStringLiteral("calc"));
