@@ -83,22 +83,14 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // the busy pointer needs a GUI application
     QApplication app(argc, argv);
-    // bench_export [FOLDER]: keeps the demo database in FOLDER/data for later runs
     QTemporaryDir scratch;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
-    QDir(folder).mkpath(QStringLiteral("data"));
-    const QString file = folder + QStringLiteral("/data/kindergarten.zvd");
     DemoSize size;
     size.students = 100000;
     size.swipes = 0;
     size.fees = 0;
-    if (!QFileInfo::exists(file)) {
-        std::printf("generating demo data (%d students)...\n", size.students);
-        if (const QString error = createDemoDatabase(file, size); !error.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-    }
+    const QString folder = benchProgramFolder(argc, argv, scratch.path(), size);
+    if (folder.isEmpty())
+        return 1;
     Tdm dm{ProgramFolder(folder)};
     if (!dm.connectDatabase() || !dm.tblstu->open())
         return 1;

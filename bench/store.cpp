@@ -58,26 +58,17 @@ void plainAppendSwipes(sqlite3* db, int count) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    // bench_store [FOLDER]: keeps the demo database in FOLDER/data for later runs
     QTemporaryDir scratch;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
-    QDir(folder).mkpath(QStringLiteral("data"));
-    const QString file = folder + QStringLiteral("/data/kindergarten.zvd");
     DemoSize size;
     size.students = 10000;
-    if (!QFileInfo::exists(file)) {
-        std::printf("generating demo data (%d students, %d swipes)...\n", size.students, size.swipes);
-        if (const QString error = createDemoDatabase(file, size); !error.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-    }
-
+    const QString folder = benchProgramFolder(argc, argv, scratch.path(), size);
+    if (folder.isEmpty())
+        return 1;
     Tdm dm{ProgramFolder(folder)};
     if (!dm.connectDatabase())
         return 1;
     sqlite3* plain = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &plain);
+    sqlite3_open(dm.databaseFileName().toUtf8().constData(), &plain);
 
     const double stuOurs = bestOf(5, [&] {
         dm.tblstu->close();

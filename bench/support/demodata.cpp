@@ -3,10 +3,13 @@
 #include "store/database.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <cstdio>
 #include <sqlite3.h>
 #include <string>
 
@@ -115,6 +118,22 @@ QString createDemoDatabase(const QString& fileName, const DemoSize& size) {
     if (!handle.commit())
         return QStringLiteral("commit failed");
     return {};
+}
+
+QString benchProgramFolder(int argc, char** argv, const QString& scratch, const DemoSize& size) {
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch;
+    QDir(folder).mkpath(QStringLiteral("data"));
+    const QString file = folder + QStringLiteral("/data/kindergarten.zvd");
+    if (QFileInfo::exists(file))
+        return folder;
+    std::printf("generating demo data (%d students, %d swipes, %d fees)...\n", size.students,
+                size.swipes, size.fees);
+    std::fflush(stdout);
+    if (const QString error = createDemoDatabase(file, size); !error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return {};
+    }
+    return folder;
 }
 
 long long plainSelectAll(sqlite3* db, const char* sql) {

@@ -20,6 +20,11 @@ struct DemoSize {
 // a school year, and fees. Returns an empty string on success, else the engine's message.
 QString createDemoDatabase(const QString& fileName, const DemoSize& size);
 
+// The program folder a benchmark runs in: FOLDER of "bench_<name> FOLDER" (its demo database is
+// kept there for later runs) or `scratch`. The database data/kindergarten.zvd is generated when
+// missing. Empty, with the reason printed, when it cannot be generated.
+QString benchProgramFolder(int argc, char** argv, const QString& scratch, const DemoSize& size);
+
 // Plain SQLite: runs a select and keeps every column of every row in memory, the baseline of a
 // dataset opening. Returns the number of rows.
 long long plainSelectAll(sqlite3* db, const char* sql);
