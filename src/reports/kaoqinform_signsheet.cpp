@@ -15,9 +15,7 @@ ReportTemplate kaoqinformSignSheet() {
     const qreal left = (width - tableWidth) / 2;
 
     ReportBand& title = report.addBand(BandKind::ReportTitle, 0);
-    title.add(ReportItem::textCell({0, 8, width, 36}, report.title)
-                  .withFont({QStringLiteral("黑体"), 18, true})
-                  .aligned(Qt::AlignCenter));
+    title.add(report.titleCell(8, 36));
     title.add(ReportItem::printDateCell({left, 52, tableWidth, 22}, QStringLiteral("打印日期："))
                   .aligned(Qt::AlignRight | Qt::AlignVCenter));
     title.add(ReportItem::ruledTable({left, 80}, columns, 21, 30, 23)

@@ -108,6 +108,12 @@ const ReportBand* ReportTemplate::band(BandKind kind) const {
     return nullptr;
 }
 
+ReportItem ReportTemplate::titleCell(qreal top, qreal height) const {
+    return ReportItem::textCell({0, top, contentWidth(), height}, title)
+        .withFont({QStringLiteral("黑体"), 18, true})
+        .aligned(Qt::AlignCenter);
+}
+
 void addListColumns(ReportBand& header, ReportBand& data, qreal left,
                     const QList<ListColumn>& columns, const ReportFont& headingFont,
                     const ReportFont& valueFont) {

@@ -115,6 +115,8 @@ struct ReportTemplate {
     ReportBand& addBand(BandKind kind, qreal height, DataRows rows = DataRows::All);
     const ReportBand* band(BandKind kind) const;
     qreal contentWidth() const { return pageSize.width() - margins.left() - margins.right(); }
+    // The title centred across the page in the titles' font ("黑体", 18 points, bold).
+    ReportItem titleCell(qreal top, qreal height) const;
 };
 
 // Lays out the columns of a list side by side from `left`: framed headings across the column

@@ -7,10 +7,7 @@ ReportTemplate stuinfofrmList() {
     report.title = QStringLiteral("幼儿园学生信息列表");
     const qreal width = report.contentWidth();
 
-    report.addBand(BandKind::ReportTitle, 56)
-        .add(ReportItem::textCell({0, 4, width, 40}, report.title)
-                 .withFont({QStringLiteral("黑体"), 18, true})
-                 .aligned(Qt::AlignCenter));
+    report.addBand(BandKind::ReportTitle, 56).add(report.titleCell(4, 40));
     ReportBand& header = report.addBand(BandKind::ColumnHeader, 28);
     ReportBand& data = report.addBand(BandKind::MasterData, 24);
     addListColumns(header, data, 0,

@@ -32,10 +32,7 @@ ReportTemplate stuinfofrmRecord() {
     ReportTemplate report;
     report.title = QStringLiteral("幼儿园学生信息表");
     const qreal width = report.contentWidth();
-    report.addBand(BandKind::ReportTitle, 64)
-        .add(ReportItem::textCell({0, 8, width, 40}, report.title)
-                 .withFont({QStringLiteral("黑体"), 18, true})
-                 .aligned(Qt::AlignCenter));
+    report.addBand(BandKind::ReportTitle, 64).add(report.titleCell(8, 40));
 
     ReportBand& body = report.addBand(BandKind::MasterData, 900, DataRows::Current);
     const qreal photo = 120;

@@ -11,9 +11,7 @@ ReportTemplate swipeListReport(const QString& title, const QList<ListColumn>& co
         tableWidth += column.width;
     const qreal left = (width - tableWidth) / 2;
     ReportBand& band = report.addBand(BandKind::ReportTitle, 80);
-    band.add(ReportItem::textCell({0, 8, width, 36}, title)
-                 .withFont({QStringLiteral("黑体"), 18, true})
-                 .aligned(Qt::AlignCenter));
+    band.add(report.titleCell(8, 36));
     band.add(ReportItem::printDateCell({left, 52, tableWidth, 22}, QStringLiteral("打印日期："))
                  .aligned(Qt::AlignRight | Qt::AlignVCenter));
     ReportBand& header = report.addBand(BandKind::ColumnHeader, 24);

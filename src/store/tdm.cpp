@@ -2,6 +2,7 @@
 
 #include "schema.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace zlv {
@@ -153,9 +154,7 @@ QString Tdm::databaseFileName() const {
     const QString path = toPlatformPath(dbpath);
     // the settings window offers a folder ("data\"): the database is the usual file inside it
     if (path.endsWith(u'/') || QFileInfo(path).isDir())
-        return QFileInfo(path).filePath() +
-               (path.endsWith(u'/') ? QString() : QStringLiteral("/")) +
-               QStringLiteral("kindergarten.zvd");
+        return QDir(path).filePath(QStringLiteral("kindergarten.zvd"));
     return path;
 }
 
