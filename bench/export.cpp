@@ -1,7 +1,7 @@
 // The spreadsheet export against libxlsxwriter writing the same cells directly, in the same run.
 #include "app/services.h"
 #include "export/exportgrids.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
 #include "support/demodata.h"
 #include "support/stopwatch.h"
 
@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
+#include <tuple>
 #include <xlsxwriter.h>
 
 using namespace zlv;
@@ -91,10 +92,10 @@ int main(int argc, char** argv) {
     const QString folder = benchProgramFolder(argc, argv, scratch.path(), size);
     if (folder.isEmpty())
         return 1;
-    Tdm dm{ProgramFolder(folder)};
-    if (!dm.connectDatabase() || !dm.tblstu->open())
+    DataModule dm{ProgramFolder(folder)};
+    if (!dm.connectDatabase() || !dm.students.records->open())
         return 1;
-    Dataset& students = *dm.tblstu;
+    Dataset& students = *dm.students.records;
     std::printf("%d rows x %lld columns\n", students.recordCount(), kColumns.size());
 
     SilentMessages messages;
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
     resetPeakMemory();
     std::clock_t cpu = std::clock();
     const double ours = bestOf(3, [&] {
-        ExportGridsToExcel({grid}, options);
+        std::ignore = exportGridsToSpreadsheet({grid}, options);
         QDir(QFileInfo(written).path()).removeRecursively();
     });
     const double oursPeak = peakMemoryMiB();

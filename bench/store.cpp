@@ -1,6 +1,6 @@
 // Datasets against plain SQLite doing the same work in the same run.
 #include "store/database.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
 #include "support/demodata.h"
 #include "support/stopwatch.h"
 
@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
+#include <tuple>
 
 using namespace zlv;
 using namespace zlv::bench;
@@ -22,14 +23,14 @@ const char* const kListing =
 
 void appendSwipes(Dataset& swipes, int count) {
     for (int i = 0; i < count; ++i) {
-        swipes.append();
+        std::ignore = swipes.append(); // measured as the program does it
         swipes.setValue(QStringLiteral("a"), QStringLiteral("2026-01-05 00:00:00"));
         swipes.setValue(QStringLiteral("b"), QStringLiteral("2026-01-05 08:%1:%2")
                                                  .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
                                                  .arg(i % 60, 2, 10, QLatin1Char('0')));
         swipes.setValue(QStringLiteral("c"), QStringLiteral("%1").arg(100000 + i % 1000));
         swipes.setValue(QStringLiteral("d"), QStringLiteral("01"));
-        swipes.post();
+        std::ignore = swipes.post();
     }
 }
 
@@ -64,34 +65,34 @@ int main(int argc, char** argv) {
     const QString folder = benchProgramFolder(argc, argv, scratch.path(), size);
     if (folder.isEmpty())
         return 1;
-    Tdm dm{ProgramFolder(folder)};
+    DataModule dm{ProgramFolder(folder)};
     if (!dm.connectDatabase())
         return 1;
     sqlite3* plain = nullptr;
     sqlite3_open(dm.databaseFileName().toUtf8().constData(), &plain);
 
     const double stuOurs = bestOf(5, [&] {
-        dm.tblstu->close();
-        dm.tblstu->open();
+        dm.students.records->close();
+        std::ignore = dm.students.records->open();
     });
     const double stuPlain = bestOf(5, [&] { plainSelectAll(plain, "select * from student"); });
-    printRatio("open tblstu over 10,000 students", stuOurs, stuPlain, 3.0);
+    printRatio("open students.records over 10,000 students", stuOurs, stuPlain, 3.0);
 
     const double listOurs = bestOf(3, [&] {
-        dm.aqinfo->close();
-        dm.aqinfo->open();
+        dm.terminals.pickUpListing->close();
+        std::ignore = dm.terminals.pickUpListing->open();
     });
     const double listPlain = bestOf(3, [&] { plainSelectAll(plain, kListing); });
-    std::printf("  (listing rows: %d)\n", dm.aqinfo->recordCount());
+    std::printf("  (listing rows: %d)\n", dm.terminals.pickUpListing->recordCount());
     printRatio("open the pick-up listing over 1,000,000 swipes", listOurs, listPlain, 3.0);
-    dm.aqinfo->close();
+    dm.terminals.pickUpListing->close();
 
     constexpr int kBlocks = 12000;
-    Dataset swipes(dm.adodb, QStringLiteral("swipes"));
+    Dataset swipes(dm.database(), QStringLiteral("swipes"));
     swipes.setStatement(QStringLiteral("select * from cf where 0"));
-    swipes.open();
+    std::ignore = swipes.open();
     const double appendOurs = bestOf(3, [&] {
-        TransactionScope scope(dm.adodb);
+        TransactionScope scope(dm.database());
         appendSwipes(swipes, kBlocks);
         scope.commit();
     });

@@ -1,11 +1,11 @@
 // The student window over 10,000 students and 100,000 fees: opening, moving between records
-// with the photo shown, a search keystroke and FilterCharges.
+// with the photo shown, a search keystroke and filterFeesToStudent.
 #include "app/appcontext.h"
 #include "fees/feerules.h"
 #include "store/database.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
 #include "students/studentrules.h"
-#include "students/tstuinfofrm.h"
+#include "students/studentwindow.h"
 #include "support/demodata.h"
 #include "support/stopwatch.h"
 
@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         Database db;
-        db.open(file, QStringLiteral("photos"));
+        if (!db.open(file, QStringLiteral("photos")))
+            return 1;
         db.exec(QStringLiteral("update student set pic = ?"), {samplePhoto()});
     }
 
@@ -70,32 +71,33 @@ int main(int argc, char** argv) {
     WidgetFileDialogService files;
     DialogModalRunner modals;
     TimeSource time;
+    SystemDesktopService desktop;
     Session session;
     session.isAdmin = true;
-    Tdm dm{ProgramFolder(home)};
-    if (!dm.connectDatabase() || !OpenDataSets(dm))
+    DataModule dm{ProgramFolder(home)};
+    if (!dm.connectDatabase() || !openDatasets(dm))
         return 1;
-    AppContext context{dm, {messages, files, modals, time}, session};
+    AppContext context{dm, {messages, files, modals, time, desktop}, session};
     StudentRules::install(dm, messages);
-    installFeeRules(dm, messages);
+    FeeRules::install(dm, messages);
 
     const double opening = bestOf(3, [&] {
         session.studentView.records = true;
-        Tstuinfofrm window(context);
+        StudentWindow window(context);
         window.show();
         QApplication::processEvents();
     });
     std::printf("%-52s %9.1f ms\n", "open the student window (10,000 students)", opening);
 
     session.studentView.records = true;
-    Tstuinfofrm window(context);
+    StudentWindow window(context);
     window.show();
     QApplication::processEvents();
     const int moves = 1000;
     const double moving = bestOf(3, [&] {
-        dm.tblstu->first();
+        dm.students.records->first();
         for (int i = 0; i < moves; ++i)
-            dm.tblstu->next();
+            dm.students.records->next();
     });
     std::printf("%-52s %9.3f ms\n", "move to the next student, photo shown (each)", moving / moves);
 
@@ -111,18 +113,18 @@ int main(int argc, char** argv) {
     std::printf("%-52s %9.1f ms\n", "search keystroke (name contains one character)", searching);
     window.showAll();
 
-    window.PageControl1->setCurrentIndex(int(StudentPage::Fees));
+    window.pages->setCurrentIndex(int(StudentPage::Fees));
     StudentRules* rules = StudentRules::of(dm);
     const int filters = 100;
     const double filtering = bestOf(3, [&] {
-        dm.tblstu->first();
+        dm.students.records->first();
         for (int i = 0; i < filters; ++i) {
-            dm.tblstu->moveTo(i * 97 % dm.tblstu->recordCount());
-            rules->FilterCharges();
+            dm.students.records->moveTo(i * 97 % dm.students.records->recordCount());
+            rules->filterFeesToStudent();
         }
     });
     std::printf("%-52s %9.3f ms  (%d fees of the last student)\n",
-                "FilterCharges over 100,000 fees (each)", filtering / filters,
-                dm.tblcharge->recordCount());
+                "filterFeesToStudent over 100,000 fees (each)", filtering / filters,
+                dm.students.fees->recordCount());
     return 0;
 }

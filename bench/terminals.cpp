@@ -1,13 +1,13 @@
 // Card terminal figures: reading a full dump of 12,000 blocks from the terminal simulator over
 // TCP and over a pseudo-terminal, at full speed and paced like a 9600 baud line, and
-// RemoveDuplicates over 1,000,000 swipes against the same statements in plain SQLite.
+// removeRepeatedSwipes over 1,000,000 swipes against the same statements in plain SQLite.
 //
 //   bench_terminals [blocks] [swipes]     (defaults 12000 and 1000000)
 
 #include "../tests/terminals/terminalsimulator.cpp"
 #include "app/appcontext.h"
 #include "store/database.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
 #include "terminals/swipetable.h"
 #include "terminals/terminaloperations.h"
 
@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
+#include <tuple>
 
 using namespace zlv;
 using test::TerminalSimulator;
@@ -45,6 +46,11 @@ public:
     QString existingFolder(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
+class NoDesktop final : public DesktopService {
+public:
+    bool open(const QUrl&) override { return false; }
+};
+
 class NoModals final : public ModalRunner {
 public:
     int exec(QDialog&) override { return 0; }
@@ -69,23 +75,28 @@ struct ReadFigure {
 ReadFigure readDump(const QString& folder, TerminalSimulator& simulator,
                     TerminalLink::Transport transport, TimeSource& time) {
     QFile::remove(folder + QStringLiteral("/data/kindergarten.zvd"));
-    Database::create(folder + QStringLiteral("/data/kindergarten.zvd"), QStringLiteral("admin"),
-                     QStringLiteral("secret"));
-    Tdm dm{ProgramFolder(folder)};
-    dm.connectDatabase();
-    dm.aqbasic->open();
-    dm.aqbasic->edit();
-    dm.aqbasic->setValue(QStringLiteral("equipip"), QStringLiteral("127.0.0.1"));
-    dm.aqbasic->setValue(QStringLiteral("equipport"), QString::number(simulator.tcpPort()));
-    dm.aqbasic->post();
+    if (!Database::create(folder + QStringLiteral("/data/kindergarten.zvd"),
+                          QStringLiteral("admin"), QStringLiteral("secret"))
+             .isEmpty())
+        return {};
+    DataModule dm{ProgramFolder(folder)};
+    if (!dm.connectDatabase() || !dm.terminals.linkSettings->open() ||
+        !dm.terminals.linkSettings->edit())
+        return {};
+    dm.terminals.linkSettings->setValue(QStringLiteral("equipip"), QStringLiteral("127.0.0.1"));
+    dm.terminals.linkSettings->setValue(QStringLiteral("equipport"),
+                                        QString::number(simulator.tcpPort()));
+    if (!dm.terminals.linkSettings->post())
+        return {};
     PrintingMessages messages;
     NoFiles files;
     NoModals modals;
+    NoDesktop desktop;
     Session session;
     session.isAdmin = true;
-    AppContext context{dm, Services{messages, files, modals, time}, session};
-    TerminalOperations operations(context, nullptr, SwipeTable::pickUp(), *dm.aqinfo,
-                                  OperationTexts::pickUp());
+    AppContext context{dm, Services{messages, files, modals, time, desktop}, session};
+    TerminalOperations operations(context, nullptr, SwipeTable::pickUp(),
+                                  *dm.terminals.pickUpListing, OperationTexts::pickUp());
     operations.setSettings([&] {
         return LinkSettings{transport, simulator.ptyPath(), QStringLiteral("1")};
     });
@@ -93,8 +104,11 @@ ReadFigure readDump(const QString& folder, TerminalSimulator& simulator,
     clock.start();
     operations.receive();
     ReadFigure figure{clock.nsecsElapsed() / 1e9, 0};
-    figure.rows =
-        dm.adodb.exec(QStringLiteral("select count(*) from cf")).rows.value(0).value(0).toInt();
+    figure.rows = dm.database()
+                      .exec(QStringLiteral("select count(*) from cf"))
+                      .rows.value(0)
+                      .value(0)
+                      .toInt();
     return figure;
 }
 
@@ -172,21 +186,21 @@ int main(int argc, char** argv) {
                 "line-rate limit %.3f s, ratio %.3f\n",
                 paced.seconds, paced.rows, lineLimit, paced.seconds / lineLimit);
 
-    std::printf("RemoveDuplicates over %d swipes (every swipe twice)\n", swipes);
+    std::printf("removeRepeatedSwipes over %d swipes (every swipe twice)\n", swipes);
     const QString ours = folder.path() + QStringLiteral("/ours.zvd");
     const QString plain = folder.path() + QStringLiteral("/plain.zvd");
-    Database::create(ours, QStringLiteral("admin"), QStringLiteral("secret"));
+    std::ignore = Database::create(ours, QStringLiteral("admin"), QStringLiteral("secret"));
     fillSwipes(ours, swipes);
     QFile::copy(ours, plain);
 
     double oursSeconds = 0;
     {
         Database db;
-        db.open(ours, QStringLiteral("bench"));
+        std::ignore = db.open(ours, QStringLiteral("bench")); // a failure shows in the figures
         QElapsedTimer clock;
         clock.start();
         QString error;
-        if (!RemoveDuplicates(db, SwipeTable::pickUp(), &error))
+        if (!removeRepeatedSwipes(db, SwipeTable::pickUp(), &error))
             std::printf("  failed: %s\n", qPrintable(error));
         oursSeconds = clock.nsecsElapsed() / 1e9;
         std::printf(

@@ -2,9 +2,9 @@
 
 #include "app/appcontext.h"
 #include "app/commandtable.h"
-#include "app/shellcommands.h"
 #include "comments/commentscommands.h"
 #include "lists/listscommands.h"
+#include "shell/shellcommands.h"
 #include "students/studentscommands.h"
 #include "terminals/terminalscommands.h"
 

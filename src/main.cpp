@@ -1,15 +1,15 @@
 #include "app/appcontext.h"
 #include "app/commandtable.h"
 #include "app/services.h"
-#include "app/singleinstance.h"
-#include "app/startup.h"
-#include "app/taboutbox.h"
-#include "app/tlogofrm.h"
-#include "app/tmainfrm.h"
 #include "commands.h"
+#include "shell/logindialog.h"
+#include "shell/mainwindow.h"
+#include "shell/singleinstance.h"
+#include "shell/startup.h"
+#include "shell/startupimage.h"
 #include "store/database.h"
+#include "store/datamodule.h"
 #include "store/programfolder.h"
-#include "store/tdm.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -84,7 +84,7 @@ int main(int argc, char* argv[]) {
                                           ? zlv::ProgramFolder(parser.value(home))
                                           : zlv::ProgramFolder(QApplication::applicationDirPath());
 
-    QPointer<zlv::TAboutBox> startupImage = new zlv::TAboutBox;
+    QPointer<zlv::StartupImage> startupImage = new zlv::StartupImage;
     startupImage->show();
     startupImage->repaint();
     QApplication::processEvents();
@@ -93,9 +93,10 @@ int main(int argc, char* argv[]) {
     zlv::WidgetFileDialogService files;
     zlv::DialogModalRunner modals;
     zlv::TimeSource time;
-    zlv::Services services{messages, files, modals, time};
+    zlv::SystemDesktopService desktop;
+    zlv::Services services{messages, files, modals, time, desktop};
 
-    zlv::Tdm dm(folder);
+    zlv::DataModule dm(folder);
     const bool ready = zlv::startDataModule(dm, services);
     // without a database the login's own reconnection reports it and ends the program; only a
     // default database the user declined to create ends it here
@@ -117,7 +118,7 @@ int main(int argc, char* argv[]) {
     }
     zlv::CommandTable commands;
     zlv::registerCommands(commands, context);
-    zlv::Tmainfrm mainfrm(context, commands);
+    zlv::MainWindow mainfrm(context, commands);
     if (!mainfrm.isReady()) {
         delete startupImage;
         return 1;
@@ -125,12 +126,13 @@ int main(int argc, char* argv[]) {
 
     int result = 0;
     {
-        zlv::Tlogofrm login(context);
-        QObject::connect(&login, &zlv::Tlogofrm::hideStartupImage, &login, [&startupImage] {
+        zlv::LoginDialog login(context);
+        QObject::connect(&login, &zlv::LoginDialog::hideStartupImage, &login, [&startupImage] {
             if (startupImage)
                 startupImage->hide();
         });
-        QObject::connect(&login, &zlv::Tlogofrm::showMainWindow, &mainfrm, &QWidget::showMaximized);
+        QObject::connect(&login, &zlv::LoginDialog::showMainWindow, &mainfrm,
+                         &QWidget::showMaximized);
         if (login.isReady() && modals.exec(login) == QDialog::Accepted)
             result = QApplication::exec();
     }

@@ -4,7 +4,7 @@
 
 namespace zlv {
 
-class Tdm;
+class DataModule;
 
 // Which view the student window opens in. The flags live in the session rather than in the
 // main window so that the student window and the query centre read and clear them without
@@ -26,7 +26,7 @@ struct Session {
 
 // What every window is given when it is created: the data module, the services and the session.
 struct AppContext {
-    Tdm& dm;
+    DataModule& dm;
     Services services;
     Session& session;
 };

@@ -1,6 +1,7 @@
 #include "services.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 
@@ -56,6 +57,10 @@ QString WidgetFileDialogService::existingFolder(QWidget* owner, const QString& c
 
 int DialogModalRunner::exec(QDialog& dialog) {
     return dialog.exec();
+}
+
+bool SystemDesktopService::open(const QUrl& address) {
+    return QDesktopServices::openUrl(address);
 }
 
 } // namespace zlv

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QDialog;
+class QUrl;
 class QWidget;
 
 namespace zlv {
@@ -64,12 +65,22 @@ public:
     virtual int interval(int milliseconds) const { return milliseconds; }
 };
 
+// Every hand-over to the user's other programs (a written workbook, the help, web and mail
+// addresses) goes through here, so that a test can see it without launching anything.
+class DesktopService {
+public:
+    virtual ~DesktopService() = default;
+    // False when no program takes the file or address.
+    [[nodiscard]] virtual bool open(const QUrl& address) = 0;
+};
+
 // The services a window is given when it is created.
 struct Services {
     MessageService& messages;
     FileDialogService& files;
     ModalRunner& modals;
     TimeSource& time;
+    DesktopService& desktop;
 };
 
 // The implementations that talk to the user.
@@ -90,6 +101,11 @@ public:
 class DialogModalRunner final : public ModalRunner {
 public:
     int exec(QDialog& dialog) override;
+};
+
+class SystemDesktopService final : public DesktopService {
+public:
+    bool open(const QUrl& address) override;
 };
 
 } // namespace zlv

@@ -3,13 +3,13 @@
 #include "app/appcontext.h"
 #include "app/commandnames.h"
 #include "app/commandtable.h"
-#include "tpyufrm.h"
+#include "commentseditor.h"
 
 namespace zlv {
 
 void registerCommentsCommands(CommandTable& commands, AppContext& context) {
     commands.add(cmd::comments, [&context](QWidget* owner) {
-        Tpyufrm editor(context, owner);
+        CommentsEditor editor(context, owner);
         context.services.modals.exec(editor);
     });
 }

@@ -2,7 +2,7 @@
 
 #include "app/appcontext.h"
 #include "phraselist.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
 
 #include <QLineEdit>
 #include <QListWidget>

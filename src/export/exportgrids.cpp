@@ -1,14 +1,14 @@
 #include "exportgrids.h"
 
-#include "app/datagrid.h"
 #include "app/services.h"
 #include "store/dataset.h"
+#include "widgets/datagrid.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <tuple>
 #include <xlsxwriter.h>
 
 namespace zlv {
@@ -17,13 +17,6 @@ namespace {
 
 // The longest text a worksheet cell holds.
 constexpr qsizetype kCellTextLimit = 32767;
-
-SpreadsheetOpener& currentOpener() {
-    static SpreadsheetOpener opener = [](const QString& fileName) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
-    };
-    return opener;
-}
 
 // The busy pointer while the workbook is written, restored on every way out.
 class BusyPointer {
@@ -140,15 +133,8 @@ ExportGrid exportGridOf(const DataGrid& grid) {
     return {grid.objectName(), model->dataset(), model->columns()};
 }
 
-SpreadsheetOpener spreadsheetOpener() {
-    return currentOpener();
-}
-
-void setSpreadsheetOpener(SpreadsheetOpener opener) {
-    currentOpener() = std::move(opener);
-}
-
-ExportResult ExportGridsToExcel(const QList<ExportGrid>& grids, const ExportOptions& options) {
+ExportResult exportGridsToSpreadsheet(const QList<ExportGrid>& grids,
+                                      const ExportOptions& options) {
     BusyPointer busy;
     const auto notShown = [&] {
         busy.restore();
@@ -187,14 +173,19 @@ ExportResult ExportGridsToExcel(const QList<ExportGrid>& grids, const ExportOpti
     return result;
 }
 
-void exportGridToExcel(const ExportGrid& grid, MessageService& messages, QWidget* owner,
+void exportGridToExcel(const ExportGrid& grid, const Services& services, QWidget* owner,
                        const std::function<void(const QString&)>& showPanelText) {
     if (!grid.dataset || !grid.dataset->isActive()) {
         showPanelText(QStringLiteral("用户您好：当前没有数据记录可供输出"));
         return;
     }
     // The outcome needs no further word: the export has told the user what went wrong.
-    ExportGridsToExcel({grid}, {messages, owner, spreadsheetOpener(), QString()});
+    DesktopService& desktop = services.desktop;
+    std::ignore = exportGridsToSpreadsheet(
+        {grid},
+        {services.messages, owner,
+         [&desktop](const QString& file) { return desktop.open(QUrl::fromLocalFile(file)); },
+         QString()});
 }
 
 } // namespace zlv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/datasetmodel.h"
+#include "widgets/datasetmodel.h"
 
 #include <QList>
 #include <QString>
@@ -13,6 +13,7 @@ namespace zlv {
 class DataGrid;
 class Dataset;
 class MessageService;
+struct Services;
 
 // A grid as the export reads it: its name (the worksheet's name), the dataset behind it and its
 // columns in grid order, hidden ones included.
@@ -26,11 +27,6 @@ ExportGrid exportGridOf(const DataGrid& grid);
 
 // Hands a written workbook to the desktop's spreadsheet program; false when none takes it.
 using SpreadsheetOpener = std::function<bool(const QString& fileName)>;
-
-// The opener the windows' exports use: the desktop's handler for the file, unless a test has
-// put another one in place.
-SpreadsheetOpener spreadsheetOpener();
-void setSpreadsheetOpener(SpreadsheetOpener opener);
 
 struct ExportOptions {
     MessageService& messages;
@@ -50,12 +46,13 @@ enum class ExportResult {
 // one worksheet per grid of a new workbook and opens it for the user. Every cell holds the
 // field's display text. Each dataset is left on its last record. The busy pointer shows while
 // the workbook is written.
-ExportResult ExportGridsToExcel(const QList<ExportGrid>& grids, const ExportOptions& options);
+[[nodiscard]] ExportResult exportGridsToSpreadsheet(const QList<ExportGrid>& grids,
+                                                    const ExportOptions& options);
 
 // The export as the record windows offer it: with the dataset closed the panel shows
 // "用户您好：当前没有数据记录可供输出" and nothing is exported; failures of the export are
-// swallowed.
-void exportGridToExcel(const ExportGrid& grid, MessageService& messages, QWidget* owner,
+// swallowed. The workbook goes to the desktop service.
+void exportGridToExcel(const ExportGrid& grid, const Services& services, QWidget* owner,
                        const std::function<void(const QString&)>& showPanelText);
 
 } // namespace zlv

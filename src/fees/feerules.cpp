@@ -1,10 +1,10 @@
 #include "feerules.h"
 
 #include "app/services.h"
+#include "store/datamodule.h"
 #include "store/dataset.h"
-#include "store/tdm.h"
 
-#include <QApplication>
+#include <tuple>
 
 namespace zlv {
 namespace {
@@ -32,27 +32,37 @@ std::optional<double> feeTotal(const Dataset& ds, int row) {
     return total;
 }
 
-bool tblchargeBeforePost(Tdm& dm, MessageService& messages, Dataset& ds) {
+FeeRules::FeeRules(DataModule& dm, MessageService& messages)
+    : QObject(&dm)
+    , m_dm(dm)
+    , m_messages(messages) {
+    setObjectName(QStringLiteral("feeRules"));
+}
+
+FeeRules& FeeRules::install(DataModule& dm, MessageService& messages) {
+    if (auto* existing =
+            dm.findChild<FeeRules*>(QStringLiteral("feeRules"), Qt::FindDirectChildrenOnly))
+        return *existing;
+    auto* rules = new FeeRules(dm, messages);
+    dm.students.fees->setBeforePost([rules](Dataset& ds) { return rules->beforeFeePost(ds); });
+    dm.students.fees->setCalcFields(calcFields);
+    dm.students.feeList->setCalcFields(calcFields);
+    return *rules;
+}
+
+bool FeeRules::beforeFeePost(Dataset& ds) {
     // a fee always belongs to the student selected when it is stored
-    const QVariant stuid = dm.tblstu->value(QStringLiteral("stuid"));
+    const QVariant stuid = m_dm.students.records->value(QStringLiteral("stuid"));
     if (ds.value(QStringLiteral("id")).toString() != stuid.toString())
         ds.setValue(QStringLiteral("id"), stuid);
     for (const char* field : {"handday", "getman", "chargeman"}) {
         if (ds.value(QString::fromLatin1(field)).toString().isEmpty()) {
-            messages.info(QApplication::activeModalWidget(),
-                          QStringLiteral("用户你好：\r\r必填信息不能为空！"),
-                          QStringLiteral("提示信息"));
+            m_messages.info(m_owner, QStringLiteral("用户你好：\r\r必填信息不能为空！"),
+                            QStringLiteral("提示信息"));
             return false;
         }
     }
     return true;
-}
-
-void installFeeRules(Tdm& dm, MessageService& messages) {
-    dm.tblcharge->setBeforePost(
-        [&dm, &messages](Dataset& ds) { return tblchargeBeforePost(dm, messages, ds); });
-    dm.tblcharge->setCalcFields(calcFields); // tblchargeCalcFields
-    dm.aqchar->setCalcFields(calcFields);    // aqcharCalcFields
 }
 
 } // namespace zlv

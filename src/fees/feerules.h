@@ -1,24 +1,41 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <optional>
+
+class QWidget;
 
 namespace zlv {
 
 class Dataset;
 class MessageService;
-class Tdm;
+class DataModule;
 
 // The fee total: the four amounts less the amount to be returned, an empty amount counting as 0.
 // Empty when an amount is not a number.
 std::optional<double> feeTotal(const Dataset& ds, int row);
 
-// Attaches the fee rules to dm's datasets: the store rule of `tblcharge` (a fee belongs to the
-// current student; date, payer and receiver are required) and the total `calc` of `tblcharge`
-// and `aqchar`. Safe to call more than once.
-void installFeeRules(Tdm& dm, MessageService& messages);
+// The fee rules attached to dm's datasets: the store rule of `students.fees` (a fee belongs to
+// the current student; date, payer and receiver are required) and the total `calc` of
+// `students.fees` and `students.feeList`. The window that stores fees names itself as the owner
+// of the rules' messages while it is open.
+class FeeRules : public QObject {
+    Q_OBJECT
+public:
+    // Attaches the rules to dm's datasets (once; later calls return the same rules).
+    static FeeRules& install(DataModule& dm, MessageService& messages);
 
-// The store rule on its own, for tests and for the fee window.
-bool tblchargeBeforePost(Tdm& dm, MessageService& messages, Dataset& ds);
+    void setMessageOwner(QWidget* owner) { m_owner = owner; }
+    [[nodiscard]] bool beforeFeePost(Dataset& ds);
+
+private:
+    FeeRules(DataModule& dm, MessageService& messages);
+
+    DataModule& m_dm;
+    MessageService& m_messages;
+    QPointer<QWidget> m_owner;
+};
 
 } // namespace zlv

@@ -1,13 +1,14 @@
 #include "categorylisteditor.h"
 
 #include "app/appcontext.h"
-#include "app/datagrid.h"
-#include "app/datasetmodel.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
+#include "widgets/datagrid.h"
+#include "widgets/datasetmodel.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <tuple>
 
 namespace zlv {
 namespace {
@@ -29,9 +30,9 @@ CategoryListEditor::CategoryListEditor(AppContext& context, const CategoryListSe
                        context.session.isAdmin, parent)
     , m_context(context)
     , m_setup(setup)
-    , m_dataset(*(context.dm.*setup.dataset)) {
+    , m_dataset(*(context.dm.lists.*setup.dataset)) {
     setObjectName(setup.windowClass);
-    m_dataset.open(); // a failure leaves the list empty, without a message
+    std::ignore = m_dataset.open(); // a failure leaves the list empty, without a message
 
     m_view = createListView();
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers); // changes go through the checks
@@ -93,7 +94,7 @@ void CategoryListEditor::addEntry() {
         }
     }
     for (int i : m_setup.duplicateOrder) {
-        if (categoryEntryExists(m_context.dm.adodb, m_setup, m_setup.inputs[i],
+        if (categoryEntryExists(m_context.dm.database(), m_setup, m_setup.inputs[i],
                                 texts[i].trimmed())) {
             messages.warning(this, m_setup.duplicateMessage, notice);
             if (m_setup.clearsInputsAfterDuplicate)
@@ -104,7 +105,7 @@ void CategoryListEditor::addEntry() {
     }
 
     if (m_setup.reloadsBeforeAdding) {
-        m_dataset.refresh();
+        std::ignore = m_dataset.refresh(); // a failed reload keeps the rows shown
         sortList();
     }
     // a failed store is not reported; the input then stays for another try
@@ -121,7 +122,8 @@ void CategoryListEditor::deleteEntry() {
     }
     if (!messages.askYesNo(this, m_setup.deleteQuestion, notice, QMessageBox::Warning))
         return;
-    m_dataset.deleteRecord(); // a failure leaves the entry in the list, without a message
+    // a failure leaves the entry in the list, without a message
+    std::ignore = m_dataset.deleteRecord();
     if (m_setup.clearsInputsAfterDeleting)
         clearInputs();
 }

@@ -1,7 +1,7 @@
 #include "categorylists.h"
 
 #include "store/database.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
 
 namespace zlv {
 namespace {
@@ -17,7 +17,7 @@ CategoryListSetup classes() {
         .listHeading = QStringLiteral("班级列表"),
         .inputHeading = QStringLiteral("班级信息输入："),
         .addButton = QStringLiteral("保存并新添"),
-        .dataset = &Tdm::AQclass,
+        .dataset = &ListStore::classes,
         .table = QStringLiteral("class"),
         .rowCondition = {},
         .newRowValues = {},
@@ -45,7 +45,7 @@ CategoryListSetup classDuties() {
         .listHeading = QStringLiteral("班级职务设置"),
         .inputHeading = QStringLiteral("类别"),
         .addButton = QStringLiteral("增加"),
-        .dataset = &Tdm::AQduty,
+        .dataset = &ListStore::classDuties,
         .table = QStringLiteral("duty"),
         .rowCondition = {},
         .newRowValues = {},
@@ -68,7 +68,7 @@ CategoryListSetup staffDuties() {
     setup.windowClass = QStringLiteral("TjobForm");
     setup.caption = QStringLiteral("教工职务设置管理");
     setup.listHeading = QStringLiteral("教工职务设置");
-    setup.dataset = &Tdm::aqjob;
+    setup.dataset = &ListStore::staffDuties;
     setup.table = QStringLiteral("build");
     setup.rowCondition = QStringLiteral("special = 1");
     setup.newRowValues = {{QStringLiteral("special"), 1}};
@@ -81,7 +81,7 @@ CategoryListSetup nations() {
     setup.windowClass = QStringLiteral("Tnationfrm");
     setup.caption = QStringLiteral("民族类别设置");
     setup.listHeading = QStringLiteral("民族类别设置");
-    setup.dataset = &Tdm::AQnation;
+    setup.dataset = &ListStore::nations;
     setup.table = QStringLiteral("nation");
     setup.inputs = {{QStringLiteral("输入："), QStringLiteral("nation"), {}}};
     setup.duplicateMessage = QStringLiteral("对不起，该民族已经存在，不能重复输入！   ");

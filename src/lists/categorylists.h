@@ -8,7 +8,8 @@
 namespace zlv {
 
 class Database;
-class Tdm;
+class DataModule;
+struct ListStore;
 
 // The four category lists that the student and staff windows offer as choices.
 enum class CategoryList { Classes, ClassDuties, StaffDuties, Nations };
@@ -27,7 +28,7 @@ struct CategoryListSetup {
     QString listHeading;
     QString inputHeading;
     QString addButton;
-    Dataset* Tdm::*dataset;
+    Dataset* ListStore::*dataset;
     QString table;
     QString rowCondition;        // the rows of the table that belong to the list
     QVariantHash newRowValues;   // set on every new row besides the inputs

@@ -77,7 +77,7 @@ QString Database::create(const QString& fileName, const QString& loginName,
                                               "password, isadmin) values (0, ?, ?, ?, 1)"));
                 insert.addBindValue(loginName);
                 insert.addBindValue(loginName);
-                insert.addBindValue(PasswordDigest(password));
+                insert.addBindValue(passwordDigest(password));
                 if (!insert.exec())
                     error = insert.lastError().text();
                 else

@@ -26,10 +26,11 @@ public:
 
     // Opens an existing database file. Refuses a missing file and a file that is not a database
     // without creating or changing anything; lastError() says why.
-    bool open(const QString& fileName, const QString& connectionName = QStringLiteral("adodb"));
+    [[nodiscard]] bool open(const QString& fileName,
+                            const QString& connectionName = QStringLiteral("main"));
     // Creates a new database file with the schema and a first administrator account.
-    static QString create(const QString& fileName, const QString& loginName,
-                          const QString& password);
+    [[nodiscard]] static QString create(const QString& fileName, const QString& loginName,
+                                        const QString& password);
     void close();
     bool isOpen() const;
 

@@ -547,7 +547,11 @@ bool Dataset::gotoBookmark(Bookmark bookmark) {
 }
 
 QVariant Dataset::value(const QString& field) const {
-    return m_current >= 0 ? valueAt(m_current, fieldIndex(field)) : QVariant();
+    const int index = fieldIndex(field);
+    // asking an open dataset for a field it does not have is a mistake in the caller
+    Q_ASSERT_X(index >= 0 || !isActive(), "Dataset::value",
+               qPrintable(name() + QLatin1String(" has no field ") + field));
+    return m_current >= 0 ? valueAt(m_current, index) : QVariant();
 }
 
 QVariant Dataset::valueAt(int row, const QString& field) const {

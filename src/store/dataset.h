@@ -47,7 +47,7 @@ public:
     void setParameters(const QVariantList& values) { m_parameters = values; }
     QVariantList parameters() const { return m_parameters; }
     // Runs the statement without reading rows (one-off statements through a query dataset).
-    bool execSql();
+    [[nodiscard]] bool execSql();
 
     // Table datasets.
     void setTable(const QString& table) { m_table = table; }
@@ -75,9 +75,9 @@ public:
 
     // Opening and closing. Opening fails (lastError() says why) when the statement fails or a
     // declared field is missing from the result.
-    bool open();
+    [[nodiscard]] bool open();
     void close();
-    bool refresh(); // reopen, keeping the current row where it still exists
+    [[nodiscard]] bool refresh(); // reopen, keeping the current row where it still exists
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
@@ -117,12 +117,12 @@ public:
     bool setValueAt(int field, const QVariant& value);
 
     // States.
-    bool edit();
-    bool insert();
-    bool append();
-    bool post();
+    [[nodiscard]] bool edit();
+    [[nodiscard]] bool insert();
+    [[nodiscard]] bool append();
+    [[nodiscard]] bool post();
     void cancel();
-    bool deleteRecord();
+    [[nodiscard]] bool deleteRecord();
 
     // Client-side order of the rows, kept until the next open.
     void sortBy(int field, Qt::SortOrder order);

@@ -6,7 +6,7 @@
 
 namespace zlv {
 
-std::optional<int> NextFreeNumber(const QString& databaseFile, const QString& table,
+std::optional<int> nextFreeNumber(const QString& databaseFile, const QString& table,
                                   const QString& column, int start, QString* error) {
     Database own;
     SqlResult result;

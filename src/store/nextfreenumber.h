@@ -10,7 +10,7 @@ namespace zlv {
 // {1, 5, 2, 3} give 6). Reads through a connection of its own to `databaseFile`, so it sees only
 // stored rows. Table and column are fixed names chosen by the caller, never user input.
 // Empty on failure, with the engine's message in *error.
-std::optional<int> NextFreeNumber(const QString& databaseFile, const QString& table,
+std::optional<int> nextFreeNumber(const QString& databaseFile, const QString& table,
                                   const QString& column, int start, QString* error = nullptr);
 
 } // namespace zlv

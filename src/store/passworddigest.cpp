@@ -6,7 +6,7 @@
 
 namespace zlv {
 
-QString PasswordDigest(const QString& password) {
+QString passwordDigest(const QString& password) {
     const QByteArray digest =
         QCryptographicHash::hash(toGbk(password + QStringLiteral("tuq")), QCryptographicHash::Md5);
     return QString::fromLatin1(digest.toHex().toUpper());

@@ -1,14 +1,15 @@
 #include "historyentrydialog.h"
 
 #include "app/appcontext.h"
-#include "app/dbcombo.h"
-#include "app/dbdateedit.h"
-#include "app/dbedit.h"
-#include "app/dbentry.h"
-#include "app/dbfieldlink.h"
-#include "app/dbmemo.h"
-#include "app/formlayout.h"
-#include "store/tdm.h"
+#include "app/datasetfailures.h"
+#include "store/datamodule.h"
+#include "widgets/dbcombo.h"
+#include "widgets/dbdateedit.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbentry.h"
+#include "widgets/dbfieldlink.h"
+#include "widgets/dbmemo.h"
+#include "widgets/formlayout.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -21,6 +22,7 @@ namespace zlv {
 HistoryEntryDialog::HistoryEntryDialog(AppContext& context, Dataset& dataset, const Setup& setup,
                                        QWidget* parent)
     : QDialog(parent)
+    , m_messages(context.services.messages)
     , m_dataset(dataset)
     , m_entry(new DbEntry(dataset, this)) {
     setWindowTitle(setup.caption);
@@ -92,8 +94,9 @@ void HistoryEntryDialog::saveAndNew() {
 }
 
 void HistoryEntryDialog::save() {
+    // a refused entry is dropped as the dialog closes; a database failure is shown first
     if (m_dataset.isEditing())
-        m_dataset.post();
+        reportUnlessOk(m_dataset.post(), m_dataset, m_messages, this);
     accept();
 }
 
@@ -102,9 +105,9 @@ void HistoryEntryDialog::done(int result) {
     QDialog::done(result);
 }
 
-TawdForm::TawdForm(AppContext& context, QWidget* parent)
+AwardDialog::AwardDialog(AppContext& context, QWidget* parent)
     : HistoryEntryDialog(
-          context, *context.dm.tblawd,
+          context, *context.dm.students.awards,
           {QStringLiteral("学生奖惩详细信息"),
            QStringLiteral("学生奖惩信息"),
            QStringLiteral("奖惩类型"),
@@ -121,8 +124,8 @@ TawdForm::TawdForm(AppContext& context, QWidget* parent)
            QStringLiteral("关闭")},
           parent) {}
 
-TmodhisForm::TmodhisForm(AppContext& context, QWidget* parent)
-    : HistoryEntryDialog(context, *context.dm.tblmodhis,
+StatusChangeDialog::StatusChangeDialog(AppContext& context, QWidget* parent)
+    : HistoryEntryDialog(context, *context.dm.students.statusChanges,
                          {QStringLiteral("学籍信息管理"),
                           QStringLiteral("学籍信息"),
                           QStringLiteral("变更类型"),

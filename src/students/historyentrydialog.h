@@ -9,6 +9,7 @@ namespace zlv {
 
 struct AppContext;
 class Dataset;
+class MessageService;
 class DbEntry;
 
 // One entry of a student's history (an award or a status change) in a small dialog: a required
@@ -48,6 +49,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    MessageService& m_messages;
     Dataset& m_dataset;
     DbEntry* m_entry;
     QWidget* m_typeBox = nullptr;
@@ -56,18 +58,18 @@ private:
     QPushButton* m_close;
 };
 
-// "学生奖惩详细信息": an award or punishment of the current student (`tblawd`).
-class TawdForm final : public HistoryEntryDialog {
+// "学生奖惩详细信息": an award or punishment of the current student (`students.awards`).
+class AwardDialog final : public HistoryEntryDialog {
     Q_OBJECT
 public:
-    explicit TawdForm(AppContext& context, QWidget* parent = nullptr);
+    explicit AwardDialog(AppContext& context, QWidget* parent = nullptr);
 };
 
-// "学籍信息管理": a status change of the current student (`tblmodhis`).
-class TmodhisForm final : public HistoryEntryDialog {
+// "学籍信息管理": a status change of the current student (`students.statusChanges`).
+class StatusChangeDialog final : public HistoryEntryDialog {
     Q_OBJECT
 public:
-    explicit TmodhisForm(AppContext& context, QWidget* parent = nullptr);
+    explicit StatusChangeDialog(AppContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace zlv

@@ -1,14 +1,14 @@
 #include "studentbasicpage.h"
 
-#include "app/datagrid.h"
-#include "app/datasetmodel.h"
-#include "app/dbcombo.h"
-#include "app/dbdateedit.h"
-#include "app/dbedit.h"
-#include "app/dblookupcombo.h"
-#include "app/dbmemo.h"
-#include "app/dbphoto.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
+#include "widgets/datagrid.h"
+#include "widgets/datasetmodel.h"
+#include "widgets/dbcombo.h"
+#include "widgets/dbdateedit.h"
+#include "widgets/dbedit.h"
+#include "widgets/dblookupcombo.h"
+#include "widgets/dbmemo.h"
+#include "widgets/dbphoto.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,7 +28,7 @@ void addCaptioned(QGridLayout* grid, int row, int column, const QString& caption
     grid->addWidget(box, row, column + 1, 1, span);
 }
 
-StudentBasicPage::StudentBasicPage(Tdm& dm, QWidget* parent)
+StudentBasicPage::StudentBasicPage(DataModule& dm, QWidget* parent)
     : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     requiredGroup = buildRequiredGroup(dm);
@@ -37,11 +37,11 @@ StudentBasicPage::StudentBasicPage(Tdm& dm, QWidget* parent)
     layout->addWidget(detailGroup, 1);
 }
 
-QGroupBox* StudentBasicPage::buildRequiredGroup(Tdm& dm) {
+QGroupBox* StudentBasicPage::buildRequiredGroup(DataModule& dm) {
     auto* group = new QGroupBox(QStringLiteral(" 必填信息 "));
     auto* row = new QHBoxLayout(group);
     auto* grid = new QGridLayout;
-    Dataset* stu = dm.tblstu;
+    Dataset* stu = dm.students.records;
     stuidBox = new DbEdit(stu, QStringLiteral("stuid"));
     nameBox = new DbEdit(stu, QStringLiteral("name"));
     perIdBox = new DbEdit(stu, QStringLiteral("per_id"));
@@ -82,16 +82,16 @@ QGroupBox* StudentBasicPage::buildRequiredGroup(Tdm& dm) {
                           {QStringLiteral("家庭电话"), QStringLiteral("家庭电话")},
                           {QStringLiteral("家庭地址"), QStringLiteral("家庭地址")}},
                          this);
-    DBGrid1 = new DataGrid(exportModel, group);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->hide();
+    exportGrid = new DataGrid(exportModel, group);
+    exportGrid->setObjectName(QStringLiteral("DBGrid1"));
+    exportGrid->hide();
     return group;
 }
 
-QGroupBox* StudentBasicPage::buildDetailGroup(Tdm& dm) {
+QGroupBox* StudentBasicPage::buildDetailGroup(DataModule& dm) {
     auto* group = new QGroupBox(QStringLiteral(" 详细信息 "));
     auto* grid = new QGridLayout(group);
-    Dataset* stu = dm.tblstu;
+    Dataset* stu = dm.students.records;
     auto withEllipsis = [](DbComboBox* box, QToolButton** ellipsis) {
         auto* holder = new QWidget;
         auto* row = new QHBoxLayout(holder);
@@ -108,10 +108,10 @@ QGroupBox* StudentBasicPage::buildDetailGroup(Tdm& dm) {
     };
 
     nationBox =
-        new DbLookupCombo(stu, QStringLiteral("民族"), dm.AQnation, QStringLiteral("nation"));
-    classBox =
-        new DbLookupCombo(stu, QStringLiteral("所在班级"), dm.AQclass, QStringLiteral("cname"));
-    dutyBox = new DbLookupCombo(stu, QStringLiteral("所在班级任职"), dm.AQduty,
+        new DbLookupCombo(stu, QStringLiteral("民族"), dm.lists.nations, QStringLiteral("nation"));
+    classBox = new DbLookupCombo(stu, QStringLiteral("所在班级"), dm.lists.classes,
+                                 QStringLiteral("cname"));
+    dutyBox = new DbLookupCombo(stu, QStringLiteral("所在班级任职"), dm.lists.classDuties,
                                 QStringLiteral("dutyname"));
     nativePlaceBox = new DbComboBox(stu, QStringLiteral("籍贯"));
     addressBox = new DbComboBox(stu, QStringLiteral("家庭地址"));

@@ -13,21 +13,21 @@ class DbComboBox;
 class DbEdit;
 class DbLookupCombo;
 class DbPhoto;
-class Tdm;
+class DataModule;
 
 // Page "基本信息" of the student window: the required group with the three key boxes and the
-// photo, the hidden export grid `DBGrid1`, and the detail group with its choice lists.
+// photo, the hidden export grid, and the detail group with its choice lists.
 class StudentBasicPage : public QWidget {
     Q_OBJECT
 public:
-    StudentBasicPage(Tdm& dm, QWidget* parent = nullptr);
+    StudentBasicPage(DataModule& dm, QWidget* parent = nullptr);
 
     DbEdit* stuidBox = nullptr;
     DbEdit* nameBox = nullptr;
     DbEdit* perIdBox = nullptr;
     DbEdit* perCardBox = nullptr;
     DbPhoto* photo = nullptr;
-    DataGrid* DBGrid1 = nullptr;
+    DataGrid* exportGrid = nullptr;
     QGroupBox* requiredGroup = nullptr;
     QGroupBox* detailGroup = nullptr;
     DbLookupCombo* nationBox = nullptr;
@@ -39,8 +39,8 @@ public:
     QToolButton* addressEllipsis = nullptr;
 
 private:
-    QGroupBox* buildRequiredGroup(Tdm& dm);
-    QGroupBox* buildDetailGroup(Tdm& dm);
+    QGroupBox* buildRequiredGroup(DataModule& dm);
+    QGroupBox* buildDetailGroup(DataModule& dm);
 };
 
 // Adds a caption and its box to a grid, the caption being the box's label and accessible name.

@@ -1,6 +1,6 @@
 #include "studentdetailpage.h"
 
-#include "app/datagrid.h"
+#include "widgets/datagrid.h"
 
 #include <QMenu>
 #include <QVBoxLayout>

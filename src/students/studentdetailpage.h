@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/datasetmodel.h"
+#include "widgets/datasetmodel.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "studentpages.h"
 
-#include "store/tdm.h"
+#include "store/datamodule.h"
 
 namespace zlv {
 
@@ -24,16 +24,16 @@ QString studentPageCaption(StudentPage page) {
     return {};
 }
 
-Dataset* detailDatasetOf(Tdm& dm, StudentPage page) {
+Dataset* detailDatasetOf(DataModule& dm, StudentPage page) {
     switch (page) {
     case StudentPage::StatusChanges:
-        return dm.tblmodhis;
+        return dm.students.statusChanges;
     case StudentPage::Awards:
-        return dm.tblawd;
+        return dm.students.awards;
     case StudentPage::Fees:
-        return dm.tblcharge;
+        return dm.students.fees;
     case StudentPage::Tracking:
-        return dm.tblcase;
+        return dm.students.teachingNotes;
     case StudentPage::Basic:
     case StudentPage::Comments:
     case StudentPage::Resume:

@@ -6,9 +6,9 @@
 namespace zlv {
 
 class Dataset;
-class Tdm;
+class DataModule;
 
-// The pages of the student window's `PageControl1`, in their order.
+// The pages of the student window's `pages`, in their order.
 enum class StudentPage { Basic, StatusChanges, Awards, Comments, Resume, Fees, Tracking };
 
 inline constexpr std::array kStudentPages{
@@ -19,6 +19,6 @@ QString studentPageCaption(StudentPage page);
 
 // The detail list a page shows and the navigator's insert and delete act on; null for the pages
 // that show the student record itself.
-Dataset* detailDatasetOf(Tdm& dm, StudentPage page);
+Dataset* detailDatasetOf(DataModule& dm, StudentPage page);
 
 } // namespace zlv

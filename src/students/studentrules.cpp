@@ -1,11 +1,12 @@
 #include "studentrules.h"
 
+#include "app/datasetfailures.h"
 #include "app/services.h"
+#include "store/datamodule.h"
 #include "store/dataset.h"
 #include "store/nextfreenumber.h"
-#include "store/tdm.h"
 
-#include <QApplication>
+#include <tuple>
 
 namespace zlv {
 namespace {
@@ -41,7 +42,7 @@ private:
     StudentKeys m_keys;
 };
 
-StudentRules::StudentRules(Tdm& dm, MessageService& messages)
+StudentRules::StudentRules(DataModule& dm, MessageService& messages)
     : QObject(&dm)
     , m_dm(dm)
     , m_messages(messages)
@@ -49,19 +50,23 @@ StudentRules::StudentRules(Tdm& dm, MessageService& messages)
     setObjectName(QStringLiteral("studentRules"));
 }
 
-StudentRules& StudentRules::install(Tdm& dm, MessageService& messages) {
+StudentRules& StudentRules::install(DataModule& dm, MessageService& messages) {
     if (StudentRules* existing = of(dm))
         return *existing;
     auto* rules = new StudentRules(dm, messages);
-    dm.tblstu->setBeforeInsert([rules](Dataset& ds) { return rules->tblstuBeforeInsert(ds); });
-    dm.tblstu->setBeforePost([rules](Dataset& ds) { return rules->tblstuBeforePost(ds); });
-    dm.tblstu->setBeforeDelete([rules](Dataset& ds) { return rules->tblstuBeforeDelete(ds); });
-    dm.tblawd->setBeforePost([rules](Dataset& ds) { return rules->tblawdBeforePost(ds); });
-    dm.tblmodhis->setBeforePost([rules](Dataset& ds) { return rules->tblmodhisBeforePost(ds); });
+    dm.students.records->setBeforeInsert(
+        [rules](Dataset& ds) { return rules->beforeStudentInsert(ds); });
+    dm.students.records->setBeforePost(
+        [rules](Dataset& ds) { return rules->beforeStudentPost(ds); });
+    dm.students.records->setBeforeDelete(
+        [rules](Dataset& ds) { return rules->beforeStudentDelete(ds); });
+    dm.students.awards->setBeforePost([rules](Dataset& ds) { return rules->beforeAwardPost(ds); });
+    dm.students.statusChanges->setBeforePost(
+        [rules](Dataset& ds) { return rules->beforeStatusChangePost(ds); });
     return *rules;
 }
 
-StudentRules* StudentRules::of(Tdm& dm) {
+StudentRules* StudentRules::of(DataModule& dm) {
     return dm.findChild<StudentRules*>(QStringLiteral("studentRules"), Qt::FindDirectChildrenOnly);
 }
 
@@ -69,7 +74,7 @@ StudentWindowState& StudentRules::window() {
     return m_window ? *m_window : *m_noWindow;
 }
 
-bool StudentRules::tblstuBeforeInsert(Dataset&) {
+bool StudentRules::beforeStudentInsert(Dataset&) {
     StudentWindowState& w = window();
     const StudentPage page = w.activePage();
     if (page == StudentPage::Basic)
@@ -80,7 +85,7 @@ bool StudentRules::tblstuBeforeInsert(Dataset&) {
     // a new entry of the page's list instead of a new student; failures end this quietly
     if (detail->insert()) {
         w.openDetailWindow(page);
-        detail->edit();
+        std::ignore = detail->edit(); // an empty list has no entry to edit
     }
     return false;
 }
@@ -97,7 +102,7 @@ bool StudentRules::requiredFieldsFilled(Dataset& ds) {
 }
 
 bool StudentRules::isHeld(const QString& column, const QString& value) {
-    const SqlResult r = m_dm.adodb.exec(
+    const SqlResult r = m_dm.database().exec(
         QStringLiteral("select count(*) from student where %1 = ?").arg(column), {value});
     return r.ok && !r.rows.isEmpty() && r.rows.first().value(0).toLongLong() > 0;
 }
@@ -109,7 +114,7 @@ bool StudentRules::refuseIfHeld(const QString& column, const QString& value, con
     return true;
 }
 
-bool StudentRules::tblstuBeforePost(Dataset& ds) {
+bool StudentRules::beforeStudentPost(Dataset& ds) {
     if (!requiredFieldsFilled(ds))
         return false;
     StudentKeys& keys = window().keys();
@@ -152,48 +157,50 @@ bool StudentRules::tblstuBeforePost(Dataset& ds) {
 
 void StudentRules::appendRegisterRow(Dataset& ds) {
     // The register never stops a student from being stored: failures are dropped here.
-    const std::optional<int> slot =
-        NextFreeNumber(m_dm.adodb.fileName(), QStringLiteral("tmp"), QStringLiteral("per_id"), 1);
+    const std::optional<int> slot = nextFreeNumber(
+        m_dm.database().fileName(), QStringLiteral("tmp"), QStringLiteral("per_id"), 1);
     if (!slot)
         return;
     const QString cls = text(ds, QStringLiteral("所在班级"));
-    m_dm.AQ->setStatement(QStringLiteral(
-        "insert into tmp (stuid, per_name, per_card, per_kqid, per_id, per_yes, per_class) "
-        "values (?, ?, ?, ?, ?, ?, ?)"));
-    m_dm.AQ->setParameters({trimmedKey(text(ds, QStringLiteral("stuid"))),
-                            trimmedKey(text(ds, QStringLiteral("name"))),
-                            trimmedKey(text(ds, QStringLiteral("per_card"))),
-                            trimmedKey(text(ds, QStringLiteral("per_id"))), slotText(*slot),
-                            QStringLiteral("N"), cls.isEmpty() ? QStringLiteral("未分班") : cls});
-    if (m_dm.AQ->execSql() && m_dm.aqtmp->isActive())
-        m_dm.aqtmp->refresh();
+    const SqlResult inserted = m_dm.database().exec(
+        QStringLiteral(
+            "insert into tmp (stuid, per_name, per_card, per_kqid, per_id, per_yes, per_class) "
+            "values (?, ?, ?, ?, ?, ?, ?)"),
+        {trimmedKey(text(ds, QStringLiteral("stuid"))),
+         trimmedKey(text(ds, QStringLiteral("name"))),
+         trimmedKey(text(ds, QStringLiteral("per_card"))),
+         trimmedKey(text(ds, QStringLiteral("per_id"))), slotText(*slot), QStringLiteral("N"),
+         cls.isEmpty() ? QStringLiteral("未分班") : cls});
+    if (inserted.ok && m_dm.students.cardRegister->isActive())
+        std::ignore = m_dm.students.cardRegister->refresh(); // nothing shows it but the slot lookup
 }
 
 void StudentRules::updateRegister(Dataset& ds, const QString& key) {
-    m_dm.AQ->setStatement(QStringLiteral("update tmp set stuid = ?, per_card = ?, per_name = ?, "
-                                         "per_class = ?, per_kqid = ? where stuid = ?"));
-    m_dm.AQ->setParameters({trimmedKey(text(ds, QStringLiteral("stuid"))),
-                            trimmedKey(text(ds, QStringLiteral("per_card"))),
-                            trimmedKey(text(ds, QStringLiteral("name"))),
-                            trimmedKey(text(ds, QStringLiteral("所在班级"))),
-                            trimmedKey(text(ds, QStringLiteral("per_id"))), key});
-    m_dm.AQ->execSql(); // a stale register row does not stop the store
+    // a stale register row does not stop the store
+    std::ignore = m_dm.database().exec(
+        QStringLiteral("update tmp set stuid = ?, per_card = ?, per_name = ?, per_class = ?, "
+                       "per_kqid = ? where stuid = ?"),
+        {trimmedKey(text(ds, QStringLiteral("stuid"))),
+         trimmedKey(text(ds, QStringLiteral("per_card"))),
+         trimmedKey(text(ds, QStringLiteral("name"))),
+         trimmedKey(text(ds, QStringLiteral("所在班级"))),
+         trimmedKey(text(ds, QStringLiteral("per_id"))), key});
 }
 
 void StudentRules::deleteRegisterRows(const QString& stuid) {
-    m_dm.AQ->setStatement(QStringLiteral("delete * from tmp where stuid = ?"));
-    m_dm.AQ->setParameters({stuid});
-    m_dm.AQ->execSql(); // failures are dropped: the student goes all the same
+    // failures are dropped: the student goes all the same
+    std::ignore =
+        m_dm.database().exec(QStringLiteral("delete * from tmp where stuid = ?"), {stuid});
 }
 
-bool StudentRules::tblstuBeforeDelete(Dataset& ds) {
+bool StudentRules::beforeStudentDelete(Dataset& ds) {
     StudentWindowState& w = window();
     if (Dataset* detail = detailDatasetOf(m_dm, w.activePage())) {
         if (m_messages.askYesNo(w.messageOwner(),
                                 greeting(QStringLiteral("您确定要删除当前记录吗？   ")), kWarning,
                                 QMessageBox::Warning) &&
             detail->isActive() && !detail->isEmpty())
-            detail->deleteRecord();
+            reportUnlessOk(detail->deleteRecord(), *detail, m_messages, w.messageOwner());
         return false;
     }
     if (!m_messages.askYesNo(w.messageOwner(), QStringLiteral("您确定要删除当前记录吗？！"),
@@ -206,30 +213,30 @@ bool StudentRules::tblstuBeforeDelete(Dataset& ds) {
 bool StudentRules::requireType(Dataset& ds, const QString& field) {
     if (!text(ds, field).isEmpty())
         return true;
-    m_messages.info(QApplication::activeModalWidget(),
+    m_messages.info(m_detailOwner ? m_detailOwner.data() : window().messageOwner(),
                     greeting(QStringLiteral("对不起，必填信息不能为空！  ")), kCaption);
     return false;
 }
 
-bool StudentRules::tblawdBeforePost(Dataset& ds) {
+bool StudentRules::beforeAwardPost(Dataset& ds) {
     return requireType(ds, QStringLiteral("sorts"));
 }
 
-bool StudentRules::tblmodhisBeforePost(Dataset& ds) {
+bool StudentRules::beforeStatusChangePost(Dataset& ds) {
     return requireType(ds, QStringLiteral("modsorts"));
 }
 
-void StudentRules::FilterCharges() {
+void StudentRules::filterFeesToStudent() {
     if (window().activePage() != StudentPage::Fees)
         return;
-    Dataset* fees = m_dm.tblcharge;
+    Dataset* fees = m_dm.students.fees;
     fees->close();
-    const QString stuid = m_dm.tblstu->value(QStringLiteral("stuid")).toString();
+    const QString stuid = m_dm.students.records->value(QStringLiteral("stuid")).toString();
     if (!stuid.isEmpty()) {
         fees->setFilter(QStringLiteral("id"), stuid);
         fees->setFiltered(true);
     }
-    fees->open();
+    reportUnlessOk(fees->open(), *fees, m_messages, window().messageOwner());
 }
 
 } // namespace zlv

@@ -3,13 +3,14 @@
 #include "studentwindowstate.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 namespace zlv {
 
 class Dataset;
 class MessageService;
-class Tdm;
+class DataModule;
 
 // The rules of student records and of their award and status-change histories, attached to the
 // data module's datasets: required fields, the three unique numbers, the card register `tmp`,
@@ -18,25 +19,27 @@ class StudentRules : public QObject {
     Q_OBJECT
 public:
     // Attaches the rules to dm's datasets (once; later calls return the same rules).
-    static StudentRules& install(Tdm& dm, MessageService& messages);
+    static StudentRules& install(DataModule& dm, MessageService& messages);
     // The installed rules, or null.
-    static StudentRules* of(Tdm& dm);
+    static StudentRules* of(DataModule& dm);
 
     // The student window registers itself while it is open (null when it closes).
     void setWindow(StudentWindowState* window) { m_window = window; }
     StudentWindowState& window();
+    // The dialog that stores award and status-change rows owns the messages of their rules.
+    void setDetailOwner(QWidget* owner) { m_detailOwner = owner; }
 
-    bool tblstuBeforeInsert(Dataset& ds);
-    bool tblstuBeforePost(Dataset& ds);
-    bool tblstuBeforeDelete(Dataset& ds);
-    bool tblawdBeforePost(Dataset& ds);
-    bool tblmodhisBeforePost(Dataset& ds);
+    bool beforeStudentInsert(Dataset& ds);
+    bool beforeStudentPost(Dataset& ds);
+    bool beforeStudentDelete(Dataset& ds);
+    bool beforeAwardPost(Dataset& ds);
+    bool beforeStatusChangePost(Dataset& ds);
 
-    // On the fees page, limits `tblcharge` to the current student's fees.
-    void FilterCharges();
+    // On the fees page, limits `students.fees` to the current student's fees.
+    void filterFeesToStudent();
 
 private:
-    StudentRules(Tdm& dm, MessageService& messages);
+    StudentRules(DataModule& dm, MessageService& messages);
 
     bool requiredFieldsFilled(Dataset& ds);
     bool isHeld(const QString& column, const QString& value);
@@ -48,9 +51,10 @@ private:
 
     class NoWindow;
 
-    Tdm& m_dm;
+    DataModule& m_dm;
     MessageService& m_messages;
     StudentWindowState* m_window = nullptr;
+    QPointer<QWidget> m_detailOwner;
     std::unique_ptr<StudentWindowState> m_noWindow;
 };
 

@@ -25,7 +25,7 @@ QByteArray clockPayload(const QDateTime& moment) {
     // form the hour takes
     QString text = moment.toString(QStringLiteral("yy-MM-dd HH:mm:ss"));
     for (const QString& separator : {QStringLiteral("-"), QStringLiteral(" "), QStringLiteral(":")})
-        ReplaceAllText(text, separator, QString(), true);
+        replaceAllText(text, separator, QString(), true);
     QByteArray payload = text.toLatin1();
     int sum = 0;
     for (const char digit : payload)
@@ -48,7 +48,7 @@ int blocksToRead(int count) {
 
 } // namespace terminal
 
-bool ReplaceAllText(QString& text, const QString& oldText, const QString& newText, bool matchCase) {
+bool replaceAllText(QString& text, const QString& oldText, const QString& newText, bool matchCase) {
     if (oldText.isEmpty())
         return false;
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;

@@ -45,7 +45,7 @@ int blocksToRead(int count);
 
 // Replaces every occurrence of oldText in text, left to right, never searching the inserted
 // text again. Returns whether anything was replaced.
-bool ReplaceAllText(QString& text, const QString& oldText, const QString& newText, bool matchCase);
+bool replaceAllText(QString& text, const QString& oldText, const QString& newText, bool matchCase);
 
 // One swipe as it is stored.
 struct SwipeRecord {

@@ -1,12 +1,12 @@
 #include "swipeinfopage.h"
 
 #include "app/appcontext.h"
-#include "app/datagrid.h"
 #include "export/exportgrids.h"
 #include "reports/reportpreparer.h"
 #include "reports/reportpreview.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
 #include "terminalwindowkind.h"
+#include "widgets/datagrid.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -36,7 +36,7 @@ SwipeInfoPage::SwipeInfoPage(AppContext& context, const TerminalWindowKind& kind
     : QWidget(parent)
     , m_context(context)
     , m_kind(kind)
-    , m_listing(context.dm.*kind.listing) {
+    , m_listing(context.dm.terminals.*kind.listing) {
     auto* searchGroup = new QGroupBox(QStringLiteral(" 考勤信息查询  "));
     auto* grid = new QGridLayout(searchGroup);
     for (int i = 0; i < kind.search.boxes.size(); ++i) {
@@ -134,7 +134,8 @@ void SwipeInfoPage::search() {
     m_listing->close();
     m_listing->setStatement(query.statement);
     m_listing->setParameters(query.values);
-    m_listing->open();
+    if (!m_listing->open())
+        m_context.services.messages.error(window(), m_listing->lastError());
     Q_EMIT statusText(swipeCountText(m_listing->recordCount()));
 }
 
@@ -149,7 +150,7 @@ void SwipeInfoPage::showAll() {
 }
 
 void SwipeInfoPage::exportGrid() {
-    exportGridToExcel(exportGridOf(*m_grid), m_context.services.messages, window(),
+    exportGridToExcel(exportGridOf(*m_grid), m_context.services, window(),
                       [this](const QString& text) { Q_EMIT statusText(text); });
 }
 

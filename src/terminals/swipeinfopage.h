@@ -17,7 +17,7 @@ struct TerminalWindowKind;
 class DataGrid;
 class Dataset;
 
-// The second page: search boxes, the time range, the grid `DBGrid1`, show all, export and the
+// The second page: search boxes, the time range, the listing grid, show all, export and the
 // two reports.
 class SwipeInfoPage : public QWidget {
     Q_OBJECT
@@ -34,10 +34,10 @@ public:
     QMenu* printMenu() const { return m_menu; }
     DataGrid* grid() const { return m_grid; }
 
-    void search();         // BitBtn16Click
-    void showAll();        // BitBtn15Click
-    void exportGrid();     // BitBtn2Click
-    void printList();      // BitBtn3Click, N1Click
+    void search();
+    void showAll();
+    void exportGrid();
+    void printList();      // also the print menu
     void printSignSheet(); // N2Click
 
 Q_SIGNALS:

@@ -47,7 +47,7 @@ bool SwipeWriter::commit() {
     return m_transaction->commit();
 }
 
-bool RemoveDuplicates(Database& db, const SwipeTable& table, QString* lastError) {
+bool removeRepeatedSwipes(Database& db, const SwipeTable& table, QString* lastError) {
     // The table is emptied and refilled rather than dropped and re-created, so its declared
     // column types and its indexes stay; the transaction makes the four steps one.
     const QString order = table.timeColumn;

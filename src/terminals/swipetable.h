@@ -47,6 +47,6 @@ private:
 // Rebuilds the table without repeated rows (rows equal in every column) through the scratch table
 // tempinfo, in one transaction: the table keeps its columns, types and indexes, and when any
 // step fails it is left as it was. Returns false on failure (lastError, when given, says why).
-bool RemoveDuplicates(Database& db, const SwipeTable& table, QString* lastError = nullptr);
+bool removeRepeatedSwipes(Database& db, const SwipeTable& table, QString* lastError = nullptr);
 
 } // namespace zlv

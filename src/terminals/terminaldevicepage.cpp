@@ -1,11 +1,11 @@
 #include "terminaldevicepage.h"
 
 #include "app/appcontext.h"
-#include "app/datagrid.h"
-#include "app/dbedit.h"
-#include "app/formlayout.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
 #include "terminalwindowkind.h"
+#include "widgets/datagrid.h"
+#include "widgets/dbedit.h"
+#include "widgets/formlayout.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -17,13 +17,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace zlv {
 TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindowKind& kind,
                                        TerminalOperations& operations, QWidget* parent)
     : QWidget(parent)
     , m_context(context) {
-    Tdm& dm = context.dm;
+    DataModule& dm = context.dm;
     auto* link = new QGroupBox(QStringLiteral(" 通讯设置 "));
     auto* form = new QFormLayout(link);
 
@@ -56,10 +57,10 @@ TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindow
     m_terminal->setCurrentText(QStringLiteral("1"));
     form->addRow(captionFor(QStringLiteral("接送设备机器号    "), m_terminal), m_terminal);
 
-    auto* host = new DbEdit(dm.aqbasic, QStringLiteral("equipip"));
+    auto* host = new DbEdit(dm.terminals.linkSettings, QStringLiteral("equipip"));
     host->setObjectName(QStringLiteral("DBEditEh1"));
     form->addRow(captionFor(QStringLiteral("接送设备IP"), host), host);
-    auto* port = new DbEdit(dm.aqbasic, QStringLiteral("equipport"));
+    auto* port = new DbEdit(dm.terminals.linkSettings, QStringLiteral("equipport"));
     port->setObjectName(QStringLiteral("DBEditEh2"));
     form->addRow(captionFor(QStringLiteral("接送设备端口号    "), port), port);
 
@@ -77,11 +78,12 @@ TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindow
         << addButton(QStringLiteral("清除数据"), [&operations] { operations.clearTerminal(); })
         << addButton(QStringLiteral("同步时间"), [&operations] { operations.setClock(); })
         << addButton(QStringLiteral("接收数据"), [&operations] { operations.receive(); });
-    Dataset* listing = dm.*kind.listing;
-    Dataset* swipes = dm.*kind.swipeDataset;
+    Dataset* listing = dm.terminals.*kind.listing;
+    Dataset* swipes = dm.terminals.*kind.swipeDataset;
     addButton(QStringLiteral("显示数据"), [listing, swipes] {
-        listing->open(); // failures are ignored without a message
-        swipes->open();
+        // failures are ignored without a message: the listing stays empty
+        std::ignore = listing->open();
+        std::ignore = swipes->open();
     });
     addButton(QStringLiteral("退出"), [this] { Q_EMIT closeRequested(); });
 

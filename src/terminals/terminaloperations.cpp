@@ -1,12 +1,13 @@
 #include "terminaloperations.h"
 
 #include "app/appcontext.h"
+#include "store/datamodule.h"
 #include "store/dataset.h"
-#include "store/tdm.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QWidget>
+#include <tuple>
 
 namespace zlv {
 namespace {
@@ -91,7 +92,7 @@ void TerminalOperations::message(const QString& text) {
 }
 
 QString TerminalOperations::hostPortText() const {
-    Dataset& basic = *m_context.dm.aqbasic;
+    Dataset& basic = *m_context.dm.terminals.linkSettings;
     return QStringLiteral("连接到IP: ") + basic.value(QStringLiteral("equipip")).toString() +
            QStringLiteral(" 端口:") + basic.value(QStringLiteral("equipport")).toString();
 }
@@ -147,11 +148,11 @@ bool TerminalOperations::runTest() {
         return true;
     }
 
-    Dataset& basic = *m_context.dm.aqbasic;
+    Dataset& basic = *m_context.dm.terminals.linkSettings;
     if (!basic.isActive())
-        basic.open();
-    if (basic.isEditing())
-        basic.post(); // the host and port the user typed are saved
+        std::ignore = basic.open();         // without the row the link uses the boxes' defaults
+    if (basic.isEditing() && !basic.post()) // the host and port the user typed are saved
+        m_context.services.messages.error(m_owner, basic.lastError());
     if (m_link.isSocketActive()) {
         m_link.disconnectSocket();
         m_link.pause(kReconnectPause);
@@ -278,9 +279,10 @@ void TerminalOperations::receive() {
         if (!readSocketRecords())
             return;
     }
-    RemoveDuplicates(m_context.dm.adodb, m_table); // a failure leaves the table as it was
+    removeRepeatedSwipes(m_context.dm.database(), m_table); // a failure leaves the table as it was
     m_listing.close();
-    m_listing.open();
+    if (!m_listing.open())
+        m_context.services.messages.error(m_owner, m_listing.lastError());
 }
 
 std::optional<int> TerminalOperations::readSerialCount(int terminal) {
@@ -368,7 +370,7 @@ bool TerminalOperations::readSerialRecords() {
         return true;
     }
 
-    SwipeWriter writer(m_context.dm.adodb, m_table);
+    SwipeWriter writer(m_context.dm.database(), m_table);
     DumpDecoder decoder(century());
     bool complete = true;
     for (m_blocksRead = 0; m_blocksRead < count;) {
@@ -451,7 +453,7 @@ bool TerminalOperations::readSocketRecords() {
     }
 
     const QByteArray dump = m_link.take(Transport::Tcp, count * terminal::kBlockSize);
-    SwipeWriter writer(m_context.dm.adodb, m_table);
+    SwipeWriter writer(m_context.dm.database(), m_table);
     DumpDecoder decoder(century());
     for (m_blocksRead = 0; m_blocksRead < count;) {
         storeBlocks(writer, decoder,

@@ -47,10 +47,10 @@ public:
     TerminalLink& link() { return m_link; }
     bool busy() const { return m_busy; }
 
-    void communicationTest(); // BitBtn18Click
-    void clearTerminal();     // BitBtn19Click
-    void setClock();          // BitBtn20Click
-    void receive();           // BitBtn21Click: read, then RemoveDuplicates and reopen the listing
+    void communicationTest();
+    void clearTerminal();
+    void setClock();
+    void receive(); // read, then removeRepeatedSwipes and reopen the listing
 
     // Blocks read so far, of the count, during a dump.
     int blocksRead() const { return m_blocksRead; }

@@ -1,7 +1,7 @@
 #include "terminalwindow.h"
 
 #include "app/appcontext.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
 #include "swipeinfopage.h"
 #include "terminaldevicepage.h"
 #include "terminaloperations.h"
@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace zlv {
 
@@ -21,11 +22,11 @@ TerminalWindow::TerminalWindow(AppContext& context, TerminalWindowKind kind, QWi
     setWindowTitle(m_kind.caption);
     resize(860, 600);
 
-    Tdm& dm = context.dm;
-    if (!dm.aqbasic->isActive())
-        dm.aqbasic->open(); // the host and port show
-    m_operations =
-        new TerminalOperations(context, this, m_kind.table, *(dm.*m_kind.listing), m_kind.texts);
+    DataModule& dm = context.dm;
+    if (!dm.terminals.linkSettings->isActive())
+        std::ignore = dm.terminals.linkSettings->open(); // empty host and port boxes otherwise
+    m_operations = new TerminalOperations(context, this, m_kind.table,
+                                          *(dm.terminals.*m_kind.listing), m_kind.texts);
     m_operations->setParent(this);
 
     m_pages = new QTabWidget;
@@ -52,13 +53,13 @@ TerminalWindow::TerminalWindow(AppContext& context, TerminalWindowKind kind, QWi
 }
 
 TerminalWindow::~TerminalWindow() {
-    Tdm& dm = m_context.dm;
-    (dm.*m_kind.listing)->close();
-    (dm.*m_kind.listing)->setStatement(m_kind.search.fixedStatement());
-    (dm.*m_kind.listing)->setParameters({});
-    (dm.*m_kind.swipeDataset)->close();
-    if (dm.aqbasic->isEditing())
-        dm.aqbasic->cancel(); // host and port typed but never tested are not kept
+    DataModule& dm = m_context.dm;
+    (dm.terminals.*m_kind.listing)->close();
+    (dm.terminals.*m_kind.listing)->setStatement(m_kind.search.fixedStatement());
+    (dm.terminals.*m_kind.listing)->setParameters({});
+    (dm.terminals.*m_kind.swipeDataset)->close();
+    if (dm.terminals.linkSettings->isEditing())
+        dm.terminals.linkSettings->cancel(); // host and port typed but never tested are not kept
     // the operations, their link and its connection go with the window
 }
 
@@ -80,9 +81,9 @@ bool TerminalWindow::refuseCloseWhileBusy() {
 void TerminalWindow::done(int result) {
     if (refuseCloseWhileBusy())
         return;
-    Tdm& dm = m_context.dm;
-    (dm.*m_kind.listing)->close();
-    (dm.*m_kind.swipeDataset)->close();
+    DataModule& dm = m_context.dm;
+    (dm.terminals.*m_kind.listing)->close();
+    (dm.terminals.*m_kind.swipeDataset)->close();
     m_operations->link().disconnectSocket();
     QDialog::done(result);
 }

@@ -1,10 +1,10 @@
 #include "terminalwindowkind.h"
 
-#include "reports/kaoqinform_list.h"
-#include "reports/kaoqinform_signsheet.h"
-#include "reports/teachkqform_list.h"
-#include "reports/teachkqform_signsheet.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
+#include "terminals/attendancelistreport.h"
+#include "terminals/attendancesignsheet.h"
+#include "terminals/pickuplistreport.h"
+#include "terminals/pickupsignsheet.h"
 
 namespace zlv {
 namespace {
@@ -24,8 +24,8 @@ TerminalWindowKind TerminalWindowKind::pickUp() {
     kind.infoPageTitle = QStringLiteral("  接送信息  ");
     kind.listMenuItem = QStringLiteral("查询查询信息表");
     kind.table = SwipeTable::pickUp();
-    kind.listing = &Tdm::aqinfo;
-    kind.swipeDataset = &Tdm::aqcf;
+    kind.listing = &TerminalStore::pickUpListing;
+    kind.swipeDataset = &TerminalStore::pickUpSwipes;
     kind.search.base =
         QStringLiteral("Select a.*,b.stuid,b.name,b.所在班级,b.per_id,b.性别 From cf "
                        "a,student b where a.c=b.per_card and 1=1");
@@ -43,8 +43,8 @@ TerminalWindowKind TerminalWindowKind::pickUp() {
                      column("stuid", "学号"),    column("所在班级"), column("per_id", "接送卡ID号"),
                      column("c", "接送卡号")};
     kind.texts = OperationTexts::pickUp();
-    kind.listReport = kaoqinformList;
-    kind.signSheet = kaoqinformSignSheet;
+    kind.listReport = pickUpListReport;
+    kind.signSheet = pickUpSignSheetReport;
     return kind;
 }
 
@@ -56,8 +56,8 @@ TerminalWindowKind TerminalWindowKind::attendance() {
     kind.infoPageTitle = QStringLiteral("  考勤信息  ");
     kind.listMenuItem = QStringLiteral("查询考勤信息表");
     kind.table = SwipeTable::attendance();
-    kind.listing = &Tdm::aqtinfo;
-    kind.swipeDataset = &Tdm::aqteachkq;
+    kind.listing = &TerminalStore::attendanceListing;
+    kind.swipeDataset = &TerminalStore::staffSwipes;
     kind.search.base =
         QStringLiteral("select a.*,b.teachid,b.name,b.duty,b.kqid,b.sex from teachkq "
                        "a,teacherinfo b where a.cardnum=b.kqnum and 1=1");
@@ -77,8 +77,8 @@ TerminalWindowKind TerminalWindowKind::attendance() {
                      column("duty", "职务"),       column("kqid", "考勤卡ID号"),
                      column("cardnum", "考勤卡号")};
     kind.texts = OperationTexts::attendance();
-    kind.listReport = teachkqformList;
-    kind.signSheet = teachkqformSignSheet;
+    kind.listReport = attendanceListReport;
+    kind.signSheet = attendanceSignSheetReport;
     return kind;
 }
 

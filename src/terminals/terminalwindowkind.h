@@ -1,17 +1,18 @@
 #pragma once
 
-#include "app/datasetmodel.h"
 #include "reports/reporttemplate.h"
 #include "swipesearch.h"
 #include "swipetable.h"
 #include "terminaloperations.h"
+#include "widgets/datasetmodel.h"
 
 #include <functional>
 
 namespace zlv {
 
 class Dataset;
-class Tdm;
+class DataModule;
+struct TerminalStore;
 
 // What sets the pick-up window apart from the staff attendance window; the window itself is
 // the same class.
@@ -22,11 +23,11 @@ struct TerminalWindowKind {
     QString infoPageTitle;
     QString listMenuItem;
     SwipeTable table;
-    Dataset* Tdm::*listing;      // aqinfo / aqtinfo
-    Dataset* Tdm::*swipeDataset; // aqcf / aqteachkq
+    Dataset* TerminalStore::*listing;      // the joined listing
+    Dataset* TerminalStore::*swipeDataset; // the swipe table itself
     SwipeListing search;
     QList<GridColumn> deviceGrid; // gridinfo
-    QList<GridColumn> infoGrid;   // DBGrid1, also the export's columns
+    QList<GridColumn> infoGrid;   // the listing grid, also the export's columns
     OperationTexts texts;
     std::function<ReportTemplate()> listReport;
     std::function<ReportTemplate()> signSheet;

@@ -1,8 +1,8 @@
 #include "app/appcontext.h"
 #include "comments/phraselist.h"
 #include "comments/phraselisteditor.h"
+#include "store/datamodule.h"
 #include "store/gbk.h"
-#include "store/tdm.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
 
@@ -41,7 +41,7 @@ protected:
     }
 
     test::TempHome home{false};
-    Tdm dm{home.folder()};
+    DataModule dm{home.folder()};
     test::FakeServices fakes;
     Session session;
     AppContext context{dm, fakes.services(), session};

@@ -1,10 +1,10 @@
-#include "app/datagrid.h"
-#include "app/datasetmodel.h"
 #include "export/exportgrids.h"
 #include "store/database.h"
 #include "store/dataset.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
+#include "widgets/datagrid.h"
+#include "widgets/datasetmodel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -129,7 +129,7 @@ protected:
 
     test::TempHome home;
     Database db;
-    Dataset students{db, QStringLiteral("tblstu")};
+    Dataset students{db, QStringLiteral("students.records")};
     QTemporaryDir folder;
     test::FakeServices fake;
     ExportOptions options{fake.messages, nullptr, {}, {}};
@@ -155,7 +155,7 @@ TEST_F(ExportTest, WritesTitlesAndEveryRecordAsTextInOneSheetNamedAfterTheGrid) 
     ASSERT_TRUE(students.open());
     students.moveTo(1);
 
-    EXPECT_EQ(ExportGridsToExcel({grid()}, options), ExportResult::Shown);
+    EXPECT_EQ(exportGridsToSpreadsheet({grid()}, options), ExportResult::Shown);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/DBGrid1.xlsx")));
     EXPECT_TRUE(busyWhileOpening);
@@ -177,7 +177,7 @@ TEST_F(ExportTest, WritesTitlesAndEveryRecordAsTextInOneSheetNamedAfterTheGrid) 
 
 TEST_F(ExportTest, FollowsTheDatasetOrderAndGivesTheTitleRowOnlyWhenEmpty) {
     ASSERT_TRUE(students.open());
-    ASSERT_EQ(ExportGridsToExcel({grid()}, options), ExportResult::Shown);
+    ASSERT_EQ(exportGridsToSpreadsheet({grid()}, options), ExportResult::Shown);
     EXPECT_EQ(readWorkbook(opened.last()).rows.size(), 1);
     EXPECT_EQ(readWorkbook(opened.last()).rows[0].size(), columns.size());
 
@@ -186,7 +186,7 @@ TEST_F(ExportTest, FollowsTheDatasetOrderAndGivesTheTitleRowOnlyWhenEmpty) {
                     QString(id) + "c", QString(id) + "i"});
     ASSERT_TRUE(students.refresh());
     students.sortBy(students.fieldIndex(QStringLiteral("stuid")), Qt::DescendingOrder);
-    ASSERT_EQ(ExportGridsToExcel({grid()}, options), ExportResult::Shown);
+    ASSERT_EQ(exportGridsToSpreadsheet({grid()}, options), ExportResult::Shown);
     const Workbook book = readWorkbook(opened.last());
     ASSERT_EQ(book.rows.size(), 4);
     EXPECT_EQ(book.rows[1].value(0), "C");
@@ -194,7 +194,7 @@ TEST_F(ExportTest, FollowsTheDatasetOrderAndGivesTheTitleRowOnlyWhenEmpty) {
 }
 
 TEST_F(ExportTest, NumbersPrintWithoutGrouping) {
-    Dataset fees(db, QStringLiteral("tblcharge"));
+    Dataset fees(db, QStringLiteral("students.fees"));
     fees.setStatement(QStringLiteral("select * from charge"));
     ASSERT_TRUE(
         db.exec(QStringLiteral("insert into charge (id, studycharge, lifecharge) values (?, ?, ?)"),
@@ -205,14 +205,14 @@ TEST_F(ExportTest, NumbersPrintWithoutGrouping) {
         QStringLiteral("DBGrid1"),
         &fees,
         {{"studycharge", "管理费"}, {"lifecharge", "生活费"}, {"othercharge", "其他费用"}}};
-    ASSERT_EQ(ExportGridsToExcel({feeGrid}, options), ExportResult::Shown);
+    ASSERT_EQ(exportGridsToSpreadsheet({feeGrid}, options), ExportResult::Shown);
     EXPECT_EQ(readWorkbook(opened.last()).rows.value(1), QStringList({"1234567.5", "0.1"}));
 }
 
 TEST_F(ExportTest, WithoutASpreadsheetProgramOnlyTheMessageIsShown) {
     ASSERT_TRUE(students.open());
     openSucceeds = false;
-    EXPECT_EQ(ExportGridsToExcel({grid()}, options), ExportResult::NotShown);
+    EXPECT_EQ(exportGridsToSpreadsheet({grid()}, options), ExportResult::NotShown);
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_EQ(fake.messages.shown[0].text, QStringLiteral("系统没有安装excel"));
     EXPECT_EQ(fake.messages.shown[0].caption, QStringLiteral("系统提示"));
@@ -224,18 +224,18 @@ TEST_F(ExportTest, WithoutASpreadsheetProgramOnlyTheMessageIsShown) {
     openSucceeds = true;
     opened.clear();
     options.folder = folder.filePath(QStringLiteral("missing/folder"));
-    EXPECT_EQ(ExportGridsToExcel({grid()}, options), ExportResult::NotShown);
+    EXPECT_EQ(exportGridsToSpreadsheet({grid()}, options), ExportResult::NotShown);
     EXPECT_EQ(fake.messages.shown.size(), 2);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(QApplication::overrideCursor());
 }
 
 TEST_F(ExportTest, ClosedDatasetOrFailingDatasetEndsWithoutAWorkbook) {
-    EXPECT_EQ(ExportGridsToExcel({grid()}, options), ExportResult::DatasetClosed);
+    EXPECT_EQ(exportGridsToSpreadsheet({grid()}, options), ExportResult::DatasetClosed);
     ASSERT_TRUE(students.open());
     ExportGrid unknown = grid();
     unknown.columns << GridColumn{"nosuchfield", "x"};
-    EXPECT_EQ(ExportGridsToExcel({unknown}, options), ExportResult::Failed);
+    EXPECT_EQ(exportGridsToSpreadsheet({unknown}, options), ExportResult::Failed);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(fake.messages.shown.isEmpty());
     EXPECT_FALSE(QApplication::overrideCursor());
@@ -247,16 +247,11 @@ TEST_F(ExportTest, CallersHelperTellsThePanelOrExportsThroughTheDesktopOpener) {
     view.setObjectName(QStringLiteral("DBGrid1"));
     QString panel;
     const auto showPanelText = [&](const QString& text) { panel = text; };
-    QStringList desktop;
-    const SpreadsheetOpener previous = spreadsheetOpener();
-    setSpreadsheetOpener([&](const QString& file) {
-        desktop << file;
-        return true;
-    });
+    const Services services = fake.services();
 
-    exportGridToExcel(exportGridOf(view), fake.messages, nullptr, showPanelText);
+    exportGridToExcel(exportGridOf(view), services, nullptr, showPanelText);
     EXPECT_EQ(panel, QStringLiteral("用户您好：当前没有数据记录可供输出"));
-    EXPECT_TRUE(desktop.isEmpty());
+    EXPECT_TRUE(fake.desktop.opened.isEmpty());
 
     panel.clear();
     addStudent({"S1", "甲", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
@@ -265,13 +260,12 @@ TEST_F(ExportTest, CallersHelperTellsThePanelOrExportsThroughTheDesktopOpener) {
                 "c2", "i2"});
     ASSERT_TRUE(students.open());
     students.first();
-    exportGridToExcel(exportGridOf(view), fake.messages, nullptr, showPanelText);
-    setSpreadsheetOpener(previous);
+    exportGridToExcel(exportGridOf(view), services, nullptr, showPanelText);
     EXPECT_TRUE(panel.isEmpty());
-    ASSERT_EQ(desktop.size(), 1);
-    EXPECT_EQ(readWorkbook(desktop[0]).rows.size(), 3);
+    ASSERT_EQ(fake.desktop.opened.size(), 1);
+    EXPECT_EQ(readWorkbook(fake.desktop.opened[0].toLocalFile()).rows.size(), 3);
     // The grid follows the dataset to its last record.
     EXPECT_EQ(students.recNo(), 1);
     EXPECT_EQ(view.currentIndex().row(), 1);
-    QDir(QFileInfo(desktop[0]).path()).removeRecursively();
+    QDir(QFileInfo(fake.desktop.opened[0].toLocalFile()).path()).removeRecursively();
 }

@@ -21,18 +21,19 @@ TEST_F(FeeRulesTest, TheTotalCountsEmptyAmountsAsZero) {
                             {{0.5, 0.25, none, none, none}, 0.75},
                             {{QStringLiteral("abc"), 1, none, none, none}, QVariant()}};
     for (const Case& c : cases) {
-        dm.adodb.exec(QStringLiteral("delete from charge"));
-        dm.adodb.exec(QStringLiteral("insert into charge (id, studycharge, zacharge, lifecharge, "
-                                     "othercharge, backcharge) values ('S1', ?, ?, ?, ?, ?)"),
-                      c.amounts);
-        for (Dataset* ds : {dm.tblcharge, dm.aqchar})
+        dm.database().exec(QStringLiteral("delete from charge"));
+        dm.database().exec(
+            QStringLiteral("insert into charge (id, studycharge, zacharge, lifecharge, "
+                           "othercharge, backcharge) values ('S1', ?, ?, ?, ?, ?)"),
+            c.amounts);
+        for (Dataset* ds : {dm.students.fees, dm.students.feeList})
             reopen(ds);
         addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                    QStringLiteral("1"));
-        reopen(dm.aqchar);
-        EXPECT_EQ(dm.tblcharge->value(QStringLiteral("calc")), c.total);
-        EXPECT_EQ(dm.aqchar->value(QStringLiteral("calc")), c.total);
-        dm.adodb.exec(QStringLiteral("delete from student"));
+        reopen(dm.students.feeList);
+        EXPECT_EQ(dm.students.fees->value(QStringLiteral("calc")), c.total);
+        EXPECT_EQ(dm.students.feeList->value(QStringLiteral("calc")), c.total);
+        dm.database().exec(QStringLiteral("delete from student"));
     }
 }
 
@@ -41,28 +42,28 @@ TEST_F(FeeRulesTest, AFeeBelongsToTheCurrentStudentAndNeedsDatePayerAndReceiver)
                QStringLiteral("1"));
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("2"),
                QStringLiteral("2"));
-    reopen(dm.tblstu);
-    ASSERT_TRUE(dm.tblstu->locate(QStringLiteral("stuid"), QStringLiteral("S2")));
+    reopen(dm.students.records);
+    ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S2")));
     const QStringList required{QStringLiteral("handday"), QStringLiteral("getman"),
                                QStringLiteral("chargeman")};
     for (const QString& missing : required) {
         fake.messages.shown.clear();
-        ASSERT_TRUE(dm.tblcharge->append());
-        dm.tblcharge->setValue(QStringLiteral("id"), QStringLiteral("S1"));
+        ASSERT_TRUE(dm.students.fees->append());
+        dm.students.fees->setValue(QStringLiteral("id"), QStringLiteral("S1"));
         for (const QString& f : required)
             if (f != missing)
-                dm.tblcharge->setValue(f, f == QStringLiteral("handday")
-                                              ? QVariant(QDate(2024, 3, 1))
-                                              : QVariant(QStringLiteral("0")));
-        EXPECT_FALSE(dm.tblcharge->post()) << missing.toStdString();
-        EXPECT_EQ(dm.tblcharge->state(), Dataset::State::Insert);
+                dm.students.fees->setValue(f, f == QStringLiteral("handday")
+                                                  ? QVariant(QDate(2024, 3, 1))
+                                                  : QVariant(QStringLiteral("0")));
+        EXPECT_FALSE(dm.students.fees->post()) << missing.toStdString();
+        EXPECT_EQ(dm.students.fees->state(), Dataset::State::Insert);
         ASSERT_EQ(fake.messages.shown.size(), 1);
         EXPECT_EQ(fake.messages.shown[0].text, QStringLiteral("用户你好：\r\r必填信息不能为空！"));
         EXPECT_EQ(fake.messages.shown[0].caption, QStringLiteral("提示信息"));
-        dm.tblcharge->setValue(missing, missing == QStringLiteral("handday")
-                                            ? QVariant(QDate(2024, 3, 1))
-                                            : QVariant(QStringLiteral("本人")));
-        EXPECT_TRUE(dm.tblcharge->post());
+        dm.students.fees->setValue(missing, missing == QStringLiteral("handday")
+                                                ? QVariant(QDate(2024, 3, 1))
+                                                : QVariant(QStringLiteral("本人")));
+        EXPECT_TRUE(dm.students.fees->post());
     }
     EXPECT_EQ(rows(QStringLiteral("select distinct id from charge")),
               QStringList{QStringLiteral("S2")});
@@ -74,28 +75,28 @@ TEST_F(FeeRulesTest, FilterChargesShowsTheCurrentStudentsFeesOnlyOnTheFeesPage) 
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("2"),
                QStringLiteral("2"));
     for (const char* id : {"S1", "S1", "S2"})
-        dm.adodb.exec(QStringLiteral("insert into charge (id) values (?)"),
-                      {QString::fromLatin1(id)});
-    reopen(dm.tblstu);
-    reopen(dm.tblcharge);
+        dm.database().exec(QStringLiteral("insert into charge (id) values (?)"),
+                           {QString::fromLatin1(id)});
+    reopen(dm.students.records);
+    reopen(dm.students.fees);
 
     window.page = StudentPage::Basic;
-    rules->FilterCharges();
-    EXPECT_EQ(dm.tblcharge->recordCount(), 3);
+    rules->filterFeesToStudent();
+    EXPECT_EQ(dm.students.fees->recordCount(), 3);
 
     window.page = StudentPage::Fees;
-    ASSERT_TRUE(dm.tblstu->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
-    rules->FilterCharges();
-    EXPECT_EQ(dm.tblcharge->recordCount(), 2);
-    ASSERT_TRUE(dm.tblstu->locate(QStringLiteral("stuid"), QStringLiteral("S2")));
-    rules->FilterCharges();
-    EXPECT_EQ(dm.tblcharge->recordCount(), 1);
+    ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
+    rules->filterFeesToStudent();
+    EXPECT_EQ(dm.students.fees->recordCount(), 2);
+    ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S2")));
+    rules->filterFeesToStudent();
+    EXPECT_EQ(dm.students.fees->recordCount(), 1);
 
     // a student without a number leaves the last filter in force
     window.page = StudentPage::Basic;
-    ASSERT_TRUE(dm.tblstu->append());
+    ASSERT_TRUE(dm.students.records->append());
     window.page = StudentPage::Fees;
-    rules->FilterCharges();
-    EXPECT_EQ(dm.tblcharge->recordCount(), 1);
-    EXPECT_EQ(dm.tblcharge->value(QStringLiteral("id")).toString(), QStringLiteral("S2"));
+    rules->filterFeesToStudent();
+    EXPECT_EQ(dm.students.fees->recordCount(), 1);
+    EXPECT_EQ(dm.students.fees->value(QStringLiteral("id")).toString(), QStringLiteral("S2"));
 }

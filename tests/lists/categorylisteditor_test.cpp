@@ -3,7 +3,7 @@
 #include "app/commandtable.h"
 #include "lists/categorylisteditor.h"
 #include "lists/listscommands.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
 
@@ -33,11 +33,15 @@ protected:
     }
 
     void exec(const char* statement, const QVariantList& values = {}) {
-        const SqlResult r = dm.adodb.exec(QString::fromUtf8(statement), values);
+        const SqlResult r = dm.database().exec(QString::fromUtf8(statement), values);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
     }
     int count(const char* statement, const QVariantList& values = {}) {
-        return dm.adodb.exec(QString::fromUtf8(statement), values).rows.value(0).value(0).toInt();
+        return dm.database()
+            .exec(QString::fromUtf8(statement), values)
+            .rows.value(0)
+            .value(0)
+            .toInt();
     }
     // The rows of the list as the editor shows them, one text per row.
     static QStringList shown(const CategoryListEditor& editor) {
@@ -63,7 +67,7 @@ protected:
     }
 
     test::TempHome home;
-    Tdm dm{home.folder()};
+    DataModule dm{home.folder()};
     test::FakeServices fakes;
     Session session;
     AppContext context{dm, fakes.services(), session};
@@ -177,7 +181,7 @@ TEST_F(CategoryListEditorTest, AnEntryTooLongForItsColumnIsNotStoredAndStaysType
     editor.addButton()->click();
     EXPECT_EQ(shown(editor), QStringList{"班长"});
     EXPECT_EQ(typed(editor), QStringList{tooLong});
-    EXPECT_FALSE(dm.AQduty->isEditing());
+    EXPECT_FALSE(dm.lists.classDuties->isEditing());
     EXPECT_TRUE(fakes.messages.shown.isEmpty());
 }
 
@@ -250,7 +254,7 @@ TEST_F(CategoryListEditorTest, ANonAdministratorViewsButCannotChange) {
 
 TEST_F(CategoryListEditorTest, ExitCancelsAPendingChangeExceptInTheNationsEditor) {
     for (CategoryList list : {CategoryList::Classes, CategoryList::Nations}) {
-        Dataset& dataset = *(dm.*categoryListSetup(list).dataset);
+        Dataset& dataset = *(dm.lists.*categoryListSetup(list).dataset);
         CategoryListEditor editor(context, categoryListSetup(list));
         ASSERT_TRUE(dataset.edit());
         editor.exitButton()->click();

@@ -1,7 +1,7 @@
 #include "reportfixture.h"
 #include "reports/reportpreparer.h"
 #include "reports/reportpreview.h"
-#include "reports/stuinfofrm_list.h"
+#include "students/studentlistreport.h"
 #include "support/fakeservices.h"
 
 #include <QLineEdit>
@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         StudentReportTest::SetUp();
         addStudents(100);
-        report = prepareReport(stuinfofrmList(), &students, QDate(2026, 12, 15));
+        report = prepareReport(studentListReport(), &students, QDate(2026, 12, 15));
         ASSERT_GE(report.pages.size(), 3);
         preview = std::make_unique<ReportPreview>(services, report);
         preview->resize(900, 700);

@@ -42,7 +42,7 @@ protected:
 
     TempHome home;
     Database db;
-    Dataset students{db, QStringLiteral("tblstu")};
+    Dataset students{db, QStringLiteral("students.records")};
 };
 
 } // namespace zlv::test

@@ -1,10 +1,10 @@
 #include "reportfixture.h"
-#include "reports/kaoqinform_signsheet.h"
 #include "reports/reportexpression.h"
 #include "reports/reportfonts.h"
 #include "reports/reportpainter.h"
 #include "reports/reportpreparer.h"
-#include "reports/stuinfofrm_list.h"
+#include "students/studentlistreport.h"
+#include "terminals/pickupsignsheet.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -54,7 +54,7 @@ void renderForReview(const PreparedReport& report, const QString& name) {
 } // namespace
 
 TEST(SignSheet, IsOnePageOfHeadingsOverTwentyThreeEmptyRuledRows) {
-    const PreparedReport report = prepareReport(kaoqinformSignSheet(), nullptr, kPrintDate);
+    const PreparedReport report = prepareReport(pickUpSignSheetReport(), nullptr, kPrintDate);
     ASSERT_EQ(report.pages.size(), 1);
     const PreparedPage& page = report.pages[0];
     const QStringList texts = page.texts();
@@ -92,7 +92,7 @@ TEST_F(StudentReportTest, ListShowsEveryStudentInTheDatasetOrderWithoutMovingThe
     addStudents(3);
     students.sortBy(students.fieldIndex(QStringLiteral("stuid")), Qt::DescendingOrder);
     students.moveTo(1);
-    const PreparedReport report = prepareReport(stuinfofrmList(), &students, kPrintDate);
+    const PreparedReport report = prepareReport(studentListReport(), &students, kPrintDate);
     EXPECT_EQ(students.recNo(), 1);
     EXPECT_EQ(students.state(), Dataset::State::Browse);
 
@@ -136,7 +136,7 @@ TEST_F(StudentReportTest, ListShowsEveryStudentInTheDatasetOrderWithoutMovingThe
 
 TEST_F(StudentReportTest, LongListBreaksOntoMorePagesWithTheColumnHeadingsAgain) {
     addStudents(100);
-    const PreparedReport report = prepareReport(stuinfofrmList(), &students, kPrintDate);
+    const PreparedReport report = prepareReport(studentListReport(), &students, kPrintDate);
     ASSERT_GE(report.pages.size(), 2);
 
     QStringList numbers;
@@ -171,7 +171,7 @@ TEST_F(StudentReportTest, LongListBreaksOntoMorePagesWithTheColumnHeadingsAgain)
 
 TEST_F(StudentReportTest, PageFooterClosesEveryPageAtTheBottom) {
     addStudents(100);
-    ReportTemplate list = stuinfofrmList();
+    ReportTemplate list = studentListReport();
     list.addBand(BandKind::PageFooter, 30)
         .add(ReportItem::printDateCell({0, 6, 300, 24}, QStringLiteral("打印日期：")));
     const PreparedReport report = prepareReport(list, &students, kPrintDate);
@@ -188,7 +188,7 @@ TEST_F(StudentReportTest, PageFooterClosesEveryPageAtTheBottom) {
 
 TEST_F(StudentReportTest, TenThousandRowsPrepareIntoFullPages) {
     addStudents(10000);
-    const PreparedReport report = prepareReport(stuinfofrmList(), &students, kPrintDate);
+    const PreparedReport report = prepareReport(studentListReport(), &students, kPrintDate);
     int rows = 0;
     for (const PreparedPage& page : report.pages)
         rows += int(std::count_if(page.items.begin(), page.items.end(),
@@ -266,7 +266,7 @@ TEST(ReportExpression, EvaluatesArithmeticAndFailsSoftly) {
 }
 
 TEST(PreparedReport, SavesAndLoadsItsOwnFormatAndRefusesOtherFiles) {
-    PreparedReport report = prepareReport(kaoqinformSignSheet(), nullptr, kPrintDate);
+    PreparedReport report = prepareReport(pickUpSignSheetReport(), nullptr, kPrintDate);
     report.pages[0].items[0].picture = QByteArray("\xff\xd8jpeg", 6);
     report.pages << PreparedPage{};
     QTemporaryDir dir;

@@ -57,7 +57,7 @@ TEST(Database, NewDatabaseHasSchemaBasicRowAndTheTypedAdministrator) {
     ASSERT_EQ(users.rows.size(), 1);
     EXPECT_EQ(users.rows[0][0].toInt(), 0);
     EXPECT_EQ(users.rows[0][1].toString(), QStringLiteral("admin"));
-    EXPECT_EQ(users.rows[0][2].toString(), PasswordDigest(QStringLiteral("secret")));
+    EXPECT_EQ(users.rows[0][2].toString(), passwordDigest(QStringLiteral("secret")));
     EXPECT_EQ(users.rows[0][3].toInt(), 1);
     EXPECT_EQ(db.exec(QStringLiteral("PRAGMA journal_mode")).rows.value(0).value(0).toString(),
               QStringLiteral("wal"));
@@ -81,7 +81,7 @@ TEST(Database, TransactionScopeRollsBackWithoutCommit) {
     EXPECT_EQ(r.rows[0][0].toString(), QStringLiteral("b"));
 }
 
-TEST(NextFreeNumber, WalksTheValuesInRowOrder) {
+TEST(nextFreeNumber, WalksTheValuesInRowOrder) {
     const struct {
         QList<int> values;
         int start;
@@ -97,23 +97,23 @@ TEST(NextFreeNumber, WalksTheValuesInRowOrder) {
         for (int v : c.values)
             db.exec(QStringLiteral("insert into tmp (per_id) values (?)"),
                     {QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0'))});
-        EXPECT_EQ(NextFreeNumber(home.databaseFile(), QStringLiteral("tmp"),
+        EXPECT_EQ(nextFreeNumber(home.databaseFile(), QStringLiteral("tmp"),
                                  QStringLiteral("per_id"), c.start),
                   c.expected)
             << c.values.size() << " values, start " << c.start;
     }
 }
 
-TEST(NextFreeNumber, ANullReadsAsZeroAndFailuresReachTheCaller) {
+TEST(nextFreeNumber, ANullReadsAsZeroAndFailuresReachTheCaller) {
     test::TempHome home;
     Database db;
     ASSERT_TRUE(db.open(home.databaseFile()));
     // the administrator already holds id 0; a null id counts as 0 too
     db.exec(QStringLiteral("insert into [user] (username) values ('x')"));
     EXPECT_EQ(
-        NextFreeNumber(home.databaseFile(), QStringLiteral("[user]"), QStringLiteral("id"), 0), 1);
+        nextFreeNumber(home.databaseFile(), QStringLiteral("[user]"), QStringLiteral("id"), 0), 1);
     QString error;
-    EXPECT_FALSE(NextFreeNumber(home.databaseFile(), QStringLiteral("nosuch"), QStringLiteral("id"),
+    EXPECT_FALSE(nextFreeNumber(home.databaseFile(), QStringLiteral("nosuch"), QStringLiteral("id"),
                                 0, &error));
     EXPECT_FALSE(error.isEmpty());
 }

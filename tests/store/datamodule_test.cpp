@@ -1,6 +1,6 @@
-#include "app/firststartdialog.h"
-#include "app/startup.h"
-#include "store/tdm.h"
+#include "shell/firststartdialog.h"
+#include "shell/startup.h"
+#include "store/datamodule.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
 
@@ -14,13 +14,14 @@ using namespace zlv;
 
 namespace {
 
-const QString kM1 = QStringLiteral("对不起，打开数据库出错，请检查数据库文件是否已被破坏！  ");
+const QString kDatabaseDamaged =
+    QStringLiteral("对不起，打开数据库出错，请检查数据库文件是否已被破坏！  ");
 
 } // namespace
 
 TEST(DataModule, DatabaseLocationFollowsTheSettingsFile) {
     test::TempHome home(false);
-    Tdm dm(home.folder());
+    DataModule dm(home.folder());
     EXPECT_EQ(dm.databaseFileName(), home.path(QStringLiteral("data/kindergarten.zvd")));
     dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
                               QStringLiteral("/srv/k.zvd"));
@@ -37,15 +38,15 @@ TEST(DataModule, OpensEveryDatasetOfTheCatalogueInOrder) {
     test::TempHome home;
     test::FakeServices fakes;
     Services services = fakes.services();
-    Tdm dm(home.folder());
+    DataModule dm(home.folder());
     ASSERT_TRUE(startDataModule(dm, services));
     EXPECT_TRUE(fakes.messages.shown.isEmpty()) << fakes.messages.texts().join(u'|').toStdString();
     for (Dataset* ds : dm.datasets())
-        EXPECT_EQ(ds->isActive(), ds != dm.AQ) << ds->name().toStdString();
-    EXPECT_EQ(dm.datasets().size(), 27);
-    EXPECT_EQ(dm.datasets().first(), dm.AQnation);
-    EXPECT_EQ(dm.datasets().last(), dm.aqjob);
-    EXPECT_TRUE(OpenDataSets(dm)); // nothing left to open
+        EXPECT_TRUE(ds->isActive()) << ds->name().toStdString();
+    EXPECT_EQ(dm.datasets().size(), 26);
+    EXPECT_EQ(dm.datasets().first(), dm.lists.nations);
+    EXPECT_EQ(dm.datasets().last(), dm.lists.staffDuties);
+    EXPECT_TRUE(openDatasets(dm)); // nothing left to open
 }
 
 TEST(DataModule, MissingTableStopsTheOpeningWithTheEngineMessage) {
@@ -57,14 +58,14 @@ TEST(DataModule, MissingTableStopsTheOpeningWithTheEngineMessage) {
     }
     test::FakeServices fakes;
     Services services = fakes.services();
-    Tdm dm(home.folder());
+    DataModule dm(home.folder());
     EXPECT_TRUE(startDataModule(dm, services));
     ASSERT_EQ(fakes.messages.shown.size(), 1);
     EXPECT_TRUE(fakes.messages.shown[0].text.contains(QStringLiteral("class")));
     EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(dm.tblstu->isActive());
-    EXPECT_FALSE(dm.AQclass->isActive());
-    EXPECT_FALSE(dm.aqjob->isActive());
+    EXPECT_TRUE(dm.students.records->isActive());
+    EXPECT_FALSE(dm.lists.classes->isActive());
+    EXPECT_FALSE(dm.lists.staffDuties->isActive());
 }
 
 TEST(DataModule, MissingColumnOfADeclaredDatasetFailsItsOpening) {
@@ -74,10 +75,10 @@ TEST(DataModule, MissingColumnOfADeclaredDatasetFailsItsOpening) {
         ASSERT_TRUE(db.open(home.databaseFile()));
         db.exec(QStringLiteral("alter table duty drop column data"));
     }
-    Tdm dm(home.folder());
+    DataModule dm(home.folder());
     ASSERT_TRUE(dm.connectDatabase());
-    EXPECT_FALSE(dm.AQduty->open());
-    EXPECT_TRUE(dm.AQduty->lastError().contains(QStringLiteral("data")));
+    EXPECT_FALSE(dm.lists.classDuties->open());
+    EXPECT_TRUE(dm.lists.classDuties->lastError().contains(QStringLiteral("data")));
 }
 
 TEST(DataModule, UnreadableDatabaseShowsM1AndCreatesNothing) {
@@ -90,13 +91,13 @@ TEST(DataModule, UnreadableDatabaseShowsM1AndCreatesNothing) {
         const QString file = home.path(QStringLiteral("data/other.zvd"));
         if (c.foreignFile)
             home.writeFile(QStringLiteral("data/other.zvd"), "not a database at all");
-        Tdm dm(home.folder());
+        DataModule dm(home.folder());
         dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"), file);
         test::FakeServices fakes;
         Services services = fakes.services();
         EXPECT_FALSE(startDataModule(dm, services)) << c.name;
         ASSERT_EQ(fakes.messages.shown.size(), 1) << c.name;
-        EXPECT_EQ(fakes.messages.shown[0].text, kM1);
+        EXPECT_EQ(fakes.messages.shown[0].text, kDatabaseDamaged);
         EXPECT_EQ(fakes.messages.shown[0].caption, QStringLiteral("提示信息"));
         EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Warning);
         EXPECT_EQ(fakes.modals.titles.size(), 0) << "no first-start dialog for a named file";
@@ -121,19 +122,20 @@ TEST(DataModule, FirstStartCreatesTheDefaultDatabaseWithTheTypedAdministrator) {
         return first.result();
     });
     Services services = fakes.services();
-    Tdm dm(home.folder());
+    DataModule dm(home.folder());
     ASSERT_TRUE(startDataModule(dm, services));
-    ASSERT_TRUE(dm.AQuser->isActive());
-    ASSERT_EQ(dm.AQuser->recordCount(), 1);
-    EXPECT_EQ(dm.AQuser->value(QStringLiteral("username")).toString(), QStringLiteral("园长"));
-    EXPECT_TRUE(dm.AQuser->value(QStringLiteral("isadmin")).toBool());
+    ASSERT_TRUE(dm.accounts.users->isActive());
+    ASSERT_EQ(dm.accounts.users->recordCount(), 1);
+    EXPECT_EQ(dm.accounts.users->value(QStringLiteral("username")).toString(),
+              QStringLiteral("园长"));
+    EXPECT_TRUE(dm.accounts.users->value(QStringLiteral("isadmin")).toBool());
 }
 
 TEST(DataModule, DecliningTheFirstStartCreatesNothing) {
     test::TempHome home(false);
     test::FakeServices fakes;
     Services services = fakes.services();
-    Tdm dm(home.folder());
+    DataModule dm(home.folder());
     EXPECT_FALSE(startDataModule(dm, services));
     EXPECT_FALSE(QFileInfo::exists(dm.databaseFileName()));
 }

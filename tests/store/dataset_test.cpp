@@ -1,7 +1,7 @@
-#include "app/datagrid.h"
-#include "app/datasetmodel.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
 #include "support/temphome.h"
+#include "widgets/datagrid.h"
+#include "widgets/datasetmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -16,27 +16,27 @@ protected:
     void SetUp() override { ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString(); }
 
     void addStudent(const QString& id, const QString& name) {
-        dm.adodb.exec(
+        dm.database().exec(
             QStringLiteral("insert into student (stuid, name, 所在班级) values (?, ?, ?)"),
             {id, name, QStringLiteral("大一班")});
     }
 
     test::TempHome home;
-    Tdm dm{home.folder()};
+    DataModule dm{home.folder()};
 };
 
 } // namespace
 
 TEST_F(DatasetTest, EditInsertCancelAndDeleteReachTheFileAtOnce) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
-    Dataset& ds = *dm.tblstu;
+    Dataset& ds = *dm.students.records;
     ASSERT_TRUE(ds.open());
     ASSERT_EQ(ds.recordCount(), 1);
 
     ASSERT_TRUE(ds.edit());
     ASSERT_TRUE(ds.setValue(QStringLiteral("name"), QStringLiteral("乙")));
     ASSERT_TRUE(ds.post());
-    EXPECT_EQ(dm.adodb.exec(QStringLiteral("select name from student")).rows[0][0].toString(),
+    EXPECT_EQ(dm.database().exec(QStringLiteral("select name from student")).rows[0][0].toString(),
               QStringLiteral("乙"));
 
     ASSERT_TRUE(ds.append());
@@ -46,7 +46,7 @@ TEST_F(DatasetTest, EditInsertCancelAndDeleteReachTheFileAtOnce) {
     ds.setValue(QStringLiteral("birth"), QDate(2020, 5, 6));
     ASSERT_TRUE(ds.post());
     EXPECT_EQ(
-        dm.adodb.exec(QStringLiteral("select birth from student where stuid='S2'")).rows[0][0],
+        dm.database().exec(QStringLiteral("select birth from student where stuid='S2'")).rows[0][0],
         QStringLiteral("2020-05-06 00:00:00"));
     EXPECT_EQ(ds.value(QStringLiteral("birth")).toDateTime(),
               QDateTime(QDate(2020, 5, 6), QTime(0, 0)));
@@ -62,11 +62,12 @@ TEST_F(DatasetTest, EditInsertCancelAndDeleteReachTheFileAtOnce) {
 
     ASSERT_TRUE(ds.deleteRecord());
     EXPECT_EQ(ds.recordCount(), 1);
-    EXPECT_EQ(dm.adodb.exec(QStringLiteral("select count(*) from student")).rows[0][0].toInt(), 1);
+    EXPECT_EQ(dm.database().exec(QStringLiteral("select count(*) from student")).rows[0][0].toInt(),
+              1);
 }
 
 TEST_F(DatasetTest, HooksAbandonSilentlyAndKeepTheInput) {
-    Dataset& ds = *dm.tblstu;
+    Dataset& ds = *dm.students.records;
     ASSERT_TRUE(ds.open());
     bool allowInsert = false;
     ds.setBeforeInsert([&](Dataset&) { return allowInsert; });
@@ -92,7 +93,7 @@ TEST_F(DatasetTest, HooksAbandonSilentlyAndKeepTheInput) {
 }
 
 TEST_F(DatasetTest, TextLongerThanTheDeclaredFieldIsRefused) {
-    Dataset& ds = *dm.tblstu;
+    Dataset& ds = *dm.students.records;
     ASSERT_TRUE(ds.open());
     ASSERT_TRUE(ds.append());
     EXPECT_EQ(ds.field(QStringLiteral("性别")).length, 2);
@@ -104,42 +105,44 @@ TEST_F(DatasetTest, TextLongerThanTheDeclaredFieldIsRefused) {
 TEST_F(DatasetTest, DetailFollowsItsMasterAndNewRowsTakeTheMasterKey) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"));
-    dm.adodb.exec(QStringLiteral(
+    dm.database().exec(QStringLiteral(
         "insert into award (id, sorts) values ('S2', 'x'), ('S2', 'y'), ('S1', 'z')"));
-    ASSERT_TRUE(dm.tblstu->open());
-    ASSERT_TRUE(dm.tblawd->open());
-    ASSERT_TRUE(dm.tblstu->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
-    EXPECT_EQ(dm.tblawd->recordCount(), 1);
-    ASSERT_TRUE(dm.tblstu->locate(QStringLiteral("stuid"), QStringLiteral("S2")));
-    EXPECT_EQ(dm.tblawd->recordCount(), 2);
-    ASSERT_TRUE(dm.tblawd->append());
-    EXPECT_EQ(dm.tblawd->value(QStringLiteral("id")).toString(), QStringLiteral("S2"));
+    ASSERT_TRUE(dm.students.records->open());
+    ASSERT_TRUE(dm.students.awards->open());
+    ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
+    EXPECT_EQ(dm.students.awards->recordCount(), 1);
+    ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S2")));
+    EXPECT_EQ(dm.students.awards->recordCount(), 2);
+    ASSERT_TRUE(dm.students.awards->append());
+    EXPECT_EQ(dm.students.awards->value(QStringLiteral("id")).toString(), QStringLiteral("S2"));
 }
 
 TEST_F(DatasetTest, LookupAndCalculatedFieldsAreComputedOnRead) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
-    dm.adodb.exec(QStringLiteral("insert into charge (id, getman, studycharge, lifecharge) values "
-                                 "('S1', '0', 1000, 250), ('S1', '7', NULL, NULL)"));
-    dm.tblcharge->setCalcFields([](const Dataset& ds, int row, QVariantHash& calc) {
+    dm.database().exec(
+        QStringLiteral("insert into charge (id, getman, studycharge, lifecharge) values "
+                       "('S1', '0', 1000, 250), ('S1', '7', NULL, NULL)"));
+    dm.students.fees->setCalcFields([](const Dataset& ds, int row, QVariantHash& calc) {
         calc.insert(QStringLiteral("calc"),
                     ds.valueAt(row, QStringLiteral("studycharge")).toDouble() +
                         ds.valueAt(row, QStringLiteral("lifecharge")).toDouble());
     });
-    ASSERT_TRUE(dm.tblstu->open());
-    ASSERT_TRUE(dm.AQuser->open());
-    ASSERT_TRUE(dm.tblcharge->open());
-    EXPECT_EQ(dm.tblcharge->valueAt(0, QStringLiteral("stuname")).toString(), QStringLiteral("甲"));
-    EXPECT_EQ(dm.tblcharge->valueAt(0, QStringLiteral("getmen")).toString(),
+    ASSERT_TRUE(dm.students.records->open());
+    ASSERT_TRUE(dm.accounts.users->open());
+    ASSERT_TRUE(dm.students.fees->open());
+    EXPECT_EQ(dm.students.fees->valueAt(0, QStringLiteral("stuname")).toString(),
+              QStringLiteral("甲"));
+    EXPECT_EQ(dm.students.fees->valueAt(0, QStringLiteral("getmen")).toString(),
               QStringLiteral("admin"));
-    EXPECT_TRUE(dm.tblcharge->valueAt(1, QStringLiteral("getmen")).isNull());
-    EXPECT_EQ(dm.tblcharge->valueAt(0, QStringLiteral("calc")).toDouble(), 1250.0);
-    EXPECT_EQ(dm.tblcharge->valueAt(1, QStringLiteral("calc")).toDouble(), 0.0);
+    EXPECT_TRUE(dm.students.fees->valueAt(1, QStringLiteral("getmen")).isNull());
+    EXPECT_EQ(dm.students.fees->valueAt(0, QStringLiteral("calc")).toDouble(), 1250.0);
+    EXPECT_EQ(dm.students.fees->valueAt(1, QStringLiteral("calc")).toDouble(), 0.0);
 }
 
 TEST_F(DatasetTest, FilterBookmarksAndSortingSurviveAReopen) {
     for (int i = 0; i < 5; ++i)
         addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("n%1").arg(4 - i));
-    Dataset& ds = *dm.tblstu;
+    Dataset& ds = *dm.students.records;
     ASSERT_TRUE(ds.open());
     ASSERT_TRUE(ds.moveTo(3));
     const Dataset::Bookmark mark = ds.bookmark();
@@ -153,17 +156,17 @@ TEST_F(DatasetTest, FilterBookmarksAndSortingSurviveAReopen) {
     EXPECT_TRUE(ds.gotoBookmark(mark));
     EXPECT_EQ(ds.value(QStringLiteral("stuid")).toString(), QStringLiteral("S3"));
 
-    dm.adodb.exec(QStringLiteral("insert into charge (id) values ('S1'), ('S2'), ('S1')"));
-    dm.tblcharge->setFilter(QStringLiteral("id"), QStringLiteral("S1"));
-    dm.tblcharge->setFiltered(true);
-    ASSERT_TRUE(dm.tblcharge->open());
-    EXPECT_EQ(dm.tblcharge->recordCount(), 2);
+    dm.database().exec(QStringLiteral("insert into charge (id) values ('S1'), ('S2'), ('S1')"));
+    dm.students.fees->setFilter(QStringLiteral("id"), QStringLiteral("S1"));
+    dm.students.fees->setFiltered(true);
+    ASSERT_TRUE(dm.students.fees->open());
+    EXPECT_EQ(dm.students.fees->recordCount(), 2);
 }
 
 TEST_F(DatasetTest, CursorWalkSetsEofAndBof) {
     for (int i = 0; i < 3; ++i)
         addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("n"));
-    Dataset& ds = *dm.tblstu;
+    Dataset& ds = *dm.students.records;
     ASSERT_TRUE(ds.open());
     int seen = 0;
     for (ds.first(); !ds.eof(); ds.next())
@@ -179,20 +182,21 @@ TEST_F(DatasetTest, CursorWalkSetsEofAndBof) {
 
 TEST_F(DatasetTest, JoinedQueryWritesToItsFirstTable) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
-    dm.adodb.exec(QStringLiteral("insert into charge (id, studycharge) values ('S1', 5)"));
-    Dataset& ds = *dm.aqchar;
+    dm.database().exec(QStringLiteral("insert into charge (id, studycharge) values ('S1', 5)"));
+    Dataset& ds = *dm.students.feeList;
     ASSERT_TRUE(ds.open()) << ds.lastError().toStdString();
     ASSERT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.value(QStringLiteral("name")).toString(), QStringLiteral("甲"));
     ASSERT_TRUE(ds.edit());
     ds.setValue(QStringLiteral("studycharge"), 7.5);
     ASSERT_TRUE(ds.post()) << ds.lastError().toStdString();
-    EXPECT_EQ(dm.adodb.exec(QStringLiteral("select studycharge from charge")).rows[0][0].toDouble(),
-              7.5);
+    EXPECT_EQ(
+        dm.database().exec(QStringLiteral("select studycharge from charge")).rows[0][0].toDouble(),
+        7.5);
 }
 
 TEST_F(DatasetTest, AutoIncrementColumnIsGivenByTheDatabase) {
-    Dataset& ds = *dm.AQnation;
+    Dataset& ds = *dm.lists.nations;
     ASSERT_TRUE(ds.open());
     ASSERT_TRUE(ds.append());
     ds.setValue(QStringLiteral("nation"), QStringLiteral("汉族"));
@@ -203,34 +207,36 @@ TEST_F(DatasetTest, AutoIncrementColumnIsGivenByTheDatabase) {
 TEST_F(DatasetTest, ModelFollowsTheDatasetUnderTheModelTester) {
     for (int i = 0; i < 3; ++i)
         addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("n%1").arg(i));
-    DatasetModel model(dm.tblstu, {{QStringLiteral("stuid"), QStringLiteral("学号")},
-                                   {QStringLiteral("name"), QStringLiteral("姓名")}});
+    DatasetModel model(dm.students.records, {{QStringLiteral("stuid"), QStringLiteral("学号")},
+                                             {QStringLiteral("name"), QStringLiteral("姓名")}});
     model.setEditable(true);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    ASSERT_TRUE(dm.tblstu->open());
+    ASSERT_TRUE(dm.students.records->open());
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
               QStringLiteral("姓名"));
     ASSERT_TRUE(model.setData(model.index(1, 1), QStringLiteral("new"), Qt::EditRole));
-    ASSERT_TRUE(dm.tblstu->post());
+    ASSERT_TRUE(dm.students.records->post());
     EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("new"));
-    dm.tblstu->append();
+    dm.students.records->append();
     EXPECT_EQ(model.rowCount(), 4);
-    dm.tblstu->cancel();
+    dm.students.records->cancel();
     model.sort(1, Qt::DescendingOrder);
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("new"));
-    dm.tblstu->deleteRecord();
-    dm.tblstu->close();
+    dm.students.records->deleteRecord();
+    dm.students.records->close();
     EXPECT_EQ(model.rowCount(), 0);
 }
 
 TEST_F(DatasetTest, AGridLeavesTheDatasetOrderAloneUntilAHeaderIsClicked) {
     for (const char* id : {"S2", "S1", "S3"})
         addStudent(QString::fromLatin1(id), QStringLiteral("n"));
-    ASSERT_TRUE(dm.tblstu->open());
-    DatasetModel model(dm.tblstu, {{QStringLiteral("stuid"), QStringLiteral("学号")}});
+    ASSERT_TRUE(dm.students.records->open());
+    DatasetModel model(dm.students.records, {{QStringLiteral("stuid"), QStringLiteral("学号")}});
     DataGrid grid(&model);
-    EXPECT_EQ(dm.tblstu->valueAt(0, QStringLiteral("stuid")).toString(), QStringLiteral("S2"));
+    EXPECT_EQ(dm.students.records->valueAt(0, QStringLiteral("stuid")).toString(),
+              QStringLiteral("S2"));
     grid.sortByColumn(0, Qt::AscendingOrder);
-    EXPECT_EQ(dm.tblstu->valueAt(0, QStringLiteral("stuid")).toString(), QStringLiteral("S1"));
+    EXPECT_EQ(dm.students.records->valueAt(0, QStringLiteral("stuid")).toString(),
+              QStringLiteral("S1"));
 }

@@ -77,13 +77,13 @@ TEST(Gbk, InvalidBytesAreReplacedAndTheRestIsKept) {
     EXPECT_TRUE(text.endsWith(QStringLiteral("文")));
 }
 
-TEST(PasswordDigest, IsUpperCaseMd5OfGbkPasswordWithSuffix) {
-    EXPECT_EQ(PasswordDigest(QString()), QStringLiteral("B03F5925B94438E84CD862DC8EB44345"));
-    EXPECT_EQ(PasswordDigest(QStringLiteral("secret")),
+TEST(passwordDigest, IsUpperCaseMd5OfGbkPasswordWithSuffix) {
+    EXPECT_EQ(passwordDigest(QString()), QStringLiteral("B03F5925B94438E84CD862DC8EB44345"));
+    EXPECT_EQ(passwordDigest(QStringLiteral("secret")),
               QStringLiteral("EDA9DF91467E048334E78297B62D9163"));
-    EXPECT_EQ(PasswordDigest(QStringLiteral("管理员")),
+    EXPECT_EQ(passwordDigest(QStringLiteral("管理员")),
               QStringLiteral("C1651D1CC5FDE9148497935D8A00E93D"));
-    EXPECT_NE(PasswordDigest(QStringLiteral("Secret")), PasswordDigest(QStringLiteral("secret")));
+    EXPECT_NE(passwordDigest(QStringLiteral("Secret")), passwordDigest(QStringLiteral("secret")));
 }
 
 TEST(ProgramFolder, StoredNamesUseThePlatformSeparator) {

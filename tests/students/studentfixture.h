@@ -2,7 +2,7 @@
 
 #include "app/appcontext.h"
 #include "fees/feerules.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
 #include "students/studentrules.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
@@ -39,23 +39,23 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
         Dataset* failed = nullptr;
-        ASSERT_TRUE(OpenDataSets(dm, &failed)) << failed->lastError().toStdString();
+        ASSERT_TRUE(openDatasets(dm, &failed)) << failed->lastError().toStdString();
         rules = &StudentRules::install(dm, fake.messages);
-        installFeeRules(dm, fake.messages);
+        FeeRules::install(dm, fake.messages);
         rules->setWindow(&window);
     }
     void TearDown() override { rules->setWindow(nullptr); }
 
     void addStudent(const QString& stuid, const QString& name, const QString& card,
                     const QString& cardId, const QString& cls = {}) {
-        dm.adodb.exec(
+        dm.database().exec(
             QStringLiteral("insert into student (stuid, name, per_card, per_id, 所在班级) "
                            "values (?, ?, ?, ?, ?)"),
             {stuid, name, card, cardId, cls.isEmpty() ? QVariant() : QVariant(cls)});
     }
     void addSlot(const QString& stuid, const QString& slot) {
-        dm.adodb.exec(QStringLiteral("insert into tmp (stuid, per_id) values (?, ?)"),
-                      {stuid, slot});
+        dm.database().exec(QStringLiteral("insert into tmp (stuid, per_id) values (?, ?)"),
+                           {stuid, slot});
     }
     void reopen(Dataset* ds) {
         ds->close();
@@ -64,7 +64,7 @@ protected:
     // Rows of a statement, each row's values joined with '|'.
     QStringList rows(const QString& sql, const QVariantList& values = {}) {
         QStringList out;
-        const SqlResult r = dm.adodb.exec(sql, values);
+        const SqlResult r = dm.database().exec(sql, values);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         for (const QVariantList& row : r.rows) {
             QStringList cells;
@@ -76,7 +76,7 @@ protected:
     }
     bool insertStudent(const QString& stuid, const QString& name, const QString& cardId,
                        const QString& card, const QString& cls = {}) {
-        Dataset* stu = dm.tblstu;
+        Dataset* stu = dm.students.records;
         if (!stu->append())
             return false;
         stu->setValue(QStringLiteral("stuid"), stuid);
@@ -90,7 +90,7 @@ protected:
 
     TempHome home;
     FakeServices fake;
-    Tdm dm{home.folder()};
+    DataModule dm{home.folder()};
     StubStudentWindow window;
     StudentRules* rules = nullptr;
 };

@@ -5,14 +5,17 @@ using namespace zlv::test;
 
 namespace {
 
-const QString kM1 = QStringLiteral("用户你好：\r\r必填信息不能为空！");
-const QString kM2 = QStringLiteral("用户你好：\r\r对不起，学生编号不能重复！   ");
-const QString kM3 = QStringLiteral("用户你好：\r\r对不起，接送卡号(共6位)不能重复！   ");
-const QString kM4 = QStringLiteral("用户你好：\r\r对不起，接送卡ID号(共10位)不能重复！   ");
-const QString kM5 = QStringLiteral("用户你好：\r\r对不起，接送卡号不能重复！   ");
-const QString kM6 = QStringLiteral("用户你好：\r\r对不起，接送卡ID号不能重复！   ");
-const QString kM7 = QStringLiteral("用户你好：\r\r您确定要删除当前记录吗？   ");
-const QString kM8 = QStringLiteral("您确定要删除当前记录吗？！");
+const QString kRequiredFieldsMissing = QStringLiteral("用户你好：\r\r必填信息不能为空！");
+const QString kDuplicateStudentNumber =
+    QStringLiteral("用户你好：\r\r对不起，学生编号不能重复！   ");
+const QString kDuplicateCardNumberOnInsert =
+    QStringLiteral("用户你好：\r\r对不起，接送卡号(共6位)不能重复！   ");
+const QString kDuplicateCardIdOnInsert =
+    QStringLiteral("用户你好：\r\r对不起，接送卡ID号(共10位)不能重复！   ");
+const QString kDuplicateCardNumber = QStringLiteral("用户你好：\r\r对不起，接送卡号不能重复！   ");
+const QString kDuplicateCardId = QStringLiteral("用户你好：\r\r对不起，接送卡ID号不能重复！   ");
+const QString kConfirmDeleteRecord = QStringLiteral("用户你好：\r\r您确定要删除当前记录吗？   ");
+const QString kConfirmDeleteDetail = QStringLiteral("您确定要删除当前记录吗？！");
 
 using StudentRulesTest = StudentFixture;
 
@@ -30,9 +33,9 @@ TEST_F(StudentRulesTest, NewStudentsTakeTheFirstFreeSlotInFourDigits) {
         {{QStringLiteral("0002"), QStringLiteral("0003")}, QStringLiteral("0001")},
         {{QStringLiteral("0001"), QStringLiteral("0099")}, QStringLiteral("0002")}};
     for (const Case& c : cases) {
-        dm.adodb.exec(QStringLiteral("delete from tmp"));
-        dm.adodb.exec(QStringLiteral("delete from student"));
-        reopen(dm.tblstu);
+        dm.database().exec(QStringLiteral("delete from tmp"));
+        dm.database().exec(QStringLiteral("delete from student"));
+        reopen(dm.students.records);
         for (const QString& slot : c.taken)
             addSlot(QStringLiteral("x") + slot, slot);
         ASSERT_TRUE(insertStudent(QStringLiteral(" S1 "), QStringLiteral("小明 "),
@@ -48,7 +51,7 @@ TEST_F(StudentRulesTest, NewStudentsTakeTheFirstFreeSlotInFourDigits) {
 }
 
 TEST_F(StudentRulesTest, SlotsAboveNineThousandNineHundredNinetyNineAreWrittenWhole) {
-    dm.adodb.exec(
+    dm.database().exec(
         QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
                        "where i < 9999) insert into tmp (per_id) select printf('%04d', i) "
                        "from n"));
@@ -64,9 +67,9 @@ TEST_F(StudentRulesTest, AnEmptyClassIsUnassignedOnlyWhenTheRegisterRowIsCreated
     EXPECT_EQ(rows(QStringLiteral("select per_class from tmp")),
               QStringList{QStringLiteral("未分班")});
 
-    ASSERT_TRUE(dm.tblstu->edit());
-    dm.tblstu->setValue(QStringLiteral("name"), QStringLiteral("乙"));
-    ASSERT_TRUE(dm.tblstu->post());
+    ASSERT_TRUE(dm.students.records->edit());
+    dm.students.records->setValue(QStringLiteral("name"), QStringLiteral("乙"));
+    ASSERT_TRUE(dm.students.records->post());
     EXPECT_EQ(rows(QStringLiteral("select per_name, per_class, per_id from tmp")),
               QStringList{QStringLiteral("乙||0001")});
 }
@@ -76,19 +79,19 @@ TEST_F(StudentRulesTest, RequiredFieldsRefuseEmptyButAcceptBlanks) {
                              QStringLiteral("per_id"), QStringLiteral("per_card")};
     for (const QString& missing : fields) {
         fake.messages.shown.clear();
-        ASSERT_TRUE(dm.tblstu->append());
+        ASSERT_TRUE(dm.students.records->append());
         for (const QString& f : fields)
             if (f != missing)
-                dm.tblstu->setValue(f, QStringLiteral("v") + f);
-        EXPECT_FALSE(dm.tblstu->post()) << missing.toStdString();
-        EXPECT_EQ(dm.tblstu->state(), Dataset::State::Insert);
-        EXPECT_EQ(dm.tblstu->value(QStringLiteral("name")).toString(),
+                dm.students.records->setValue(f, QStringLiteral("v") + f);
+        EXPECT_FALSE(dm.students.records->post()) << missing.toStdString();
+        EXPECT_EQ(dm.students.records->state(), Dataset::State::Insert);
+        EXPECT_EQ(dm.students.records->value(QStringLiteral("name")).toString(),
                   missing == QStringLiteral("name") ? QString() : QStringLiteral("vname"));
         ASSERT_EQ(fake.messages.shown.size(), 1);
-        EXPECT_EQ(fake.messages.shown[0].text, kM1);
+        EXPECT_EQ(fake.messages.shown[0].text, kRequiredFieldsMissing);
         EXPECT_EQ(fake.messages.shown[0].caption, QStringLiteral("提示信息"));
         EXPECT_EQ(fake.messages.shown[0].icon, QMessageBox::Information);
-        dm.tblstu->cancel();
+        dm.students.records->cancel();
     }
     // blanks are content; the register receives the trimmed, empty value
     fake.messages.shown.clear();
@@ -101,25 +104,29 @@ TEST_F(StudentRulesTest, RequiredFieldsRefuseEmptyButAcceptBlanks) {
 TEST_F(StudentRulesTest, NewStudentsMustNotRepeatAnyOfTheThreeNumbers) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("100001"),
                QStringLiteral("000000001"));
-    reopen(dm.tblstu);
+    reopen(dm.students.records);
     struct Case {
         QString stuid, cardId, card, message;
     };
     const QList<Case> cases{
-        {QStringLiteral(" S1\t"), QStringLiteral("2"), QStringLiteral("2"), kM2},
-        {QStringLiteral("S2"), QStringLiteral("2"), QStringLiteral("100001 "), kM3},
-        {QStringLiteral("S2"), QStringLiteral(" 000000001"), QStringLiteral("2"), kM4},
+        {QStringLiteral(" S1\t"), QStringLiteral("2"), QStringLiteral("2"),
+         kDuplicateStudentNumber},
+        {QStringLiteral("S2"), QStringLiteral("2"), QStringLiteral("100001 "),
+         kDuplicateCardNumberOnInsert},
+        {QStringLiteral("S2"), QStringLiteral(" 000000001"), QStringLiteral("2"),
+         kDuplicateCardIdOnInsert},
         // the student number is tested first
-        {QStringLiteral("S1"), QStringLiteral("000000001"), QStringLiteral("100001"), kM2},
+        {QStringLiteral("S1"), QStringLiteral("000000001"), QStringLiteral("100001"),
+         kDuplicateStudentNumber},
     };
     for (const Case& c : cases) {
         fake.messages.shown.clear();
         EXPECT_FALSE(insertStudent(c.stuid, QStringLiteral("乙"), c.cardId, c.card));
-        EXPECT_EQ(dm.tblstu->state(), Dataset::State::Insert);
+        EXPECT_EQ(dm.students.records->state(), Dataset::State::Insert);
         ASSERT_EQ(fake.messages.shown.size(), 1);
         EXPECT_EQ(fake.messages.shown[0].text, c.message);
         EXPECT_EQ(fake.messages.shown[0].icon, QMessageBox::Warning);
-        dm.tblstu->cancel();
+        dm.students.records->cancel();
     }
     EXPECT_TRUE(rows(QStringLiteral("select * from tmp")).isEmpty());
     EXPECT_EQ(rows(QStringLiteral("select count(*) from student")),
@@ -131,10 +138,10 @@ TEST_F(StudentRulesTest, EditingWithoutPressingAKeyBoxUpdatesTheRegisterByTheCur
                               QStringLiteral("1"), QStringLiteral("大一班")));
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("2"),
                QStringLiteral("2"));
-    ASSERT_TRUE(dm.tblstu->edit());
-    dm.tblstu->setValue(QStringLiteral("name"), QStringLiteral("丙"));
-    dm.tblstu->setValue(QStringLiteral("所在班级"), QStringLiteral(" 大二班 "));
-    ASSERT_TRUE(dm.tblstu->post());
+    ASSERT_TRUE(dm.students.records->edit());
+    dm.students.records->setValue(QStringLiteral("name"), QStringLiteral("丙"));
+    dm.students.records->setValue(QStringLiteral("所在班级"), QStringLiteral(" 大二班 "));
+    ASSERT_TRUE(dm.students.records->post());
     EXPECT_TRUE(fake.messages.shown.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("select stuid, per_name, per_class, per_id from tmp")),
               QStringList{QStringLiteral("S1|丙|大二班|0001")});
@@ -151,34 +158,34 @@ TEST_F(StudentRulesTest, PressedKeyBoxesAreTestedAgainstOtherStudents) {
     };
     const QList<Case> cases{
         {&StudentKeys::stuid, QStringLiteral("stuid"), QStringLiteral("S1"), QStringLiteral("S2"),
-         kM2},
+         kDuplicateStudentNumber},
         {&StudentKeys::perId, QStringLiteral("per_id"), QStringLiteral("0000000001"),
-         QStringLiteral("0000000002"), kM6},
+         QStringLiteral("0000000002"), kDuplicateCardId},
         {&StudentKeys::perCard, QStringLiteral("per_card"), QStringLiteral("100001"),
-         QStringLiteral("200002"), kM5},
+         QStringLiteral("200002"), kDuplicateCardNumber},
     };
     for (const Case& c : cases) {
         fake.messages.shown.clear();
         StudentKeys& keys = window.studentKeys;
         (keys.*c.key).pressed(c.before);
-        ASSERT_TRUE(dm.tblstu->edit());
-        dm.tblstu->setValue(c.field, c.typed);
+        ASSERT_TRUE(dm.students.records->edit());
+        dm.students.records->setValue(c.field, c.typed);
         (keys.*c.key).changed(c.typed);
-        EXPECT_FALSE(dm.tblstu->post());
-        EXPECT_EQ(dm.tblstu->state(), Dataset::State::Edit);
-        EXPECT_EQ(dm.tblstu->value(c.field).toString(), c.typed);
+        EXPECT_FALSE(dm.students.records->post());
+        EXPECT_EQ(dm.students.records->state(), Dataset::State::Edit);
+        EXPECT_EQ(dm.students.records->value(c.field).toString(), c.typed);
         EXPECT_EQ((keys.*c.key).before, c.before) << "the next attempt compares again";
         ASSERT_EQ(fake.messages.shown.size(), 1);
         EXPECT_EQ(fake.messages.shown[0].text, c.message);
-        dm.tblstu->cancel();
+        dm.students.records->cancel();
         keys.clearBefore();
     }
     // a pressed box whose value did not change is not tested
     window.studentKeys.perCard.pressed(QStringLiteral("100001"));
     window.studentKeys.perCard.changed(QStringLiteral("100001"));
-    ASSERT_TRUE(dm.tblstu->edit());
-    dm.tblstu->setValue(QStringLiteral("name"), QStringLiteral("丁"));
-    EXPECT_TRUE(dm.tblstu->post());
+    ASSERT_TRUE(dm.students.records->edit());
+    dm.students.records->setValue(QStringLiteral("name"), QStringLiteral("丁"));
+    EXPECT_TRUE(dm.students.records->post());
     EXPECT_FALSE(window.studentKeys.anyBefore());
 }
 
@@ -186,10 +193,10 @@ TEST_F(StudentRulesTest, ANewStudentNumberMovesTheRegisterRowFoundByTheOldNumber
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1")));
     window.studentKeys.stuid.pressed(QStringLiteral(" S1 "));
-    ASSERT_TRUE(dm.tblstu->edit());
-    dm.tblstu->setValue(QStringLiteral("stuid"), QStringLiteral("S9"));
+    ASSERT_TRUE(dm.students.records->edit());
+    dm.students.records->setValue(QStringLiteral("stuid"), QStringLiteral("S9"));
     window.studentKeys.stuid.changed(QStringLiteral("S9"));
-    ASSERT_TRUE(dm.tblstu->post());
+    ASSERT_TRUE(dm.students.records->post());
     EXPECT_EQ(rows(QStringLiteral("select stuid, per_id from tmp")),
               QStringList{QStringLiteral("S9|0001")});
     EXPECT_FALSE(window.studentKeys.anyBefore());
@@ -198,9 +205,9 @@ TEST_F(StudentRulesTest, ANewStudentNumberMovesTheRegisterRowFoundByTheOldNumber
 TEST_F(StudentRulesTest, InsertOnADetailPageStartsADetailEntryInItsWindow) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                QStringLiteral("1"));
-    reopen(dm.tblstu);
+    reopen(dm.students.records);
     window.page = StudentPage::Fees;
-    rules->FilterCharges();
+    rules->filterFeesToStudent();
     for (StudentPage page : {StudentPage::StatusChanges, StudentPage::Awards, StudentPage::Fees,
                              StudentPage::Tracking}) {
         window.page = page;
@@ -211,11 +218,11 @@ TEST_F(StudentRulesTest, InsertOnADetailPageStartsADetailEntryInItsWindow) {
             stateInWindow = detail->state();
             detail->cancel(); // the user closes the detail window
         };
-        EXPECT_FALSE(dm.tblstu->insert());
+        EXPECT_FALSE(dm.students.records->insert());
         EXPECT_EQ(window.detailWindows, QList<StudentPage>{page});
         EXPECT_EQ(stateInWindow, Dataset::State::Insert);
-        EXPECT_EQ(dm.tblstu->recordCount(), 1);
-        EXPECT_EQ(dm.tblstu->state(), Dataset::State::Browse);
+        EXPECT_EQ(dm.students.records->recordCount(), 1);
+        EXPECT_EQ(dm.students.records->state(), Dataset::State::Browse);
         // afterwards the list is put into edit state: on an empty list a new entry
         EXPECT_EQ(detail->state(), Dataset::State::Insert);
         detail->cancel();
@@ -223,20 +230,20 @@ TEST_F(StudentRulesTest, InsertOnADetailPageStartsADetailEntryInItsWindow) {
     EXPECT_EQ(window.focusRequests, 0);
 
     window.page = StudentPage::Comments;
-    EXPECT_TRUE(dm.tblstu->insert());
-    EXPECT_EQ(dm.tblstu->state(), Dataset::State::Insert);
+    EXPECT_TRUE(dm.students.records->insert());
+    EXPECT_EQ(dm.students.records->state(), Dataset::State::Insert);
     EXPECT_EQ(window.focusRequests, 0);
-    dm.tblstu->cancel();
+    dm.students.records->cancel();
     window.page = StudentPage::Basic;
-    EXPECT_TRUE(dm.tblstu->insert());
+    EXPECT_TRUE(dm.students.records->insert());
     EXPECT_EQ(window.focusRequests, 1);
 }
 
 TEST_F(StudentRulesTest, DeleteOnADetailPageAsksAndNeverDeletesTheStudent) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                QStringLiteral("1"));
-    dm.adodb.exec(QStringLiteral("insert into award (id, sorts) values ('S1', '小红花奖')"));
-    reopen(dm.tblstu);
+    dm.database().exec(QStringLiteral("insert into award (id, sorts) values ('S1', '小红花奖')"));
+    reopen(dm.students.records);
     struct Case {
         StudentPage page;
         QMessageBox::StandardButton answer;
@@ -250,16 +257,16 @@ TEST_F(StudentRulesTest, DeleteOnADetailPageAsksAndNeverDeletesTheStudent) {
                             {StudentPage::Tracking, QMessageBox::Yes, 0}};
     for (const Case& c : cases) {
         window.page = c.page;
-        rules->FilterCharges();
+        rules->filterFeesToStudent();
         fake.messages.shown.clear();
         fake.messages.answers.enqueue(c.answer);
-        EXPECT_FALSE(dm.tblstu->deleteRecord());
+        EXPECT_FALSE(dm.students.records->deleteRecord());
         ASSERT_EQ(fake.messages.shown.size(), 1);
-        EXPECT_EQ(fake.messages.shown[0].text, kM7);
+        EXPECT_EQ(fake.messages.shown[0].text, kConfirmDeleteRecord);
         EXPECT_EQ(fake.messages.shown[0].caption, QStringLiteral("警告"));
         EXPECT_EQ(rows(QStringLiteral("select count(*) from award")),
                   QStringList{QString::number(c.awardsLeft)});
-        EXPECT_EQ(dm.tblstu->recordCount(), 1);
+        EXPECT_EQ(dm.students.records->recordCount(), 1);
     }
 }
 
@@ -267,18 +274,18 @@ TEST_F(StudentRulesTest, DeletingAStudentRemovesTheRegisterRowAndKeepsTheHistori
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1")));
     for (const char* table : {"award", "modhistory", "teachcase", "charge"})
-        dm.adodb.exec(
+        dm.database().exec(
             QStringLiteral("insert into %1 (id) values ('S1')").arg(QLatin1String(table)));
     window.page = StudentPage::Resume;
     fake.messages.answers.enqueue(QMessageBox::No);
-    EXPECT_FALSE(dm.tblstu->deleteRecord());
-    EXPECT_EQ(dm.tblstu->recordCount(), 1);
+    EXPECT_FALSE(dm.students.records->deleteRecord());
+    EXPECT_EQ(dm.students.records->recordCount(), 1);
     ASSERT_EQ(fake.messages.shown.size(), 1);
-    EXPECT_EQ(fake.messages.shown[0].text, kM8);
+    EXPECT_EQ(fake.messages.shown[0].text, kConfirmDeleteDetail);
 
     fake.messages.answers.enqueue(QMessageBox::Yes);
-    EXPECT_TRUE(dm.tblstu->deleteRecord());
-    EXPECT_EQ(dm.tblstu->recordCount(), 0);
+    EXPECT_TRUE(dm.students.records->deleteRecord());
+    EXPECT_EQ(dm.students.records->recordCount(), 0);
     EXPECT_TRUE(rows(QStringLiteral("select * from tmp")).isEmpty());
     EXPECT_EQ(rows(QStringLiteral("select (select count(*) from award) + (select count(*) from "
                                   "modhistory) + (select count(*) from teachcase) + (select "
@@ -287,26 +294,26 @@ TEST_F(StudentRulesTest, DeletingAStudentRemovesTheRegisterRowAndKeepsTheHistori
 }
 
 TEST_F(StudentRulesTest, RegisterFailuresNeverStopOrSpoilTheStudent) {
-    dm.adodb.exec(QStringLiteral("drop table tmp"));
+    dm.database().exec(QStringLiteral("drop table tmp"));
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1")));
-    ASSERT_TRUE(dm.tblstu->edit());
-    dm.tblstu->setValue(QStringLiteral("name"), QStringLiteral("乙"));
-    ASSERT_TRUE(dm.tblstu->post());
+    ASSERT_TRUE(dm.students.records->edit());
+    dm.students.records->setValue(QStringLiteral("name"), QStringLiteral("乙"));
+    ASSERT_TRUE(dm.students.records->post());
     EXPECT_TRUE(fake.messages.shown.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("select stuid, name, per_id, per_card from student")),
               QStringList{QStringLiteral("S1|乙|1|1")});
     fake.messages.answers.enqueue(QMessageBox::Yes);
-    EXPECT_TRUE(dm.tblstu->deleteRecord());
+    EXPECT_TRUE(dm.students.records->deleteRecord());
     EXPECT_TRUE(rows(QStringLiteral("select * from student")).isEmpty());
 }
 
 TEST_F(StudentRulesTest, AwardsAndStatusChangesNeedTheirType) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                QStringLiteral("1"));
-    reopen(dm.tblstu);
-    for (auto [ds, field] : {std::pair{dm.tblawd, QStringLiteral("sorts")},
-                             std::pair{dm.tblmodhis, QStringLiteral("modsorts")}}) {
+    reopen(dm.students.records);
+    for (auto [ds, field] : {std::pair{dm.students.awards, QStringLiteral("sorts")},
+                             std::pair{dm.students.statusChanges, QStringLiteral("modsorts")}}) {
         fake.messages.shown.clear();
         ASSERT_TRUE(ds->append());
         ds->setValue(QStringLiteral("remark"), QStringLiteral("备注"));

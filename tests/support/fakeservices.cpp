@@ -43,4 +43,9 @@ int ScriptedModalRunner::exec(QDialog& dialog) {
     return scripts.dequeue()(dialog);
 }
 
+bool FakeDesktopService::open(const QUrl& address) {
+    opened << address;
+    return accepts;
+}
+
 } // namespace zlv::test

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QQueue>
+#include <QUrl>
 #include <functional>
 
 namespace zlv::test {
@@ -49,14 +50,24 @@ public:
     int divisor = 100;
 };
 
+// Records what the program hands to the desktop; `accepts` says whether a program takes it.
+class FakeDesktopService final : public DesktopService {
+public:
+    bool open(const QUrl& address) override;
+
+    QList<QUrl> opened;
+    bool accepts = true;
+};
+
 // A complete set of scripted services.
 struct FakeServices {
     FakeMessageService messages;
     FakeFileDialogService files;
     ScriptedModalRunner modals;
     InstantTimeSource time;
+    FakeDesktopService desktop;
 
-    Services services() { return {messages, files, modals, time}; }
+    Services services() { return {messages, files, modals, time, desktop}; }
 };
 
 } // namespace zlv::test

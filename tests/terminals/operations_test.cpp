@@ -1,5 +1,5 @@
 #include "app/appcontext.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
 #include "terminals/swipetable.h"
@@ -28,16 +28,16 @@ protected:
         ASSERT_TRUE(dm.connectDatabase());
         fakes.time.fixedNow = QDateTime(QDate(2026, 3, 4), QTime(8, 30, 15));
         fakes.time.divisor = 20; // 3000 ms waits last 150 ms
-        ASSERT_TRUE(dm.aqbasic->open());
+        ASSERT_TRUE(dm.terminals.linkSettings->open());
         setHost(QStringLiteral("127.0.0.1"), QString::number(simulator.tcpPort()));
         for (int i = 0; i < 4; ++i)
-            dm.adodb.exec(
+            dm.database().exec(
                 QStringLiteral("insert into student (stuid, name, per_card, per_id, 性别, "
                                "所在班级) values (?, ?, ?, ?, ?, ?)"),
                 {QStringLiteral("S%1").arg(i), QStringLiteral("孩子%1").arg(i),
                  QString::fromLatin1(knownCards.at(i)), QStringLiteral("ID%1").arg(i),
                  QStringLiteral("男"), QStringLiteral("大一班")});
-        makeOperations(SwipeTable::pickUp(), *dm.aqinfo, OperationTexts::pickUp());
+        makeOperations(SwipeTable::pickUp(), *dm.terminals.pickUpListing, OperationTexts::pickUp());
     }
 
     void makeOperations(const SwipeTable& table, Dataset& listing, const OperationTexts& texts) {
@@ -54,10 +54,10 @@ protected:
     }
 
     void setHost(const QString& host, const QString& port) {
-        dm.aqbasic->edit();
-        dm.aqbasic->setValue(QStringLiteral("equipip"), host);
-        dm.aqbasic->setValue(QStringLiteral("equipport"), port);
-        ASSERT_TRUE(dm.aqbasic->post());
+        ASSERT_TRUE(dm.terminals.linkSettings->edit());
+        dm.terminals.linkSettings->setValue(QStringLiteral("equipip"), host);
+        dm.terminals.linkSettings->setValue(QStringLiteral("equipport"), port);
+        ASSERT_TRUE(dm.terminals.linkSettings->post());
     }
 
     void use(Transport transport) {
@@ -66,7 +66,8 @@ protected:
     }
 
     int rowCount(const QString& table) {
-        return dm.adodb.exec(QStringLiteral("select count(*) from ") + table)
+        return dm.database()
+            .exec(QStringLiteral("select count(*) from ") + table)
             .rows.value(0)
             .value(0)
             .toInt();
@@ -77,7 +78,7 @@ protected:
 
     QList<QByteArray> knownCards{"100001", "100002", "100003", "100004"};
     test::TempHome home;
-    Tdm dm{home.folder()};
+    DataModule dm{home.folder()};
     test::FakeServices fakes;
     Session session;
     AppContext context{dm, fakes.services(), session};
@@ -130,12 +131,12 @@ TEST_P(BothTransports, ReadStoresEverySwipeOnceAndListsTheKnownCards) {
     expectReadSucceeded();
     EXPECT_EQ(busyChanges, (QList<bool>{true, false}));
     // the listing was opened again and shows the swipes of known cards only
-    ASSERT_TRUE(dm.aqinfo->isActive());
-    EXPECT_EQ(dm.aqinfo->recordCount(), 200);
+    ASSERT_TRUE(dm.terminals.pickUpListing->isActive());
+    EXPECT_EQ(dm.terminals.pickUpListing->recordCount(), 200);
 
     const auto first = swipes.first();
     const SqlResult row =
-        dm.adodb.exec(QStringLiteral("select a, b, c, d from cf where b = ?"), {first.when});
+        dm.database().exec(QStringLiteral("select a, b, c, d from cf where b = ?"), {first.when});
     ASSERT_EQ(row.rows.size(), 1);
     EXPECT_EQ(row.rows[0][0].toString(), QStringLiteral("2026-03-02 00:00:00"));
     EXPECT_EQ(row.rows[0][1].toString(), QStringLiteral("2026-03-02 07:10:00"));
@@ -363,7 +364,7 @@ TEST_F(TerminalFixture, CommunicationTestTexts) {
     EXPECT_EQ(lastStatus(), QStringLiteral("用户您好：串口") + simulator.ptyPath() +
                                 QStringLiteral("已经成功打开"));
 
-    TerminalOperations other(context, &owner, SwipeTable::pickUp(), *dm.aqinfo,
+    TerminalOperations other(context, &owner, SwipeTable::pickUp(), *dm.terminals.pickUpListing,
                              OperationTexts::pickUp());
     QStringList otherStatuses;
     QObject::connect(&other, &TerminalOperations::statusText,
@@ -431,16 +432,18 @@ TEST_F(TerminalFixture, TerminalNumberMustBeDecimal) {
 }
 
 TEST_F(TerminalFixture, StaffReadFillsTeachkqWithItsTexts) {
-    dm.adodb.exec(QStringLiteral("insert into teacherinfo (teachid, name, kqnum, kqid, duty, sex) "
-                                 "values ('T1', '老师', '100001', 'K1', '教师', '女')"));
-    makeOperations(SwipeTable::attendance(), *dm.aqtinfo, OperationTexts::attendance());
+    dm.database().exec(
+        QStringLiteral("insert into teacherinfo (teachid, name, kqnum, kqid, duty, sex) "
+                       "values ('T1', '老师', '100001', 'K1', '教师', '女')"));
+    makeOperations(SwipeTable::attendance(), *dm.terminals.attendanceListing,
+                   OperationTexts::attendance());
     use(Transport::Serial);
     simulator.setSwipes(
         TerminalSimulator::makeSwipes(10, QDateTime(QDate(2026, 1, 5), QTime(7, 0)), knownCards));
     operations->receive();
     EXPECT_EQ(rowCount("teachkq"), 10);
     EXPECT_EQ(rowCount("cf"), 0);
-    EXPECT_EQ(dm.aqtinfo->recordCount(), 3);
+    EXPECT_EQ(dm.terminals.attendanceListing->recordCount(), 3);
     fakes.messages.answers.enqueue(QMessageBox::No);
     operations->receive();
     EXPECT_EQ(messageTexts().last(), QStringLiteral("NO READ!"));
@@ -448,7 +451,7 @@ TEST_F(TerminalFixture, StaffReadFillsTeachkqWithItsTexts) {
               QStringLiteral("用户你好：您确定要从考勤设备中读取接送信息到数据库中吗？"));
 }
 
-// RemoveDuplicates
+// removeRepeatedSwipes
 
 QString tableSql(Database& db, const QString& type, const QString& table) {
     QStringList sql;
@@ -462,43 +465,45 @@ QString tableSql(Database& db, const QString& type, const QString& table) {
 }
 
 TEST_F(TerminalFixture, RemoveDuplicatesKeepsDistinctRowsAndTheTableItself) {
-    const QString before = tableSql(dm.adodb, "table", "cf") + tableSql(dm.adodb, "index", "cf");
+    const QString before =
+        tableSql(dm.database(), "table", "cf") + tableSql(dm.database(), "index", "cf");
     for (int copy = 0; copy < 3; ++copy)
         for (int i = 0; i < 5; ++i)
-            dm.adodb.exec(QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, '01')"),
-                          {QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
-                           QDateTime(QDate(2026, 1, 1), QTime(8, i)),
-                           QStringLiteral("10000%1").arg(i)});
-    dm.adodb.exec(
+            dm.database().exec(QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, '01')"),
+                               {QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                                QDateTime(QDate(2026, 1, 1), QTime(8, i)),
+                                QStringLiteral("10000%1").arg(i)});
+    dm.database().exec(
         QStringLiteral("insert into cf (a, b, c, d, e) values (null, null, '1', '01', 'x')"));
-    ASSERT_TRUE(RemoveDuplicates(dm.adodb, SwipeTable::pickUp()));
+    ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
     EXPECT_EQ(rowCount("cf"), 6);
-    EXPECT_EQ(tableSql(dm.adodb, "table", "cf") + tableSql(dm.adodb, "index", "cf"), before);
+    EXPECT_EQ(tableSql(dm.database(), "table", "cf") + tableSql(dm.database(), "index", "cf"),
+              before);
     EXPECT_EQ(rowCount("sqlite_master where name = 'tempinfo'"), 0);
-    EXPECT_TRUE(RemoveDuplicates(dm.adodb, SwipeTable::pickUp())); // nothing repeated
+    EXPECT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp())); // nothing repeated
     EXPECT_EQ(rowCount("cf"), 6);
 }
 
 TEST_F(TerminalFixture, RemoveDuplicatesThatFailsLeavesTheTableAsItWas) {
     for (int copy = 0; copy < 2; ++copy)
-        dm.adodb.exec(
+        dm.database().exec(
             QStringLiteral("insert into teachkq (yymmdd, hhmmss, cardnum, eqipnum) "
                            "values ('2026-01-01 00:00:00', '2026-01-01 08:00:00', '1', '01')"));
     // refilling the table fails after it was emptied
-    ASSERT_TRUE(dm.adodb
+    ASSERT_TRUE(dm.database()
                     .exec(QStringLiteral("create trigger refuse before insert on teachkq begin "
                                          "select raise(abort, 'refused'); end"))
                     .ok);
     QString error;
-    EXPECT_FALSE(RemoveDuplicates(dm.adodb, SwipeTable::attendance(), &error));
+    EXPECT_FALSE(removeRepeatedSwipes(dm.database(), SwipeTable::attendance(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("refused"))) << error.toStdString();
     EXPECT_EQ(rowCount("teachkq"), 2);
     EXPECT_EQ(rowCount("sqlite_master where name = 'tempinfo'"), 0);
 
     // a scratch name taken by something that is not a table stops the first step
-    dm.adodb.exec(QStringLiteral("drop trigger refuse"));
-    dm.adodb.exec(QStringLiteral("create view tempinfo as select 1"));
-    EXPECT_FALSE(RemoveDuplicates(dm.adodb, SwipeTable::attendance()));
+    dm.database().exec(QStringLiteral("drop trigger refuse"));
+    dm.database().exec(QStringLiteral("create view tempinfo as select 1"));
+    EXPECT_FALSE(removeRepeatedSwipes(dm.database(), SwipeTable::attendance()));
     EXPECT_EQ(rowCount("teachkq"), 2);
 }
 

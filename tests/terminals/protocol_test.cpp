@@ -75,7 +75,7 @@ TEST(TerminalProtocol, ReplaceAllTextReplacesLeftToRightWithoutRescanning) {
     };
     for (const Case& c : cases) {
         QString text = c.text;
-        EXPECT_EQ(ReplaceAllText(text, c.oldText, c.newText, c.matchCase), c.replaced)
+        EXPECT_EQ(replaceAllText(text, c.oldText, c.newText, c.matchCase), c.replaced)
             << qPrintable(c.text);
         EXPECT_EQ(text, c.result) << qPrintable(c.text);
     }

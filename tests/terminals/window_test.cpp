@@ -1,8 +1,7 @@
 #include "app/appcontext.h"
 #include "app/commandnames.h"
 #include "app/commandtable.h"
-#include "app/datagrid.h"
-#include "store/tdm.h"
+#include "store/datamodule.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
 #include "terminals/swipeinfopage.h"
@@ -10,6 +9,7 @@
 #include "terminals/terminalscommands.h"
 #include "terminals/terminalwindow.h"
 #include "terminalsimulator.h"
+#include "widgets/datagrid.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -34,14 +34,15 @@ protected:
         const QList<std::array<const char*, 3>> students = {
             {"12", "张一", "100012"}, {"123", "张二", "100123"}, {"7", "李三", "100007"}};
         for (const auto& s : students)
-            dm.adodb.exec(
+            dm.database().exec(
                 QStringLiteral("insert into student (stuid, name, per_card, per_id, 性别, "
                                "所在班级) values (?, ?, ?, ?, '女', '大班')"),
                 {QString::fromUtf8(s[0]), QString::fromUtf8(s[1]), QString::fromUtf8(s[2]),
                  QStringLiteral("P") + QString::fromUtf8(s[0])});
         const auto swipe = [this](const char* card, QDateTime when) {
-            dm.adodb.exec(QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, '01')"),
-                          {QDateTime(when.date(), QTime(0, 0)), when, QString::fromLatin1(card)});
+            dm.database().exec(
+                QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, '01')"),
+                {QDateTime(when.date(), QTime(0, 0)), when, QString::fromLatin1(card)});
         };
         swipe("100012", QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
         swipe("100012", QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
@@ -57,7 +58,7 @@ protected:
     }
 
     test::TempHome home;
-    Tdm dm{home.folder()};
+    DataModule dm{home.folder()};
     test::FakeServices fakes;
     Session session;
     AppContext context{dm, fakes.services(), session};
@@ -89,7 +90,7 @@ TEST_F(TerminalWindowTest, OneClassServesBothWindows) {
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_EQ(window->pages().tabText(1), QString::fromUtf8(c.infoPage));
         EXPECT_TRUE(window->devicePage().comButton()->isChecked());
-        EXPECT_TRUE(dm.aqbasic->isActive());
+        EXPECT_TRUE(dm.terminals.linkSettings->isActive());
         QAbstractItemModel* model = window->infoPage().grid()->model();
         QAbstractItemModelTester tester(model,
                                         QAbstractItemModelTester::FailureReportingMode::Warning);
@@ -111,28 +112,28 @@ TEST_F(TerminalWindowTest, SearchAndShowAll) {
 
     page.searchBox(0)->setText(QStringLiteral("12"));
     page.search();
-    EXPECT_EQ(dm.aqinfo->recordCount(), 3);
+    EXPECT_EQ(dm.terminals.pickUpListing->recordCount(), 3);
     EXPECT_EQ(window->statusText(), QStringLiteral("用户您好：共有  3  条数据记录! "));
-    EXPECT_EQ(dm.aqinfo->value(QStringLiteral("stuid")).toString(),
+    EXPECT_EQ(dm.terminals.pickUpListing->value(QStringLiteral("stuid")).toString(),
               QStringLiteral("123")); // newest first
     page.exactMatch()->setChecked(true);
     page.search();
-    EXPECT_EQ(dm.aqinfo->recordCount(), 2);
+    EXPECT_EQ(dm.terminals.pickUpListing->recordCount(), 2);
 
     page.exactMatch()->setChecked(false);
     page.searchBox(0)->setText(QStringLiteral("  1_  "));
     page.search(); // trimmed, and "_" is no wildcard
     EXPECT_EQ(window->statusText(), QStringLiteral("对不起，没有找到相关记录！"));
-    EXPECT_EQ(dm.aqinfo->recordCount(), 0);
+    EXPECT_EQ(dm.terminals.pickUpListing->recordCount(), 0);
 
     page.searchBox(0)->clear();
     page.searchBox(3)->setText(QStringLiteral("100007"));
     page.search();
-    EXPECT_EQ(dm.aqinfo->recordCount(), 1);
+    EXPECT_EQ(dm.terminals.pickUpListing->recordCount(), 1);
     page.searchBox(3)->clear();
     page.searchBox(4)->setText(QStringLiteral("P12"));
     page.search();
-    EXPECT_EQ(dm.aqinfo->recordCount(), 3);
+    EXPECT_EQ(dm.terminals.pickUpListing->recordCount(), 3);
     page.searchBox(4)->clear();
 
     // the range counts only when both pickers are ticked; "至" is the day at 00:00
@@ -140,18 +141,18 @@ TEST_F(TerminalWindowTest, SearchAndShowAll) {
     page.toDate()->setDate(QDate(2026, 3, 2));
     page.fromTicked()->setChecked(true);
     page.search();
-    EXPECT_EQ(dm.aqinfo->recordCount(), 4);
+    EXPECT_EQ(dm.terminals.pickUpListing->recordCount(), 4);
     page.toTicked()->setChecked(true);
     page.search();
-    EXPECT_EQ(dm.aqinfo->recordCount(), 1);
+    EXPECT_EQ(dm.terminals.pickUpListing->recordCount(), 1);
 
     page.showAll();
-    EXPECT_EQ(dm.aqinfo->recordCount(), 4); // the unknown card is never listed
+    EXPECT_EQ(dm.terminals.pickUpListing->recordCount(), 4); // the unknown card is never listed
     EXPECT_EQ(window->statusText(), QStringLiteral("用户您好：共有  4  条数据记录! "));
 
     window->pages().setCurrentIndex(0);
     window->pages().setCurrentIndex(1);
-    EXPECT_FALSE(dm.aqinfo->isActive()); // the page starts empty
+    EXPECT_FALSE(dm.terminals.pickUpListing->isActive()); // the page starts empty
     page.printList();
     EXPECT_EQ(window->statusText(), QStringLiteral("用户您好：当前没有数据记录可供打印"));
     page.exportGrid();
@@ -190,11 +191,12 @@ TEST_F(TerminalWindowTest, ClosingWaitsForTheExchangeAndThenClosesEverything) {
     test::TerminalSimulator::Behaviour silent;
     silent.silent = {'g'};
     simulator.setBehaviour(silent);
-    dm.aqbasic->open();
-    dm.aqbasic->edit();
-    dm.aqbasic->setValue(QStringLiteral("equipip"), QStringLiteral("127.0.0.1"));
-    dm.aqbasic->setValue(QStringLiteral("equipport"), QString::number(simulator.tcpPort()));
-    dm.aqbasic->post();
+    ASSERT_TRUE(dm.terminals.linkSettings->open());
+    ASSERT_TRUE(dm.terminals.linkSettings->edit());
+    dm.terminals.linkSettings->setValue(QStringLiteral("equipip"), QStringLiteral("127.0.0.1"));
+    dm.terminals.linkSettings->setValue(QStringLiteral("equipport"),
+                                        QString::number(simulator.tcpPort()));
+    ASSERT_TRUE(dm.terminals.linkSettings->post());
 
     auto window = open(TerminalWindowKind::pickUp());
     window->devicePage().tcpButton()->setChecked(true);
@@ -216,11 +218,11 @@ TEST_F(TerminalWindowTest, ClosingWaitsForTheExchangeAndThenClosesEverything) {
 
     EXPECT_TRUE(window->operations().link().isConnected());
     window->devicePage().button(QStringLiteral("显示数据"))->click();
-    EXPECT_TRUE(dm.aqcf->isActive());
+    EXPECT_TRUE(dm.terminals.pickUpSwipes->isActive());
     window->reject();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(dm.aqinfo->isActive());
-    EXPECT_FALSE(dm.aqcf->isActive());
+    EXPECT_FALSE(dm.terminals.pickUpListing->isActive());
+    EXPECT_FALSE(dm.terminals.pickUpSwipes->isActive());
     EXPECT_FALSE(window->operations().link().isConnected());
 }
 

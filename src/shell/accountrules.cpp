@@ -1,0 +1,112 @@
+#include "accountrules.h"
+
+#include "app/services.h"
+#include "store/datamodule.h"
+#include "store/nextfreenumber.h"
+#include "store/passworddigest.h"
+
+namespace zlv {
+namespace {
+
+const QString caption = QStringLiteral("提示信息");
+
+// Key values are compared without blanks and control characters at either end.
+QString trimmedKey(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
+    while (begin < end && blank(text.at(begin)))
+        ++begin;
+    while (end > begin && blank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+AccountRules::AccountRules(DataModule& dm, MessageService& messages, QWidget* owner)
+    : m_dm(dm)
+    , m_messages(messages)
+    , m_owner(owner) {}
+
+bool AccountRules::store(const AccountInput& input) {
+    Dataset& users = *m_dm.accounts.users;
+    if (!users.isEditing() && !users.edit()) {
+        m_messages.error(m_owner, users.lastError());
+        return false;
+    }
+    const bool inserting = users.state() == Dataset::State::Insert;
+    users.setValue(QStringLiteral("realname"), input.realName);
+    users.setValue(QStringLiteral("username"), input.loginName);
+    users.setValue(QStringLiteral("isadmin"), input.isAdmin);
+    if (!check(input, inserting))
+        return false;
+
+    if (inserting) {
+        QString error;
+        const std::optional<int> id = nextFreeNumber(
+            m_dm.database().fileName(), QStringLiteral("[user]"), QStringLiteral("id"), 0, &error);
+        if (!id) {
+            m_messages.error(m_owner, error);
+            return false;
+        }
+        users.setValue(QStringLiteral("id"), *id);
+    }
+    users.setValue(QStringLiteral("password"), passwordDigest(input.confirmation));
+    if (!users.post()) {
+        m_messages.error(m_owner, users.lastError());
+        return false;
+    }
+    m_messages.info(m_owner,
+                    inserting ? QStringLiteral("新增用户成功！") : QStringLiteral("用户修改成功！"),
+                    caption);
+    if (!users.refresh())
+        m_messages.error(m_owner, users.lastError());
+    return true;
+}
+
+bool AccountRules::check(const AccountInput& input, bool inserting) {
+    if (inserting && loginNameTaken(trimmedKey(input.loginName))) {
+        m_messages.warning(m_owner, QStringLiteral("对不起，用户登录名不能重复！   "), caption);
+        m_dm.accounts.users->cancel();
+        return false;
+    }
+    if (input.loginName.isEmpty() || input.realName.isEmpty()) {
+        m_messages.info(m_owner, QStringLiteral("对不起，登录名和用户名称不能为空！   "), caption);
+        return false;
+    }
+    if (input.password != input.confirmation) {
+        m_messages.info(m_owner, QStringLiteral("新密码前后输入不一致，请重新输入！"), caption);
+        return false;
+    }
+    if (input.password.isEmpty() &&
+        !m_messages.askYesNo(m_owner, QStringLiteral("您确定密码设置为空吗？ "), caption,
+                             QMessageBox::Information))
+        return false;
+    return true;
+}
+
+bool AccountRules::loginNameTaken(const QString& loginName) {
+    const SqlResult found =
+        m_dm.database().exec(QStringLiteral("select * from [user] where username=?"), {loginName});
+    return found.ok && !found.rows.isEmpty();
+}
+
+bool AccountRules::remove() {
+    Dataset& users = *m_dm.accounts.users;
+    if (users.value(QStringLiteral("id")).toInt() == 0) {
+        m_messages.warning(m_owner, QStringLiteral("你不能删除当前用户！"), QStringLiteral("警告"));
+        return false;
+    }
+    if (!m_messages.askYesNo(nullptr, QStringLiteral("你真的要删除此用户吗？"), caption))
+        return false;
+    if (!users.deleteRecord()) {
+        m_messages.error(m_owner, users.lastError());
+        return false;
+    }
+    if (!users.refresh())
+        m_messages.error(m_owner, users.lastError());
+    return true;
+}
+
+} // namespace zlv

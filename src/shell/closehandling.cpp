@@ -1,0 +1,49 @@
+#include "closehandling.h"
+
+#include "app/services.h"
+#include "backup.h"
+#include "store/datamodule.h"
+
+namespace zlv {
+
+CloseOption closeOption(const QString& value) {
+    if (value == QLatin1String("backup"))
+        return CloseOption::Backup;
+    if (value == QLatin1String("exit"))
+        return CloseOption::Exit;
+    return CloseOption::Ask;
+}
+
+CloseOption closeOption(const DataModule& dm) {
+    return closeOption(dm.settings().readString(QStringLiteral("onclose"), QStringLiteral("option"),
+                                                QStringLiteral("none")));
+}
+
+bool silentBackup(const DataModule& dm, const TimeSource& time) {
+    return writeBackup(dm.databaseFileName(), backupFileName(dm.programFolder(), time.now()));
+}
+
+bool runCloseHandling(const DataModule& dm, const TimeSource& time,
+                      const std::function<ExitChoice()>& ask) {
+    switch (closeOption(dm)) {
+    case CloseOption::Backup:
+        silentBackup(dm, time);
+        return true;
+    case CloseOption::Exit:
+        return true;
+    case CloseOption::Ask:
+        break;
+    }
+    switch (ask()) {
+    case ExitChoice::BackupAndExit:
+        silentBackup(dm, time);
+        return true;
+    case ExitChoice::Exit:
+        return true;
+    case ExitChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+} // namespace zlv

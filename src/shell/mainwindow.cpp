@@ -1,0 +1,327 @@
+#include "mainwindow.h"
+
+#include "app/appcontext.h"
+#include "app/commandnames.h"
+#include "app/commandtable.h"
+#include "artwork.h"
+#include "desktop.h"
+#include "exitchoicedialog.h"
+#include "mainstrip.h"
+#include "navigation.h"
+#include "sidebarmenu.h"
+#include "store/datamodule.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace zlv {
+
+const QString MainWindow::hideCommand = QStringLiteral("hide");
+const QString MainWindow::showCommand = QStringLiteral("show");
+const QString MainWindow::navigateCommand = QStringLiteral("navigate");
+const QString MainWindow::quitCommand = QStringLiteral("quit");
+const QString MainWindow::closeCommand = QStringLiteral("close");
+
+namespace {
+
+const QString caption = QStringLiteral("提示信息");
+
+// A toolbar button: its caption, the command it runs when clicked, the items of its drop-down
+// menu, and the glyph and colour of its picture.
+struct ToolButton {
+    QString caption;
+    QString command;
+    QList<std::pair<QString, QString>> items;
+    QString glyph;
+    QColor colour;
+};
+
+QList<ToolButton> toolButtons() {
+    using std::pair;
+    return {
+        {QStringLiteral("信息管理"),
+         cmd::studentRecords,
+         {pair{QStringLiteral("学生信息管理"), cmd::studentRecords},
+          pair{QStringLiteral("学生接送管理"), cmd::pickUp},
+          pair{QStringLiteral("学生收费管理"), cmd::studentFees},
+          pair{QStringLiteral("教师信息管理"), cmd::staff},
+          pair{QStringLiteral("教工考勤管理"), cmd::staffAttendance}},
+         QStringLiteral("信"),
+         QColor(0x4a, 0x90, 0xd9)},
+        {QStringLiteral("后勤管理"),
+         cmd::logistics,
+         {pair{QStringLiteral("物品采购管理"), cmd::logistics},
+          pair{QStringLiteral("物品维修管理"), cmd::repairs}},
+         QStringLiteral("勤"),
+         QColor(0x8e, 0x6b, 0xc7)},
+        {QStringLiteral("评语中心"),
+         cmd::comments,
+         {pair{QStringLiteral("评语管理"), cmd::comments}},
+         QStringLiteral("评"),
+         QColor(0xe8, 0x5d, 0x75)},
+        {QStringLiteral("教学跟踪"),
+         cmd::studentTracking,
+         {},
+         QStringLiteral("教"),
+         QColor(0x5c, 0xb8, 0x5c)},
+        {QStringLiteral("类别设置"),
+         cmd::nationList,
+         {pair{QStringLiteral("民族设置"), cmd::nationList},
+          pair{QStringLiteral("班级设置"), cmd::classList},
+          pair{QStringLiteral("用户管理"), cmd::accounts},
+          pair{QStringLiteral("班级设置"), cmd::classList},
+          pair{QStringLiteral("班级职务设置"), cmd::classDutyList},
+          pair{QStringLiteral("教工职务设置"), cmd::staffDutyList}},
+         QStringLiteral("类"),
+         QColor(0xf0, 0x9a, 0x36)},
+        {QStringLiteral("日常记事"),
+         cmd::notices,
+         {pair{QStringLiteral("重要记事"), cmd::notices},
+          pair{QStringLiteral("通讯录管理"), cmd::addressBook}},
+         QStringLiteral("记"),
+         QColor(0x3b, 0xa9, 0x9c)},
+        {QStringLiteral("系统设置"),
+         cmd::settings,
+         {pair{QStringLiteral("系统设置"), cmd::settings},
+          pair{QStringLiteral("查询中心"), cmd::query},
+          pair{QStringLiteral("隐藏系统"), MainWindow::hideCommand},
+          pair{QStringLiteral("备份数据"), cmd::backup}},
+         QStringLiteral("设"),
+         QColor(0x6c, 0x7a, 0x89)},
+        {QStringLiteral("离开系统"),
+         MainWindow::closeCommand,
+         {},
+         QStringLiteral("离"),
+         QColor(0xc0, 0x39, 0x2b)},
+    };
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppContext& context, const CommandTable& commands, QWidget* parent)
+    : QMainWindow(parent)
+    , m_context(context)
+    , m_commands(commands)
+    , m_browser(new QTextBrowser(this))
+    , m_strip(new MainStrip(context.services.time, m_browser, this)) {
+    setWindowTitle(QStringLiteral("Zelvo幼教管理系统V2.2"));
+    m_own = {{hideCommand, [this] { hideMainWindow(); }},
+             {showCommand, [this] { showMaximized(); }},
+             {navigateCommand, [this] { showNavigationPage(); }},
+             {quitCommand, [this] { endProgram(); }},
+             {closeCommand, [this] { close(); }}};
+
+    m_browser->setOpenLinks(false);
+    m_browser->setAccessibleName(QStringLiteral("系统导航"));
+    connect(m_browser, &QTextBrowser::anchorClicked, this, &MainWindow::followLink);
+    connect(m_strip, &MainStrip::homeRequested, this, &MainWindow::showNavigationPage);
+
+    auto* centre = new QWidget(this);
+    auto* layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_browser, 1);
+    layout->addWidget(m_strip);
+    setCentralWidget(centre);
+
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::ApplicationShortcut);
+    connect(help, &QShortcut::activated, this, [this] { runCommand(cmd::help); });
+
+    buildTray();
+    const QString page = context.dm.programFolder().file(QStringLiteral("htm\\zv.htm"));
+    m_ready = QFileInfo(page).isFile();
+    if (m_ready)
+        showNavigationPage();
+    else
+        context.services.messages.info(this, QStringLiteral("对不起，系统主界面导入失败！  "),
+                                       caption);
+}
+
+// The program ends: the separate attendance program is asked to close as well.
+MainWindow::~MainWindow() {
+    closeWindowTitled(QStringLiteral("Zelvo幼教系统之考勤管理"));
+}
+
+QAction* MainWindow::commandAction(const Item& item, QObject* parent) {
+    auto* action = new QAction(item.caption, parent);
+    connect(action, &QAction::triggered, this,
+            [this, command = item.command] { runCommand(command); });
+    return action;
+}
+
+QMenu* MainWindow::commandMenu(QMenu* menu, const QList<Item>& items) {
+    for (const Item& item : items) {
+        if (item.caption.isEmpty())
+            menu->addSeparator();
+        else
+            menu->addAction(commandAction(item, menu));
+    }
+    return menu;
+}
+
+void MainWindow::buildMenus() {
+    auto* system = new SideBarMenu(QStringLiteral("系统设置(&F)"), this);
+    menuBar()->addMenu(commandMenu(system, {{QStringLiteral("用户管理"), cmd::accounts},
+                                            {QStringLiteral("备份数据"), cmd::backup},
+                                            {QStringLiteral("系统隐藏"), hideCommand},
+                                            {QStringLiteral("系统导航"), navigateCommand},
+                                            {QStringLiteral("重新登录"), cmd::relogon},
+                                            {QStringLiteral("直接退出&X"), quitCommand}}));
+    // the help menu sits at the right end of the bar
+    auto* right = new QMenuBar(menuBar());
+    right->setAccessibleName(QStringLiteral("帮助"));
+    right->addMenu(commandMenu(
+        new QMenu(QStringLiteral("帮助(&H)"), right),
+        {{QStringLiteral("帮助主题"), cmd::help}, {QStringLiteral("关于软件"), cmd::about}}));
+    menuBar()->setCornerWidget(right, Qt::TopRightCorner);
+}
+
+void MainWindow::buildToolBar() {
+    m_toolBar = addToolBar(QStringLiteral("工具栏"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(32, 32));
+    for (const ToolButton& entry : toolButtons()) {
+        if (entry.command == cmd::nationList)
+            m_toolBar->addSeparator(); // the gap before "类别设置"
+        auto* button = new QToolButton(m_toolBar);
+        QAction* action = commandAction({entry.caption, entry.command}, button);
+        action->setIcon(QIcon(badgePicture(32, entry.colour, entry.glyph)));
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAccessibleName(entry.caption);
+        if (!entry.items.isEmpty()) {
+            auto* menu = new QMenu(button);
+            for (const auto& [itemCaption, command] : entry.items)
+                menu->addAction(commandAction({itemCaption, command}, menu));
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        m_toolBar->addWidget(button);
+    }
+}
+
+void MainWindow::buildStatusBar() {
+    const QList<std::pair<int, QString>> panels = {
+        {200, QStringLiteral(" Zelvo幼教管理系统  V2.2")}, {350, {}}, {100, {}}};
+    for (const auto& [width, text] : panels) {
+        auto* panel = new QLabel(text, statusBar());
+        panel->setFixedWidth(width);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setAccessibleName(text.isEmpty() ? QStringLiteral("状态") : text.trimmed());
+        statusBar()->addWidget(panel);
+    }
+}
+
+// Desktops without a system tray (and the offscreen platform) run without the icon; the hide
+// commands then minimise the window so that it can always be brought back.
+void MainWindow::buildTray() {
+    m_trayMenu = commandMenu(new QMenu(this), {{QStringLiteral("隐藏窗口"), hideCommand},
+                                               {QStringLiteral("显示窗口"), showCommand},
+                                               {},
+                                               {QStringLiteral("我要上网"), cmd::internet},
+                                               {QStringLiteral("发送邮件"), cmd::mail},
+                                               {},
+                                               {QStringLiteral("帮助手册"), cmd::help},
+                                               {QStringLiteral("关于系统"), cmd::about},
+                                               {},
+                                               {QStringLiteral("退出系统"), closeCommand}});
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_tray = new QSystemTrayIcon(
+        QIcon(badgePicture(32, QColor(0xe8, 0x5d, 0x75), QStringLiteral("幼"))), this);
+    m_tray->setToolTip(QStringLiteral("Zelvo之幼教系统"));
+    connect(m_tray, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    m_trayMenu->popup(QCursor::pos());
+            });
+    m_tray->show();
+}
+
+void MainWindow::runCommand(const QString& name) {
+    if (const auto own = m_own.constFind(name); own != m_own.cend()) {
+        (*own)();
+        return;
+    }
+    prepareStudentView(name, m_context.session.studentView);
+    if (!m_commands.run(name, this))
+        m_context.services.messages.info(this, QStringLiteral("该功能尚未开放"), caption);
+}
+
+void MainWindow::followLink(const QUrl& address) {
+    const QUrl resolved = m_browser->source().resolved(address);
+    switch (linkKind(resolved)) {
+    case LinkKind::Commands:
+        for (const QString& command : commandsInAddress(resolved.toString()))
+            runCommand(command);
+        break;
+    case LinkKind::External:
+        std::ignore = m_context.services.desktop.open(resolved); // no browser: nothing happens
+        break;
+    case LinkKind::Local:
+        m_browser->setSource(resolved);
+        break;
+    }
+}
+
+void MainWindow::showNavigationPage() {
+    m_browser->setSource(
+        QUrl::fromLocalFile(m_context.dm.programFolder().file(QStringLiteral("htm\\zv.htm"))));
+}
+
+void MainWindow::hideMainWindow() {
+    if (m_tray)
+        hide();
+    else
+        showMinimized();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    m_context.session.studentView.clear();
+    if (m_tray)
+        m_tray->setContextMenu(m_trayMenu);
+    m_strip->clearClock();
+}
+
+ExitChoice MainWindow::askExitChoice() {
+    if (!m_exitForm)
+        m_exitForm = new ExitChoiceDialog(this); // kept for later closings
+    m_context.services.modals.exec(*m_exitForm);
+    return m_exitForm->choice();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_ending || runCloseHandling(m_context.dm, m_context.services.time,
+                                     [this] { return askExitChoice(); })) {
+        event->accept(); // only hidden; the window goes when the program ends
+        endProgram();
+        return;
+    }
+    event->ignore();
+}
+
+void MainWindow::endProgram() {
+    m_ending = true;
+    QCoreApplication::quit();
+}
+
+} // namespace zlv

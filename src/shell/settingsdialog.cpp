@@ -1,0 +1,208 @@
+#include "settingsdialog.h"
+
+#include "app/appcontext.h"
+#include "store/datamodule.h"
+#include "widgets/formlayout.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zlv {
+namespace {
+
+const QString user = QStringLiteral("user");
+const QString onclose = QStringLiteral("onclose");
+const QString caption = QStringLiteral("ZLV 2.0");
+const QString defaultDatabase = QStringLiteral("data\\kindergarten.zvd");
+
+QLineEdit* fixedBox(QWidget* parent, const QString& text) {
+    auto* box = new QLineEdit(text, parent);
+    box->setEnabled(false);
+    return box;
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(AppContext& context, QWidget* parent)
+    : QDialog(parent)
+    , m_context(context)
+    , m_options(new QButtonGroup(this))
+    , m_product(new QLineEdit(this))
+    , m_company(new QLineEdit(this))
+    , m_path(new QLineEdit(this))
+    , m_browse(new QPushButton(QStringLiteral("..."), this)) {
+    setWindowTitle(QStringLiteral("设置"));
+    Dataset& linkSettings = *context.dm.terminals.linkSettings;
+    if (!linkSettings.isActive() && !linkSettings.open())
+        context.services.messages.error(this, linkSettings.lastError());
+
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(buildExitGroup());
+    pageLayout->addWidget(buildBasicGroup());
+    pageLayout->addWidget(buildParameterGroup());
+    auto* pages = new QTabWidget(this);
+    pages->addTab(page, QStringLiteral("常规"));
+    pages->setAccessibleName(QStringLiteral("常规"));
+
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    ok->setDefault(true);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    showSettings();
+    centreOnScreen(*this);
+}
+
+const QStringList& SettingsDialog::optionValues() {
+    static const QStringList values = {QStringLiteral("backup"), QStringLiteral("exit"),
+                                       QStringLiteral("none")};
+    return values;
+}
+
+QString SettingsDialog::fileFilter() {
+    return QStringLiteral("ZLV DBFile(*.zvd);;All Files(*.*)");
+}
+
+QWidget* SettingsDialog::buildExitGroup() {
+    auto* group = new QGroupBox(QStringLiteral("退出设置"));
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(
+        new QLabel(QStringLiteral("提示:建议选择备份后退出,以备于由于数据库异常,提供\n"
+                                  "数据恢复功能,当然这需要占用您硬盘一定的空间."),
+                   group));
+    const QStringList captions = {QStringLiteral("是的,我要系统自动备份然后退出"),
+                                  QStringLiteral("不,系统直接退出,无须备份"),
+                                  QStringLiteral("我要ZLV系统每次退出提醒我")};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* radio = new QRadioButton(captions[i], group);
+        m_options->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    return group;
+}
+
+QWidget* SettingsDialog::buildBasicGroup() {
+    auto* group = new QGroupBox(QStringLiteral(" 基本信息 "));
+    m_product->setParent(group);
+    m_company->setParent(group);
+    m_product->setReadOnly(true);
+    m_company->setReadOnly(!m_context.session.isAdmin);
+    m_company->setMaxLength(255);
+    connect(m_company, &QLineEdit::textEdited, this, &SettingsDialog::companyEdited);
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(captionFor(QStringLiteral("系统名称:  "), m_product), 0, 0);
+    layout->addWidget(m_product, 0, 1);
+    layout->addWidget(captionFor(QStringLiteral("单位名称: "), m_company), 1, 0);
+    layout->addWidget(m_company, 1, 1);
+    return group;
+}
+
+QWidget* SettingsDialog::buildParameterGroup() {
+    auto* group = new QGroupBox(QStringLiteral("系统参数"));
+    m_path->setParent(group);
+    m_browse->setParent(group);
+    m_path->setReadOnly(true);
+    m_browse->setAccessibleName(QStringLiteral("选择数据库文件"));
+    connect(m_browse, &QPushButton::clicked, this, &SettingsDialog::browse);
+    auto* backupBox = fixedBox(group, QStringLiteral("backup\\"));
+    auto* pageBox = fixedBox(group, QStringLiteral("html\\"));
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(captionFor(QStringLiteral("数据库文件路径:       "), m_path), 0, 0);
+    layout->addWidget(m_path, 0, 1);
+    layout->addWidget(m_browse, 0, 2);
+    layout->addWidget(captionFor(QStringLiteral("备份文件路径:    "), backupBox), 1, 0);
+    layout->addWidget(backupBox, 1, 1, 1, 2);
+    layout->addWidget(captionFor(QStringLiteral("界面文件路径:      "), pageBox), 2, 0);
+    layout->addWidget(pageBox, 2, 1, 1, 2);
+    return group;
+}
+
+// The boxes show the settings file's values; the radio button its close option.
+void SettingsDialog::showSettings() {
+    const DataModule& dm = m_context.dm;
+    const IniFile settings = dm.settings();
+    m_dialogFolder = dm.programFolder().file(QStringLiteral("data\\"));
+    m_product->setText(settings.readString(user, QStringLiteral("system"), QStringLiteral("ZLV")));
+    m_company->setText(
+        settings.readString(user, QStringLiteral("company"), QStringLiteral("corvane")));
+    m_path->setText(settings.readString(user, QStringLiteral("dbpath"), QStringLiteral("data\\")));
+    m_pathAtShow = m_path->text();
+    const QString option = settings.readString(onclose, QStringLiteral("option"), {});
+    const qsizetype index = optionValues().indexOf(option);
+    m_options->button(index == 0 || index == 1 ? int(index) : 2)->setChecked(true);
+}
+
+void SettingsDialog::companyEdited(const QString& text) {
+    Dataset& basic = *m_context.dm.terminals.linkSettings;
+    if (!basic.isEditing()) {
+        const bool started = basic.isEmpty() ? basic.append() : basic.edit();
+        if (!started)
+            return;
+    }
+    basic.setValue(QStringLiteral("customercompany"), text);
+}
+
+void SettingsDialog::browse() {
+    const DataModule& dm = m_context.dm;
+    QString folder;
+    if (m_path->text() == defaultDatabase)
+        folder = dm.programFolder().file(QStringLiteral("data\\"));
+    else if (!m_path->text().isEmpty())
+        folder = m_pathAtShow;
+    else
+        folder = dm.programFolder().path();
+    const QString chosen =
+        m_context.services.files.openFileName(this, windowTitle(), folder, fileFilter());
+    if (chosen.isEmpty()) {
+        m_path->setText(m_pathAtShow);
+        return;
+    }
+    m_path->setText(chosen);
+    m_context.services.messages.info(
+        this, QStringLiteral("用户您好：更换数据库文件成功，请退出程序重新登录。"), caption);
+}
+
+void SettingsDialog::accept() {
+    Dataset& basic = *m_context.dm.terminals.linkSettings;
+    if (basic.isEditing() && !basic.post()) {
+        m_context.services.messages.error(this, basic.lastError());
+        return;
+    }
+    if (m_path->text().isEmpty()) {
+        m_context.services.messages.warning(
+            this, QStringLiteral("用户您好，请选择数据库文件所在路径"), caption);
+        return;
+    }
+    IniFile settings = m_context.dm.settings();
+    settings.writeString(user, QStringLiteral("system"), m_product->text());
+    settings.writeString(user, QStringLiteral("company"), m_company->text());
+    settings.writeString(user, QStringLiteral("dbpath"), m_path->text());
+    settings.writeString(onclose, QStringLiteral("option"),
+                         optionValues().value(m_options->checkedId(), QStringLiteral("none")));
+    QDialog::accept();
+}
+
+void SettingsDialog::reject() {
+    m_context.dm.terminals.linkSettings->cancel();
+    QDialog::reject();
+}
+
+} // namespace zlv

@@ -1,0 +1,80 @@
+#include "shellcommands.h"
+
+#include "aboutdialog.h"
+#include "accountswindow.h"
+#include "app/appcontext.h"
+#include "app/commandnames.h"
+#include "app/commandtable.h"
+#include "backup.h"
+#include "desktop.h"
+#include "logindialog.h"
+#include "settingsdialog.h"
+#include "store/datamodule.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QUrl>
+#include <tuple>
+
+namespace zlv {
+namespace {
+
+// A window created for one modal showing and gone afterwards.
+template <typename Window, typename... Args>
+void runModal(AppContext& context, QWidget* owner, Args&&... args) {
+    QPointer<Window> window = new Window(std::forward<Args>(args)..., owner);
+    context.services.modals.exec(*window);
+    delete window.data();
+}
+
+} // namespace
+
+void registerShellCommands(CommandTable& commands, AppContext& context) {
+    commands.add(cmd::settings,
+                 [&context](QWidget* owner) { runModal<SettingsDialog>(context, owner, context); });
+    commands.add(cmd::accounts,
+                 [&context](QWidget* owner) { runModal<AccountsWindow>(context, owner, context); });
+    commands.add(cmd::about, [&context](QWidget* owner) {
+        runModal<AboutDialog>(context, owner, context.services.desktop);
+    });
+    commands.add(cmd::help, [&context](QWidget*) {
+        // without a program for the help nothing happens, as with any missing viewer
+        std::ignore = context.services.desktop.open(
+            QUrl::fromLocalFile(helpFile(context.dm.programFolder())));
+    });
+    commands.add(cmd::relogon, [&context](QWidget* owner) { openLoginWindow(context, owner); });
+    commands.add(cmd::backup, [&context](QWidget* owner) { runBackupCommand(context, owner); });
+}
+
+void runBackupCommand(AppContext& context, QWidget* owner) {
+    const QString database = context.dm.databaseFileName();
+    const QString target = backupFileName(context.dm.programFolder(), context.services.time.now());
+    MessageService& messages = context.services.messages;
+    const QString caption = QStringLiteral("提示信息");
+    if (!messages.askYesNo(owner, QStringLiteral("用户你好：\r\r您确定要备份当前数据库吗！？  "),
+                           caption, QMessageBox::Information))
+        return;
+    QString error;
+    if (writeBackup(database, target, &error))
+        messages.info(owner, QStringLiteral("备份数据到 ") + target + QStringLiteral(" 成功"),
+                      caption);
+    else
+        messages.warning(owner,
+                         QStringLiteral("备份数据到 ") + target + QStringLiteral(" 失败：") + error,
+                         caption);
+}
+
+void openLoginWindow(AppContext& context, QWidget* mainWindow) {
+    auto* login = new LoginDialog(context, mainWindow);
+    if (!login->isReady()) {
+        QCoreApplication::quit();
+        return;
+    }
+    QObject::connect(login, &LoginDialog::showMainWindow, mainWindow, &QWidget::show);
+    QObject::connect(login, &QDialog::accepted, login, &QObject::deleteLater);
+    QObject::connect(login, &QDialog::rejected, qApp, &QCoreApplication::quit);
+    login->setModal(false);
+    login->show();
+}
+
+} // namespace zlv

@@ -1,0 +1,50 @@
+#include "startup.h"
+
+#include "firststartdialog.h"
+#include "store/database.h"
+#include "store/datamodule.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zlv {
+namespace {
+
+bool usesDefaultDatabase(const DataModule& dm) {
+    return dm.settings().readString(QStringLiteral("user"), QStringLiteral("dbpath"), {}).isEmpty();
+}
+
+// A new default database gets its first administrator from the user, never a built-in account.
+bool createDefaultDatabase(const DataModule& dm, Services& services) {
+    FirstStartDialog dialog;
+    if (services.modals.exec(dialog) != QDialog::Accepted)
+        return false;
+    const QString file = dm.databaseFileName();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const QString error = Database::create(file, dialog.loginName(), dialog.password());
+    if (!error.isEmpty()) {
+        services.messages.error(nullptr, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool startDataModule(DataModule& dm, Services& services) {
+    if (usesDefaultDatabase(dm) && !QFileInfo::exists(dm.databaseFileName()) &&
+        !createDefaultDatabase(dm, services))
+        return false;
+    if (!dm.connectDatabase()) {
+        services.messages.show(
+            {nullptr, QStringLiteral("对不起，打开数据库出错，请检查数据库文件是否已被破坏！  "),
+             QStringLiteral("提示信息"), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
+        return false;
+    }
+    Dataset* failed = nullptr;
+    if (!openDatasets(dm, &failed))
+        services.messages.error(nullptr, failed->lastError());
+    return true;
+}
+
+} // namespace zlv

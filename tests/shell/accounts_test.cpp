@@ -1,0 +1,175 @@
+#include "shell/accountrules.h"
+#include "shell/accountswindow.h"
+#include "shellfixture.h"
+#include "store/passworddigest.h"
+#include "widgets/datagrid.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace zlv;
+
+namespace {
+
+const QString kCaption = QStringLiteral("提示信息");
+
+struct Accounts : test::ShellFixture {
+    AccountRules rules{*dm, fakes.messages, nullptr};
+    Dataset& users = *dm->accounts.users;
+
+    AccountInput input(const QString& login, const QString& password = QStringLiteral("pw")) {
+        return {QStringLiteral("张老师"), login, password, password, false};
+    }
+    QVariant stored(const QString& login, const QString& column) {
+        const SqlResult r = dm->database().exec(
+            QStringLiteral("select %1 from [user] where username=?").arg(column), {login});
+        return r.rows.isEmpty() ? QVariant() : r.rows.first().value(0);
+    }
+};
+
+} // namespace
+
+TEST(AccountRules, NewAccountsTakeTheNextFreeNumberAndStoreOnlyTheDigest) {
+    Accounts f;
+    ASSERT_TRUE(f.users.insert());
+    ASSERT_TRUE(f.rules.store(f.input(QStringLiteral("zhang"), QStringLiteral("天天"))));
+    EXPECT_EQ(f.stored(QStringLiteral("zhang"), QStringLiteral("id")).toInt(), 1);
+    EXPECT_EQ(f.stored(QStringLiteral("zhang"), QStringLiteral("password")).toString(),
+              passwordDigest(QStringLiteral("天天")));
+    EXPECT_EQ(f.fakes.messages.texts(), QStringList{QStringLiteral("新增用户成功！")});
+
+    f.addAccount(2, QStringLiteral("li"), QStringLiteral("x"), false);
+    ASSERT_TRUE(f.users.insert());
+    ASSERT_TRUE(f.rules.store(f.input(QStringLiteral("wang"))));
+    EXPECT_EQ(f.stored(QStringLiteral("wang"), QStringLiteral("id")).toInt(), 3);
+}
+
+TEST(AccountRules, RefusedInputIsNotStored) {
+    struct Case {
+        const char* name;
+        AccountInput input;
+        QList<QMessageBox::StandardButton> answers;
+        QString message;
+        Dataset::State stateAfter; // a taken name cancels the insert; other refusals keep it
+    };
+    const QString taken = QStringLiteral("对不起，用户登录名不能重复！   ");
+    const QString empty = QStringLiteral("对不起，登录名和用户名称不能为空！   ");
+    const QList<Case> cases = {
+        {"taken name, blanks around it",
+         {QStringLiteral("x"), QStringLiteral(" admin\t"), {}, {}, false},
+         {},
+         taken,
+         Dataset::State::Browse},
+        {"no login name",
+         {QStringLiteral("x"), {}, {}, {}, false},
+         {},
+         empty,
+         Dataset::State::Insert},
+        {"no user's name",
+         {{}, QStringLiteral("a"), {}, {}, false},
+         {},
+         empty,
+         Dataset::State::Insert},
+        {"passwords differ",
+         {QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("2"),
+          false},
+         {},
+         QStringLiteral("新密码前后输入不一致，请重新输入！"),
+         Dataset::State::Insert},
+        {"empty password declined",
+         {QStringLiteral("x"), QStringLiteral("a"), {}, {}, false},
+         {QMessageBox::No},
+         QStringLiteral("您确定密码设置为空吗？ "),
+         Dataset::State::Insert},
+    };
+    for (const Case& c : cases) {
+        Accounts f;
+        f.fakes.messages.answers.append(c.answers);
+        ASSERT_TRUE(f.users.insert());
+        EXPECT_FALSE(f.rules.store(c.input)) << c.name;
+        EXPECT_EQ(f.fakes.messages.texts(), QStringList{c.message}) << c.name;
+        EXPECT_EQ(f.users.state(), c.stateAfter) << c.name;
+        EXPECT_EQ(f.accountCount(), 1) << c.name;
+    }
+}
+
+TEST(AccountRules, EditingStoresTheConfirmedPasswordAndAllowsATakenName) {
+    Accounts f;
+    f.addAccount(1, QStringLiteral("guest"), QStringLiteral("old"), false);
+    ASSERT_TRUE(f.users.locate(QStringLiteral("username"), QStringLiteral("guest")));
+    f.fakes.messages.answers.enqueue(QMessageBox::Yes); // empty password: yes
+    AccountInput input = f.input(QStringLiteral("admin"), {});
+    EXPECT_TRUE(f.rules.store(input));
+    EXPECT_EQ(f.fakes.messages.texts(), (QStringList{QStringLiteral("您确定密码设置为空吗？ "),
+                                                     QStringLiteral("用户修改成功！")}));
+    EXPECT_EQ(f.fakes.messages.shown[0].icon, QMessageBox::Information);
+    const SqlResult r =
+        f.dm->database().exec(QStringLiteral("select password from [user] where id=1"));
+    EXPECT_EQ(r.rows.value(0).value(0).toString(), passwordDigest({}));
+    EXPECT_EQ(f.dm->database()
+                  .exec(QStringLiteral("select id from [user] where username='admin'"))
+                  .rows.size(),
+              2);
+}
+
+TEST(AccountRules, AccountZeroStaysAndOthersGoAfterTheQuestion) {
+    Accounts f;
+    f.addAccount(1, QStringLiteral("guest"), QStringLiteral("pw"), false);
+    ASSERT_TRUE(f.users.locate(QStringLiteral("id"), 0));
+    EXPECT_FALSE(f.rules.remove());
+    ASSERT_EQ(f.fakes.messages.shown.size(), 1);
+    EXPECT_EQ(f.fakes.messages.shown[0].text, QStringLiteral("你不能删除当前用户！"));
+    EXPECT_EQ(f.fakes.messages.shown[0].caption, QStringLiteral("警告"));
+
+    ASSERT_TRUE(f.users.locate(QStringLiteral("id"), 1));
+    f.fakes.messages.answers << QMessageBox::No << QMessageBox::Yes;
+    EXPECT_FALSE(f.rules.remove());
+    EXPECT_EQ(f.accountCount(), 2);
+    EXPECT_TRUE(f.rules.remove());
+    EXPECT_EQ(f.accountCount(), 1);
+    EXPECT_EQ(f.fakes.messages.shown.last().text, QStringLiteral("你真的要删除此用户吗？"));
+    EXPECT_EQ(f.fakes.messages.shown.last().icon, QMessageBox::Question);
+    EXPECT_EQ(f.fakes.messages.shown.last().owner, nullptr);
+}
+
+TEST(UserAccountsWindow, OtherUsersOnlyBrowse) {
+    for (const bool admin : {true, false}) {
+        Accounts f;
+        f.session.isAdmin = admin;
+        AccountsWindow window(f.context);
+        QAbstractItemModelTester tester(window.grid()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::Warning);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("用户设置"));
+        for (const char* locked : {"新增", "删除", "确认", "取消"})
+            EXPECT_EQ(window.button(QString::fromUtf8(locked))->isEnabled(), admin) << locked;
+        window.show();
+        EXPECT_EQ(window.width(), AccountsWindow::narrowWidth);
+        window.button(QStringLiteral("资料>>"))->click();
+        EXPECT_EQ(window.width(), AccountsWindow::wideWidth);
+        EXPECT_TRUE(window.button(QStringLiteral("资料<<"))->isEnabled());
+    }
+}
+
+TEST(UserAccountsWindow, AddsAnAccountFromTheDetails) {
+    Accounts f;
+    f.session.isAdmin = true;
+    AccountsWindow window(f.context);
+    window.show();
+    window.button(QStringLiteral("新增"))->click();
+    EXPECT_TRUE(window.isWide());
+    EXPECT_EQ(f.users.state(), Dataset::State::Insert);
+    window.realNameBox()->setText(QStringLiteral("李园长"));
+    window.loginNameBox()->setText(QStringLiteral("li"));
+    window.passwordBox()->setText(QStringLiteral("k"));
+    window.confirmationBox()->setText(QStringLiteral("k"));
+    window.adminBox()->setChecked(true);
+    window.button(QStringLiteral("确认"))->click();
+    EXPECT_EQ(f.fakes.messages.texts(), QStringList{QStringLiteral("新增用户成功！")});
+    EXPECT_TRUE(window.passwordBox()->text().isEmpty());
+    EXPECT_EQ(f.stored(QStringLiteral("li"), QStringLiteral("isadmin")).toInt(), 1);
+    EXPECT_EQ(f.users.recordCount(), 2);
+}

@@ -1,0 +1,72 @@
+#include "shell/closehandling.h"
+#include "shell/exitchoicedialog.h"
+#include "shellfixture.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace zlv;
+
+TEST(CloseHandling, FollowsTheCloseOptionComparedExactly) {
+    struct Case {
+        const char* name;
+        std::optional<QString> option;    // empty: no settings file
+        std::optional<ExitChoice> answer; // empty: the exit choice window must not be asked
+        bool ends;
+        bool backup;
+    };
+    const QList<Case> cases = {
+        {"backup", QStringLiteral("backup"), {}, true, true},
+        {"exit", QStringLiteral("exit"), {}, true, false},
+        {"missing, cancelled", {}, ExitChoice::Cancel, false, false},
+        {"none, plain exit", QStringLiteral("none"), ExitChoice::Exit, true, false},
+        {"capitals ask", QStringLiteral("BACKUP"), ExitChoice::BackupAndExit, true, true},
+        {"anything else asks", QStringLiteral("Exit"), ExitChoice::Cancel, false, false},
+    };
+    for (const Case& c : cases) {
+        test::ShellFixture f;
+        f.fakes.time.fixedNow = QDateTime(QDate(2024, 1, 31), QTime(17, 5, 9));
+        if (c.option)
+            f.dm->settings().writeString(QStringLiteral("onclose"), QStringLiteral("option"),
+                                         *c.option);
+        int asked = 0;
+        const bool ends = runCloseHandling(*f.dm, f.fakes.time, [&] {
+            ++asked;
+            return c.answer.value_or(ExitChoice::Cancel);
+        });
+        EXPECT_EQ(ends, c.ends) << c.name;
+        EXPECT_EQ(asked, c.answer ? 1 : 0) << c.name;
+        const QStringList backups = QDir(f.home.path(QStringLiteral("bak"))).entryList(QDir::Files);
+        EXPECT_EQ(backups,
+                  c.backup ? QStringList{QStringLiteral("2024-01-31-17-05-09.bak")} : QStringList{})
+            << c.name;
+    }
+}
+
+TEST(CloseHandling, BackupWithoutTheFolderStillEnds) {
+    test::ShellFixture f;
+    f.dm->settings().writeString(QStringLiteral("onclose"), QStringLiteral("option"),
+                                 QStringLiteral("backup"));
+    ASSERT_TRUE(QDir(f.home.path(QStringLiteral("bak"))).removeRecursively());
+    EXPECT_TRUE(runCloseHandling(*f.dm, f.fakes.time, [] { return ExitChoice::Cancel; }));
+    EXPECT_FALSE(QDir(f.home.path(QStringLiteral("bak"))).exists());
+}
+
+TEST(ExitChoiceWindow, EachButtonGivesItsChoice) {
+    ExitChoiceDialog window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("退出选择"));
+    const QList<std::pair<QString, ExitChoice>> buttons = {
+        {QStringLiteral("备份后退出"), ExitChoice::BackupAndExit},
+        {QStringLiteral("直接退出   "), ExitChoice::Exit},
+        {QStringLiteral("取消退出   "), ExitChoice::Cancel}};
+    for (const auto& [caption, choice] : buttons) {
+        for (QPushButton* b : window.findChildren<QPushButton*>())
+            if (b->text() == caption)
+                b->click();
+        EXPECT_EQ(window.choice(), choice) << caption.toStdString();
+    }
+    window.choose(ExitChoice::Exit);
+    window.reject(); // Esc
+    EXPECT_EQ(window.choice(), ExitChoice::Cancel);
+}

@@ -1,0 +1,131 @@
+#include "shell/logindialog.h"
+#include "shell/loginrules.h"
+#include "shellfixture.h"
+#include "store/passworddigest.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace zlv;
+using Outcome = LoginAttempts::Outcome;
+
+TEST(LoginAttempts, DecidesEachAttemptAndGivesUpAtTheThirdFailure) {
+    const LoginAccount account{passwordDigest(QStringLiteral("Secret")), true};
+    struct Case {
+        const char* name;
+        QList<std::pair<bool, QString>> attempts; // name chosen, password typed
+        QList<Outcome> outcomes;
+    };
+    const QList<Case> cases = {
+        {"right", {{true, QStringLiteral("Secret")}}, {Outcome::LoggedIn}},
+        {"wrong", {{true, QStringLiteral("x")}}, {Outcome::WrongPassword}},
+        {"other case", {{true, QStringLiteral("secret")}}, {Outcome::WrongPassword}},
+        {"no name", {{false, QStringLiteral("Secret")}}, {Outcome::NoName}},
+        {"two wrong then right",
+         {{true, QStringLiteral("a")}, {false, {}}, {true, QStringLiteral("Secret")}},
+         {Outcome::WrongPassword, Outcome::NoName, Outcome::LoggedIn}},
+        {"third failure of either kind",
+         {{false, {}}, {true, QStringLiteral("a")}, {true, QStringLiteral("Secret ")}},
+         {Outcome::NoName, Outcome::WrongPassword, Outcome::GiveUp}},
+    };
+    for (const Case& c : cases) {
+        LoginAttempts attempts;
+        for (int i = 0; i < c.attempts.size(); ++i) {
+            const auto& [chosen, password] = c.attempts[i];
+            EXPECT_EQ(attempts.attempt(chosen ? std::optional(account) : std::nullopt, password),
+                      c.outcomes[i])
+                << c.name << " attempt " << i;
+        }
+    }
+    // a digest stored in lower-case hexadecimal never matches
+    LoginAttempts attempts;
+    EXPECT_EQ(
+        attempts.attempt(LoginAccount{account.password.toLower(), true}, QStringLiteral("Secret")),
+        Outcome::WrongPassword);
+}
+
+namespace {
+
+struct LoginWindow : test::ShellFixture {
+    LoginWindow() { addAccount(1, QStringLiteral("guest"), QStringLiteral("pw"), false); }
+
+    // Picks the login name (empty: none) and presses "登录".
+    void login(LoginDialog& window, const QString& name, const QString& password) {
+        window.loginNameBox()->setCurrentIndex(window.loginNameBox()->findText(name));
+        window.passwordBox()->setText(password);
+        window.loginButton()->click();
+    }
+};
+
+} // namespace
+
+TEST(LoginWindow, SetsTheRightsOfTheAccountAndShowsTheMainWindow) {
+    LoginWindow f;
+    struct Case {
+        QString name, password;
+        bool isAdmin;
+        QStringList messages;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("admin"), QStringLiteral("secret"), true, {}},
+        {QStringLiteral("guest"),
+         QStringLiteral("pw"),
+         false,
+         {QStringLiteral("用户你好：\r\r您只是普通用户，只能浏览数据，不能修改数据库内容！  ")}},
+    };
+    for (const Case& c : cases) {
+        f.session.isAdmin = !c.isAdmin;
+        f.fakes.messages.shown.clear();
+        LoginDialog window(f.context);
+        ASSERT_TRUE(window.isReady());
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Zelvo幼教系统"));
+        EXPECT_EQ(window.loginNameBox()->count(), 2);
+        EXPECT_EQ(window.loginNameBox()->currentIndex(), -1); // nobody chosen yet
+        int shown = 0;
+        QObject::connect(&window, &LoginDialog::showMainWindow, [&] { ++shown; });
+        f.login(window, c.name, c.password);
+        EXPECT_EQ(window.result(), QDialog::Accepted) << c.name.toStdString();
+        EXPECT_EQ(f.session.isAdmin, c.isAdmin);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(f.fakes.messages.texts(), c.messages);
+        EXPECT_TRUE(f.dm->database().isOpen());
+    }
+}
+
+TEST(LoginWindow, FailuresLeaveTheRightsAloneAndTheThirdEndsTheProgram) {
+    LoginWindow f;
+    f.session.isAdmin = true; // an administrator opens "重新登录"
+    LoginDialog window(f.context);
+    int shown = 0;
+    QObject::connect(&window, &LoginDialog::showMainWindow, [&] { ++shown; });
+
+    f.login(window, {}, QStringLiteral("pw"));
+    f.login(window, QStringLiteral("guest"), QStringLiteral("PW"));
+    EXPECT_EQ(f.fakes.messages.texts(),
+              (QStringList{QStringLiteral("请选择您的用户名! "), QStringLiteral("密码错误")}));
+    EXPECT_EQ(f.fakes.messages.shown[0].icon, QMessageBox::Information);
+    EXPECT_EQ(f.fakes.messages.shown[1].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(f.fakes.messages.shown[1].caption, QStringLiteral("提示信息"));
+    EXPECT_TRUE(f.session.isAdmin);
+    EXPECT_TRUE(f.dm->database().isOpen());
+
+    f.login(window, QStringLiteral("guest"), QStringLiteral("wrong"));
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_FALSE(f.dm->database().isOpen()); // "取消": connection closed, program ends
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(f.session.isAdmin);
+}
+
+TEST(LoginWindow, EndsWhenTheDatabaseCannotBeOpened) {
+    test::ShellFixture f;
+    f.dm->settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
+                                 f.home.path(QStringLiteral("data/missing.zvd")));
+    LoginDialog window(f.context);
+    EXPECT_FALSE(window.isReady());
+    ASSERT_EQ(f.fakes.messages.shown.size(), 1);
+    EXPECT_EQ(f.fakes.messages.shown[0].text,
+              QStringLiteral("数据库导入失败，请确认数据库文件是否已经备破坏！ "));
+    EXPECT_EQ(f.fakes.messages.shown[0].icon, QMessageBox::Warning);
+}

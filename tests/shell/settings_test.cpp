@@ -1,0 +1,82 @@
+#include "shell/settingsdialog.h"
+#include "shellfixture.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zlv;
+
+TEST(SettingsWindow, ShowsTheDefaultsAndStoresAllFourKeys) {
+    test::ShellFixture f;
+    SettingsDialog window(f.context);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("设置"));
+    EXPECT_EQ(window.productBox()->text(), QStringLiteral("ZLV"));
+    EXPECT_EQ(window.companyBox()->text(), QStringLiteral("corvane"));
+    EXPECT_EQ(window.pathBox()->text(), QStringLiteral("data\\"));
+    EXPECT_EQ(window.optionButtons()->checkedId(), 2);
+    window.optionButtons()->button(0)->click();
+    window.accept();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(f.setting(QStringLiteral("user"), QStringLiteral("system")), QStringLiteral("ZLV"));
+    EXPECT_EQ(f.setting(QStringLiteral("user"), QStringLiteral("company")),
+              QStringLiteral("corvane"));
+    EXPECT_EQ(f.setting(QStringLiteral("user"), QStringLiteral("dbpath")),
+              QStringLiteral("data\\"));
+    EXPECT_EQ(f.setting(QStringLiteral("onclose"), QStringLiteral("option")),
+              QStringLiteral("backup"));
+}
+
+TEST(SettingsWindow, AChosenFileTakesEffectOnlyWithOk) {
+    test::ShellFixture f;
+    f.dm->settings().writeString(QStringLiteral("onclose"), QStringLiteral("option"),
+                                 QStringLiteral("exit"));
+    SettingsDialog window(f.context);
+    EXPECT_EQ(window.optionButtons()->checkedId(), 1);
+    f.fakes.files.answers << QStringLiteral("/srv/k.zvd") << QString();
+    window.browseButton()->click();
+    EXPECT_EQ(window.pathBox()->text(), QStringLiteral("/srv/k.zvd"));
+    ASSERT_EQ(f.fakes.messages.shown.size(), 1);
+    EXPECT_EQ(f.fakes.messages.shown[0].text,
+              QStringLiteral("用户您好：更换数据库文件成功，请退出程序重新登录。"));
+    EXPECT_EQ(f.fakes.messages.shown[0].caption, QStringLiteral("ZLV 2.0"));
+    EXPECT_EQ(f.fakes.files.filters.value(0), SettingsDialog::fileFilter());
+    window.browseButton()->click(); // cancelled: the path at show again
+    EXPECT_EQ(window.pathBox()->text(), QStringLiteral("data\\"));
+    window.reject();
+    EXPECT_EQ(f.setting(QStringLiteral("user"), QStringLiteral("dbpath")),
+              QStringLiteral("<missing>"));
+}
+
+TEST(SettingsWindow, OrganisationNameGoesToTheDatabaseForAdministratorsOnly) {
+    for (const bool admin : {false, true}) {
+        test::ShellFixture f;
+        f.session.isAdmin = admin;
+        SettingsDialog window(f.context);
+        EXPECT_EQ(window.companyBox()->isReadOnly(), !admin);
+        window.companyBox()->clear();
+        QTest::keyClicks(window.companyBox(), QStringLiteral("Sunny"));
+        window.accept();
+        const SqlResult r =
+            f.dm->database().exec(QStringLiteral("select customercompany from basic"));
+        EXPECT_EQ(!r.rows.isEmpty() &&
+                      r.rows.first().value(0).toString().endsWith(QStringLiteral("Sunny")),
+                  admin);
+    }
+}
+
+TEST(SettingsWindow, AnEmptyPathIsRefused) {
+    test::ShellFixture f;
+    f.dm->settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"), {});
+    SettingsDialog window(f.context);
+    window.accept();
+    EXPECT_EQ(f.fakes.messages.texts(),
+              QStringList{QStringLiteral("用户您好，请选择数据库文件所在路径")});
+    EXPECT_EQ(f.fakes.messages.shown[0].icon, QMessageBox::Warning);
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    EXPECT_EQ(f.setting(QStringLiteral("onclose"), QStringLiteral("option")),
+              QStringLiteral("<missing>"));
+}

@@ -1,0 +1,39 @@
+#include "shellfixture.h"
+
+#include "shell/startup.h"
+#include "store/passworddigest.h"
+
+namespace zlv::test {
+
+namespace {
+
+DataModule& startedDataModule(std::unique_ptr<DataModule>& dm, const TempHome& home,
+                              Services services) {
+    dm = std::make_unique<DataModule>(home.folder());
+    startDataModule(*dm, services);
+    return *dm;
+}
+
+} // namespace
+
+ShellFixture::ShellFixture()
+    : context{startedDataModule(dm, home, fakes.services()), fakes.services(), session} {}
+
+void ShellFixture::addAccount(int id, const QString& loginName, const QString& password,
+                              bool isAdmin) {
+    dm->database().exec(
+        QStringLiteral("insert into [user] (id, username, realname, password, isadmin) "
+                       "values (?, ?, ?, ?, ?)"),
+        {id, loginName, loginName, passwordDigest(password), isAdmin});
+    dm->accounts.users->refresh();
+}
+
+int ShellFixture::accountCount() {
+    return dm->database().exec(QStringLiteral("select id from [user]")).rows.size();
+}
+
+QString ShellFixture::setting(const QString& section, const QString& key) {
+    return dm->settings().readString(section, key, QStringLiteral("<missing>"));
+}
+
+} // namespace zlv::test

@@ -1,0 +1,345 @@
+#include "comments/commentseditor.h"
+#include "comments/teachingtrackingdialog.h"
+#include "export/exportgrids.h"
+#include "fees/feewindow.h"
+#include "studentfixture.h"
+#include "students/historyentrydialog.h"
+#include "students/studentbasicpage.h"
+#include "students/studentphoto.h"
+#include "students/studentsearch.h"
+#include "students/studentwindow.h"
+#include "widgets/datagrid.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbmemo.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/dbphoto.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextCursor>
+
+using namespace zlv;
+using namespace zlv::test;
+
+namespace {
+
+class StudentWindowTest : public StudentFixture {
+protected:
+    void SetUp() override {
+        StudentFixture::SetUp();
+        session.isAdmin = true;
+        for (const char* list : {"dz", "jg", "yx"})
+            home.writeFile(QStringLiteral("text/%1.txt").arg(QLatin1String(list)),
+                           "\xb1\xb1\xbe\xa9\r\n");
+        addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("100001"),
+                   QStringLiteral("1"));
+        addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("100002"),
+                   QStringLiteral("2"));
+        dm.database().exec(
+            QStringLiteral("update student set 性别 = '女', 父亲工作单位 = '50%_''s' "
+                           "where stuid = 'S2'"));
+        dm.database().exec(
+            QStringLiteral("update student set 父亲工作单位 = '50 percent' where stuid = 'S1'"));
+    }
+    std::unique_ptr<StudentWindow> openWindow(StudentView view = {true, false}) {
+        session.studentView = view;
+        auto w = std::make_unique<StudentWindow>(context);
+        w->show();
+        return w;
+    }
+    void searchFor(StudentWindow& w, const QString& entry, const QString& value) {
+        w.searchFieldBox->setCurrentIndex(w.searchFieldBox->findText(entry));
+        Q_EMIT w.searchFieldBox->activated(w.searchFieldBox->currentIndex());
+        w.searchValueBox->setEditText(value + QStringLiteral("x")); // typed, then corrected
+        w.searchValueBox->setEditText(value);
+    }
+
+    Session session;
+    AppContext context{dm, fake.services(), session};
+};
+
+} // namespace
+
+TEST_F(StudentWindowTest, EachViewShowsItsPagesAndOpensOnItsPage) {
+    struct Case {
+        StudentView flags;
+        QList<int> pages;
+        StudentPage opening;
+        bool exportShown;
+    };
+    const QList<Case> cases{{{true, true}, {0, 1, 2, 3, 4}, StudentPage::Basic, true},
+                            {{false, false}, {0, 5}, StudentPage::Fees, false},
+                            {{false, true}, {0, 5, 6}, StudentPage::Tracking, false}};
+    for (const Case& c : cases) {
+        auto w = openWindow(c.flags);
+        QList<int> shown;
+        for (int i = 0; i < w->pages->count(); ++i)
+            if (w->pages->isTabVisible(i))
+                shown << i;
+        EXPECT_EQ(shown, c.pages);
+        EXPECT_EQ(w->activePage(), c.opening);
+        EXPECT_EQ(w->exportButton->isVisibleTo(w.get()), c.exportShown);
+        w.reset();
+        EXPECT_FALSE(session.studentView.records || session.studentView.tracking);
+    }
+}
+
+TEST_F(StudentWindowTest, OthersThanAdministratorsBrowseAndSearchOnly) {
+    session.isAdmin = false;
+    session.studentView = {true, false};
+    StudentWindow w(context);
+    w.show();
+    EXPECT_FALSE(w.navigator->isEnabled());
+    EXPECT_FALSE(w.printButton->isEnabled());
+    EXPECT_FALSE(w.exportButton->isEnabled());
+    EXPECT_FALSE(w.basicPage->requiredGroup->isEnabled());
+    EXPECT_TRUE(w.basicPage->photo->actions().isEmpty());
+    EXPECT_TRUE(w.studentList->isEnabled());
+    searchFor(w, QStringLiteral("按姓名"), QStringLiteral("乙"));
+    EXPECT_EQ(dm.students.records->recordCount(), 1);
+}
+
+TEST_F(StudentWindowTest, SearchMatchesTypedTextLiterallyAndCounts) {
+    auto w = openWindow();
+    EXPECT_FALSE(w->searchValueBox->isEnabled());
+    struct Case {
+        QString entry, value;
+        int found;
+    };
+    const QList<Case> cases{{QStringLiteral("按性别"), QStringLiteral("女"), 1},
+                            {QStringLiteral("按家长工作单位"), QStringLiteral("50%"), 1},
+                            {QStringLiteral("按家长工作单位"), QStringLiteral("_'s"), 1},
+                            {QStringLiteral("按家长工作单位"), QStringLiteral(" 50 "), 2},
+                            {QStringLiteral("按姓名"), QStringLiteral("丙"), 0},
+                            // an empty value finds every student whose column holds a value
+                            {QStringLiteral("按性别"), QString(), 1},
+                            {QStringLiteral("按奖励情况"), QString(), 0}};
+    for (const Case& c : cases) {
+        searchFor(*w, c.entry, c.value);
+        EXPECT_TRUE(w->searchValueBox->isEnabled());
+        EXPECT_EQ(dm.students.records->recordCount(), c.found) << c.value.toStdString();
+        EXPECT_EQ(w->searchStatus->text(),
+                  c.found ? QStringLiteral("用户您好：一共找到  %1  条记录! ").arg(c.found)
+                          : QStringLiteral("对不起，没有找到符合条件的记录！"));
+    }
+    w->showAll();
+    EXPECT_EQ(w->searchStatus->text(), QStringLiteral("用户您好：共有  2  条数据记录! "));
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+
+    // the search stays in force for the next opening
+    searchFor(*w, QStringLiteral("按性别"), QStringLiteral("女"));
+    w.reset();
+    w = openWindow();
+    EXPECT_EQ(dm.students.records->recordCount(), 1);
+}
+
+TEST_F(StudentWindowTest, InsertOnTheFeesPageOpensTheFeeWindowForTheCurrentStudent) {
+    auto w = openWindow({false, false});
+    ASSERT_EQ(w->activePage(), StudentPage::Fees);
+    fake.modals.scripts.enqueue([&](QDialog& dialog) {
+        auto& fees = dynamic_cast<FeeWindow&>(dialog);
+        EXPECT_EQ(dm.students.fees->state(), Dataset::State::Insert);
+        dm.students.fees->setValue(QStringLiteral("handday"), QDate(2024, 3, 1));
+        dm.students.fees->setValue(QStringLiteral("chargeman"), QStringLiteral("父亲"));
+        dm.students.fees->setValue(QStringLiteral("getman"), QStringLiteral("0"));
+        dm.students.fees->setValue(QStringLiteral("studycharge"), 1000);
+        fees.save();
+        return QDialog::Accepted;
+    });
+    const QString current = dm.students.records->value(QStringLiteral("stuid")).toString();
+    w->navigator->run(DbNavigator::Button::Insert);
+    EXPECT_EQ(fake.modals.titles, QStringList{QStringLiteral("收费信息管理")});
+    EXPECT_EQ(dm.students.records->recordCount(), 2);
+    EXPECT_EQ(rows(QStringLiteral("select id, chargeman, studycharge from charge")),
+              QStringList{current + QStringLiteral("|父亲|1000")});
+}
+
+TEST_F(StudentWindowTest, FeeWindowKeepsARefusedFeeAndStartsAnotherAfterAStore) {
+    auto w = openWindow({false, false});
+    FeeWindow fees(context, w.get());
+    ASSERT_TRUE(dm.students.fees->append());
+    dm.students.fees->setValue(QStringLiteral("chargeman"), QStringLiteral("本人"));
+    fees.save(); // no payment date
+    EXPECT_EQ(fake.messages.texts(),
+              QStringList{QStringLiteral("用户你好：\r\r必填信息不能为空！")});
+    EXPECT_EQ(fees.result(), 0);
+    EXPECT_EQ(dm.students.fees->value(QStringLiteral("chargeman")).toString(),
+              QStringLiteral("本人"));
+    dm.students.fees->setValue(QStringLiteral("handday"), QDate(2024, 3, 1));
+    dm.students.fees->setValue(QStringLiteral("getman"), QStringLiteral("0"));
+    fees.saveAndNew();
+    EXPECT_EQ(dm.students.fees->state(), Dataset::State::Insert);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from charge")),
+              QStringList{QStringLiteral("1")});
+    fees.saveAndNew(); // nothing typed: the empty fee is dropped and another started
+    EXPECT_EQ(dm.students.fees->recordCount(), 2);
+}
+
+TEST_F(StudentWindowTest, APhotoIsStoredAsJpegAndBadFilesGiveNone) {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.save(home.path(QStringLiteral("photo.bmp")), "BMP");
+    picture.save(home.path(QStringLiteral("photo.png")), "PNG");
+    home.writeFile(QStringLiteral("fake.bmp"), QByteArray("BM not really a bitmap"));
+    home.writeFile(QStringLiteral("fake.jpg"), QByteArray(5000, 'x'));
+    struct Case {
+        QString file;
+        bool picture;
+    };
+    const QList<Case> cases{{QStringLiteral("photo.bmp"), true},
+                            {QStringLiteral("photo.png"), false},
+                            {QStringLiteral("fake.bmp"), false},
+                            {QStringLiteral("fake.jpg"), false}};
+    for (const Case& c : cases) {
+        auto w = openWindow();
+        fake.files.answers.enqueue(home.path(c.file));
+        w->loadPhoto();
+        EXPECT_EQ(w->basicPage->photo->hasPicture(), c.picture) << c.file.toStdString();
+        w->reject(); // "退出" stores the record being edited
+        const QByteArray stored =
+            dm.database()
+                .exec(QStringLiteral("select pic from student where stuid = 'S1'"))
+                .rows[0][0]
+                .toByteArray();
+        QBuffer buffer;
+        buffer.setData(stored);
+        EXPECT_EQ(QImageReader(&buffer).format(), c.picture ? QByteArray("jpeg") : QByteArray());
+    }
+    EXPECT_EQ(fake.files.filters.first(),
+              QStringLiteral("Windows32位图(*.bmp,*.jpg,*.jpeg) (*.bmp *.jpg *.jpeg)"));
+
+    auto w = openWindow();
+    fake.files.answers.enqueue(home.path(QStringLiteral("photo.bmp")));
+    w->loadPhoto();
+    ASSERT_TRUE(dm.students.records->post());
+    w->clearPhoto();
+    EXPECT_FALSE(w->basicPage->photo->hasPicture());
+    EXPECT_TRUE(
+        rows(QStringLiteral("select pic from student where stuid = 'S1' and pic is not null"))
+            .isEmpty());
+}
+
+TEST_F(StudentWindowTest, EscAfterADuplicateCardShowsTheMessageAndClosesWithoutStoring) {
+    auto w = openWindow();
+    ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
+    DbEdit* card = w->basicPage->perCardBox;
+    QFocusEvent entering(QEvent::FocusIn);
+    QApplication::sendEvent(card, &entering);
+    EXPECT_EQ(w->keys().perCard.before, QStringLiteral("100001"));
+    card->setText(QStringLiteral("100002"));
+    Q_EMIT card->textEdited(card->text());
+    w->reject();
+    EXPECT_EQ(fake.messages.texts(),
+              QStringList{QStringLiteral("用户你好：\r\r对不起，接送卡号不能重复！   ")});
+    w.reset();
+    EXPECT_EQ(rows(QStringLiteral("select per_card from student where stuid = 'S1'")),
+              QStringList{QStringLiteral("100001")});
+}
+
+TEST_F(StudentWindowTest, MovingToAnotherStudentForgetsTheBeforeValues) {
+    auto w = openWindow();
+    w->keys().stuid.pressed(QStringLiteral("S1"));
+    dm.students.records->moveTo(dm.students.records->recNo() == 0 ? 1 : 0);
+    EXPECT_FALSE(w->keys().anyBefore());
+}
+
+TEST_F(StudentWindowTest, AwardDialogRefusesAnEmptyTypeAndStoresFreeText) {
+    auto w = openWindow();
+    {
+        AwardDialog award(context, w.get());
+        ASSERT_TRUE(dm.students.awards->append());
+        award.saveAndNew(); // nothing typed: simply another new entry
+        EXPECT_TRUE(fake.messages.shown.isEmpty());
+        dm.students.awards->setValue(QStringLiteral("reason"), QStringLiteral("原因"));
+        award.saveAndNew(); // typed, but no type: refused, the entry stays
+        EXPECT_EQ(fake.messages.texts(),
+                  QStringList{QStringLiteral("用户你好：\r\r对不起，必填信息不能为空！  ")});
+        EXPECT_EQ(dm.students.awards->value(QStringLiteral("reason")).toString(),
+                  QStringLiteral("原因"));
+        dm.students.awards->setValue(QStringLiteral("sorts"), QStringLiteral("自创奖"));
+        award.save();
+        EXPECT_EQ(award.result(), int(QDialog::Accepted));
+    }
+    {
+        StatusChangeDialog change(context, w.get());
+        ASSERT_TRUE(dm.students.statusChanges->append());
+        dm.students.statusChanges->setValue(QStringLiteral("unit"), QStringLiteral("某校"));
+        change.save(); // refused, closed and dropped
+        EXPECT_EQ(dm.students.statusChanges->state(), Dataset::State::Browse);
+    }
+    EXPECT_EQ(rows(QStringLiteral("select sorts, reason from award")),
+              QStringList{QStringLiteral("自创奖|原因")});
+    EXPECT_TRUE(rows(QStringLiteral("select * from modhistory")).isEmpty());
+
+    session.isAdmin = false;
+    AwardDialog readOnly(context, w.get());
+    EXPECT_FALSE(readOnly.saveButton()->isEnabled());
+    EXPECT_FALSE(readOnly.saveAndNewButton()->isEnabled());
+}
+
+TEST_F(StudentWindowTest, CommentsAreStoredWithQuotesAndTheStudentStaysCurrent) {
+    reopen(dm.students.records);
+    CommentsEditor editor(context);
+    editor.show();
+    ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S2")));
+    editor.storeComment(); // not editing: nothing stored
+    editor.appendPhrase(QStringLiteral("活泼"));
+    editor.appendPhrase(QStringLiteral("可爱，it's"));
+    dm.students.records->setValue(QStringLiteral("name"), QStringLiteral("改名"));
+    editor.storeComment();
+    EXPECT_EQ(dm.students.records->value(QStringLiteral("stuid")).toString(), QStringLiteral("S2"));
+    EXPECT_EQ(rows(QStringLiteral("select name, 老师评语 from student where stuid = 'S2'")),
+              QStringList{QStringLiteral("乙|活泼可爱，it's")});
+}
+
+TEST_F(StudentWindowTest, ExportHandsTheHiddenGridToTheSpreadsheetOrSaysThereIsNothing) {
+    const QList<QUrl>& opened = fake.desktop.opened;
+    auto w = openWindow();
+    w->exportToSpreadsheet();
+    EXPECT_EQ(opened.size(), 1);
+    dm.students.records->close();
+    w->exportToSpreadsheet();
+    EXPECT_EQ(w->searchStatus->text(), QStringLiteral("用户您好：当前没有数据记录可供输出"));
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(StudentWindowTest, TrackingStartsARecordFromAPhraseAndSaveAlwaysCloses) {
+    auto w = openWindow({false, true});
+    TeachingTrackingDialog tracking(context, w.get());
+    EXPECT_EQ(dm.students.teachingNotes->recordCount(), 0);
+    tracking.previous();
+    tracking.next();
+    tracking.appendPhrase(QStringLiteral("北京"));
+    tracking.appendPhrase(QStringLiteral("上海"));
+    EXPECT_EQ(dm.students.teachingNotes->state(), Dataset::State::Insert);
+    tracking.save();
+    EXPECT_EQ(tracking.result(), int(QDialog::Accepted));
+    EXPECT_EQ(rows(QStringLiteral("select id, testhistory from teachcase")),
+              QStringList{dm.students.records->value(QStringLiteral("stuid")).toString() +
+                          QStringLiteral("|北京上海")});
+}
+
+TEST_F(StudentWindowTest, CaretIndicatorCountsCharactersOrGbkBytes) {
+    reopen(dm.students.records);
+    DbMemo memo(dm.students.records, QStringLiteral("老师评语"));
+    memo.setPlainText(QStringLiteral("ab\n中文x\n"));
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(6); // after "中文x"
+    memo.setTextCursor(cursor);
+    EXPECT_EQ(memo.caretIndicator(DbMemo::Units::Characters),
+              QStringLiteral("行：2列：4此行字节数3"));
+    EXPECT_EQ(memo.caretIndicator(DbMemo::Units::GbkBytes),
+              QStringLiteral("行：2列：6此行字节数5"));
+    cursor.movePosition(QTextCursor::End);
+    memo.setTextCursor(cursor);
+    EXPECT_EQ(memo.caretIndicator(DbMemo::Units::GbkBytes),
+              QStringLiteral("行：3列：1此行字节数0"));
+}
