@@ -49,6 +49,7 @@ public:
 class NoDesktop final : public DesktopService {
 public:
     bool open(const QUrl&) override { return false; }
+    QString documentsFolder() const override { return QDir::tempPath(); }
 };
 
 class NoModals final : public ModalRunner {

@@ -97,11 +97,9 @@ int main(int argc, char* argv[]) {
     zlv::Services services{messages, files, modals, time, desktop};
 
     zlv::DataModule dm(folder);
-    const bool ready = zlv::startDataModule(dm, services);
-    // without a database the login's own reconnection reports it and ends the program; only a
-    // default database the user declined to create ends it here
-    if (!ready && !QFileInfo::exists(dm.databaseFileName()) &&
-        dm.settings().readString(QStringLiteral("user"), QStringLiteral("dbpath"), {}).isEmpty()) {
+    // without a database (missing, damaged, foreign, or a default one the user declined to
+    // create) the user has been told why; the program ends with a failure status
+    if (!zlv::startDataModule(dm, services)) {
         delete startupImage;
         return 1;
     }

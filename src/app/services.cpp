@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 namespace zlv {
 
@@ -61,6 +62,10 @@ int DialogModalRunner::exec(QDialog& dialog) {
 
 bool SystemDesktopService::open(const QUrl& address) {
     return QDesktopServices::openUrl(address);
+}
+
+QString SystemDesktopService::documentsFolder() const {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 } // namespace zlv

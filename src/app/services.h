@@ -72,6 +72,8 @@ public:
     virtual ~DesktopService() = default;
     // False when no program takes the file or address.
     [[nodiscard]] virtual bool open(const QUrl& address) = 0;
+    // Where the user keeps documents: written spreadsheets go into a folder of their own here.
+    virtual QString documentsFolder() const = 0;
 };
 
 // The services a window is given when it is created.
@@ -106,6 +108,7 @@ public:
 class SystemDesktopService final : public DesktopService {
 public:
     bool open(const QUrl& address) override;
+    QString documentsFolder() const override;
 };
 
 } // namespace zlv

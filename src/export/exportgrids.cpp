@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QWidget>
 #include <tuple>
 #include <xlsxwriter.h>
 
@@ -39,12 +41,19 @@ private:
 // A workbook being written in its own new folder; dropped with its folder unless it is kept.
 class Workbook {
 public:
-    Workbook(const QString& parentFolder, const QString& name)
+    Workbook(const QString& parentFolder, const QString& folderName, const QString& name)
         : m_folder((parentFolder.isEmpty() ? QDir::tempPath() : parentFolder) +
                    QStringLiteral("/zlv-export-XXXXXX")) {
-        if (!m_folder.isValid())
+        if (!folderName.isEmpty()) {
+            // a folder the user finds and keeps: the workbook is written there directly
+            m_folder.remove();
+            m_namedFolder = uniqueFolder(parentFolder, folderName);
+            if (m_namedFolder.isEmpty())
+                return;
+        } else if (!m_folder.isValid()) {
             return;
-        m_fileName = m_folder.filePath(name + QStringLiteral(".xlsx"));
+        }
+        m_fileName = folder() + u'/' + name + QStringLiteral(".xlsx");
         const QByteArray tmpdir = QFile::encodeName(m_folder.path());
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE; // rows go to disk as they are written
@@ -55,11 +64,14 @@ public:
     ~Workbook() {
         if (m_workbook)
             workbook_close(m_workbook);
-        if (!m_kept)
+        if (!m_kept && !m_namedFolder.isEmpty())
+            QDir(m_namedFolder).removeRecursively();
+        else if (!m_kept)
             m_folder.remove();
     }
 
     bool isValid() const { return m_workbook != nullptr; }
+    QString folder() const { return m_namedFolder.isEmpty() ? m_folder.path() : m_namedFolder; }
     QString fileName() const { return m_fileName; }
 
     lxw_worksheet* addSheet(const QString& name) {
@@ -81,7 +93,16 @@ public:
     }
 
 private:
+    static QString uniqueFolder(const QString& parent, const QString& name) {
+        QDir dir(parent);
+        QString candidate = name;
+        for (int n = 2; dir.exists(candidate); ++n)
+            candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
+        return dir.mkpath(candidate) ? dir.filePath(candidate) : QString();
+    }
+
     QTemporaryDir m_folder;
+    QString m_namedFolder;
     QString m_fileName;
     lxw_workbook* m_workbook = nullptr;
     bool m_kept = false;
@@ -143,19 +164,28 @@ ExportResult exportGridsToSpreadsheet(const QList<ExportGrid>& grids,
         return ExportResult::NotShown;
     };
 
-    Workbook workbook(options.folder,
+    Workbook workbook(options.folder, options.workbookFolder,
                       grids.isEmpty() ? QStringLiteral("Book1") : grids.first().name);
+    const auto notWritten = [&] {
+        busy.restore();
+        const QString where = workbook.fileName().isEmpty() ? options.folder : workbook.fileName();
+        options.messages.warning(
+            options.owner,
+            QStringLiteral("导出失败：无法写入文件 %1").arg(QDir::toNativeSeparators(where)),
+            QStringLiteral("系统提示"));
+        return ExportResult::NotWritten;
+    };
     if (!workbook.isValid())
-        return notShown();
+        return notWritten();
     int written = 0;
     ExportResult result = ExportResult::Shown;
     for (const ExportGrid& grid : grids) {
         lxw_worksheet* sheet = workbook.addSheet(grid.name);
         if (!sheet)
-            return notShown();
+            return notWritten();
         const SheetResult sheetResult = writeSheet(sheet, grid);
         if (sheetResult == SheetResult::NotWritten)
-            return notShown();
+            return notWritten();
         if (sheetResult == SheetResult::Failed)
             return ExportResult::Failed;
         if (sheetResult == SheetResult::DatasetClosed) {
@@ -167,7 +197,9 @@ ExportResult exportGridsToSpreadsheet(const QList<ExportGrid>& grids,
     // Sheets finished before a closed dataset was reached are still shown.
     if (written == 0 && !grids.isEmpty())
         return result;
-    if (!workbook.finish() || !options.open || !options.open(workbook.fileName()))
+    if (!workbook.finish())
+        return notWritten();
+    if (!options.open || !options.open(workbook.fileName()))
         return notShown();
     workbook.keep();
     return result;
@@ -179,13 +211,18 @@ void exportGridToExcel(const ExportGrid& grid, const Services& services, QWidget
         showPanelText(QStringLiteral("用户您好：当前没有数据记录可供输出"));
         return;
     }
-    // The outcome needs no further word: the export has told the user what went wrong.
     DesktopService& desktop = services.desktop;
+    const QString window = owner ? owner->window()->windowTitle().trimmed() : QString();
+    QString folderName = (window.isEmpty() ? QStringLiteral("导出") : window) + u' ' +
+                         services.time.now().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss"));
+    // a few characters cannot be part of a folder name
+    folderName.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")), QStringLiteral("_"));
+    // The outcome needs no further word: the export has told the user what went wrong.
     std::ignore = exportGridsToSpreadsheet(
         {grid},
         {services.messages, owner,
          [&desktop](const QString& file) { return desktop.open(QUrl::fromLocalFile(file)); },
-         QString()});
+         desktop.documentsFolder(), folderName});
 }
 
 } // namespace zlv

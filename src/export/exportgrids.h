@@ -33,11 +33,14 @@ struct ExportOptions {
     QWidget* owner = nullptr;
     SpreadsheetOpener open;
     QString folder; // the new workbook's folder is made in here; empty: the temporary folder
+    // The workbook's folder inside `folder`, made for it; empty: a new uniquely named one.
+    QString workbookFolder = {};
 };
 
 enum class ExportResult {
     Shown,         // the workbook was written and handed to the spreadsheet program
-    NotShown,      // no program took it or it could not be written; the user has been told
+    NotShown,      // no program took it; the user has been told
+    NotWritten,    // the workbook could not be written; the user has been told why
     DatasetClosed, // a grid's dataset was closed: the export ended quietly
     Failed,        // the dataset refused to move or a column names no field
 };
@@ -50,8 +53,9 @@ enum class ExportResult {
                                                     const ExportOptions& options);
 
 // The export as the record windows offer it: with the dataset closed the panel shows
-// "用户您好：当前没有数据记录可供输出" and nothing is exported; failures of the export are
-// swallowed. The workbook goes to the desktop service.
+// "用户您好：当前没有数据记录可供输出" and nothing is exported; otherwise the workbook is written
+// into a folder of its own under the user's documents, named after the window and the time,
+// and handed to the desktop service. The outcome has been told to the user.
 void exportGridToExcel(const ExportGrid& grid, const Services& services, QWidget* owner,
                        const std::function<void(const QString&)>& showPanelText);
 

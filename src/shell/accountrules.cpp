@@ -36,10 +36,14 @@ bool AccountRules::store(const AccountInput& input) {
         return false;
     }
     const bool inserting = users.state() == Dataset::State::Insert;
-    users.setValue(QStringLiteral("realname"), input.realName);
-    users.setValue(QStringLiteral("username"), input.loginName);
+    // names are taken without blanks at either end; a name of blanks is empty
+    AccountInput trimmed = input;
+    trimmed.realName = trimmedKey(input.realName);
+    trimmed.loginName = trimmedKey(input.loginName);
+    users.setValue(QStringLiteral("realname"), trimmed.realName);
+    users.setValue(QStringLiteral("username"), trimmed.loginName);
     users.setValue(QStringLiteral("isadmin"), input.isAdmin);
-    if (!check(input, inserting))
+    if (!check(trimmed, inserting))
         return false;
 
     if (inserting) {
@@ -66,9 +70,10 @@ bool AccountRules::store(const AccountInput& input) {
 }
 
 bool AccountRules::check(const AccountInput& input, bool inserting) {
-    if (inserting && loginNameTaken(trimmedKey(input.loginName))) {
+    if (loginNameTaken(input.loginName, inserting ? -1 : m_dm.accounts.users->bookmark())) {
         m_messages.warning(m_owner, QStringLiteral("对不起，用户登录名不能重复！   "), caption);
-        m_dm.accounts.users->cancel();
+        if (inserting) // an edit keeps the input for another try
+            m_dm.accounts.users->cancel();
         return false;
     }
     if (input.loginName.isEmpty() || input.realName.isEmpty()) {
@@ -79,22 +84,27 @@ bool AccountRules::check(const AccountInput& input, bool inserting) {
         m_messages.info(m_owner, QStringLiteral("新密码前后输入不一致，请重新输入！"), caption);
         return false;
     }
-    if (input.password.isEmpty() &&
-        !m_messages.askYesNo(m_owner, QStringLiteral("您确定密码设置为空吗？ "), caption,
-                             QMessageBox::Information))
+    // every account has a password the digest can tell from others
+    if (const QString problem = passwordProblem(input.password); !problem.isEmpty()) {
+        m_messages.info(m_owner, problem, caption);
         return false;
+    }
     return true;
 }
 
-bool AccountRules::loginNameTaken(const QString& loginName) {
-    const SqlResult found =
-        m_dm.database().exec(QStringLiteral("select * from [user] where username=?"), {loginName});
+bool AccountRules::loginNameTaken(const QString& loginName, qint64 self) {
+    // "Boss" and "boss" are one login name
+    const SqlResult found = m_dm.database().exec(
+        QStringLiteral("select id from [user] where upper(username) = upper(?) and rowid <> ?"),
+        {loginName, self});
     return found.ok && !found.rows.isEmpty();
 }
 
 bool AccountRules::remove() {
     Dataset& users = *m_dm.accounts.users;
-    if (users.value(QStringLiteral("id")).toInt() == 0) {
+    // account 0 is kept; a broken row without a number can go
+    const QVariant id = users.value(QStringLiteral("id"));
+    if (!id.isNull() && id.toString().trimmed() == QLatin1String("0")) {
         m_messages.warning(m_owner, QStringLiteral("你不能删除当前用户！"), QStringLiteral("警告"));
         return false;
     }

@@ -32,7 +32,7 @@ public:
 
 private:
     bool check(const AccountInput& input, bool inserting);
-    bool loginNameTaken(const QString& loginName);
+    bool loginNameTaken(const QString& loginName, qint64 self);
 
     DataModule& m_dm;
     MessageService& m_messages;

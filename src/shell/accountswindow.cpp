@@ -2,6 +2,7 @@
 
 #include "accountrules.h"
 #include "app/appcontext.h"
+#include "app/datasetfailures.h"
 #include "store/datamodule.h"
 #include "widgets/datagrid.h"
 #include "widgets/datasetmodel.h"
@@ -78,6 +79,9 @@ AccountsWindow::AccountsWindow(AppContext& context, QWidget* parent)
     layout->addLayout(middle);
     layout->addWidget(m_details, 1);
 
+    // The details belong to the account record: whatever stores it (a move to another row,
+    // closing the window) stores what the details hold, through the account rules.
+    users.setBeforePost([this](Dataset& ds) { return m_storing || settlePendingAccount(ds); });
     connect(&users, &Dataset::currentChanged, this, &AccountsWindow::showAccount);
     connect(&users, &Dataset::reset, this, &AccountsWindow::showAccount);
     showAccount();
@@ -87,6 +91,35 @@ AccountsWindow::AccountsWindow(AppContext& context, QWidget* parent)
                                 static_cast<QWidget*>(remove)})
             locked->setEnabled(false);
     clearPasswords();
+}
+
+AccountsWindow::~AccountsWindow() {
+    m_context.dm.accounts.users->setBeforePost({});
+}
+
+void AccountsWindow::done(int result) {
+    Dataset& users = *m_context.dm.accounts.users;
+    if (users.isEditing() &&
+        !reportUnlessOk(users.post(), users, m_context.services.messages, this))
+        return; // refused or failed: the window stays open with the input
+    QDialog::done(result);
+}
+
+bool AccountsWindow::detailsEmpty() const {
+    for (const QLineEdit* box : {m_realName, m_loginName, m_password, m_confirmation})
+        if (!box->text().trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+// A record left without "确认": an untouched new account is dropped, anything else goes
+// through the account rules as "确认" would.
+bool AccountsWindow::settlePendingAccount(Dataset& users) {
+    if (users.state() == Dataset::State::Insert && detailsEmpty()) {
+        users.cancel();
+        return true;
+    }
+    return storeAccount();
 }
 
 QGroupBox* AccountsWindow::buildDetails() {
@@ -161,13 +194,17 @@ void AccountsWindow::addAccount() {
     m_realName->setFocus();
 }
 
-void AccountsWindow::storeAccount() {
+bool AccountsWindow::storeAccount() {
     AccountRules rules(m_context.dm, m_context.services.messages, this);
-    if (rules.store({m_realName->text(), m_loginName->text(), m_password->text(),
-                     m_confirmation->text(), m_admin->isChecked()}))
+    m_storing = true;
+    const bool stored = rules.store({m_realName->text(), m_loginName->text(), m_password->text(),
+                                     m_confirmation->text(), m_admin->isChecked()});
+    m_storing = false;
+    if (stored)
         clearPasswords();
     else if (!m_context.dm.accounts.users->isEditing())
         showAccount(); // a taken login name cancelled the new account
+    return stored;
 }
 
 void AccountsWindow::cancelEdit() {

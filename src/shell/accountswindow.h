@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace zlv {
 
+class Dataset;
+
 struct AppContext;
 class DataGrid;
 
@@ -18,6 +20,7 @@ class AccountsWindow : public QDialog {
     Q_OBJECT
 public:
     explicit AccountsWindow(AppContext& context, QWidget* parent = nullptr);
+    ~AccountsWindow() override;
 
     static constexpr int narrowWidth = 280;
     static constexpr int wideWidth = 510;
@@ -31,6 +34,8 @@ public:
     QLineEdit* confirmationBox() const { return m_confirmation; }
     QCheckBox* adminBox() const { return m_admin; }
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -39,7 +44,9 @@ private:
     void setWide(bool wide);
     void showAccount();
     void addAccount();
-    void storeAccount();
+    bool storeAccount();
+    bool settlePendingAccount(Dataset& users);
+    bool detailsEmpty() const;
     void cancelEdit();
     void deleteAccount();
     void clearPasswords();
@@ -53,6 +60,7 @@ private:
     QLineEdit* m_password;
     QLineEdit* m_confirmation;
     QCheckBox* m_admin;
+    bool m_storing = false; // "确认" is storing: the account rules have run
 };
 
 } // namespace zlv

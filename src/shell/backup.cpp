@@ -2,6 +2,7 @@
 
 #include "store/programfolder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -23,28 +24,39 @@ Connection openConnection(const QString& file, bool create, QString* error) {
     const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr);
     Connection connection(db);
     if (rc != SQLITE_OK) {
-        *error = QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errstr(rc)));
+        *error = QStringLiteral("无法打开数据库文件 %1：%2")
+                     .arg(file, QString::fromUtf8(sqlite3_errstr(rc)));
         return {};
     }
     sqlite3_busy_timeout(db, 5000);
     return connection;
 }
 
-bool copyDatabase(sqlite3* source, sqlite3* destination, QString* error) {
+bool copyDatabase(sqlite3* source, sqlite3* destination, int lockWaitMs, QString* error) {
     sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
     if (!backup) {
-        *error = QString::fromUtf8(sqlite3_errmsg(destination));
+        *error =
+            QStringLiteral("无法写入备份：%1").arg(QString::fromUtf8(sqlite3_errmsg(destination)));
         return false;
     }
+    QElapsedTimer waited;
+    waited.start();
     int rc = SQLITE_OK;
     do {
         rc = sqlite3_backup_step(backup, -1);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited.elapsed() < lockWaitMs)
             sqlite3_sleep(50);
+        else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            break;
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        *error = QStringLiteral("数据库一直被其他程序占用，备份已放弃：%1")
+                     .arg(QString::fromUtf8(sqlite3_errstr(rc)));
+        return false;
+    }
     if (rc != SQLITE_DONE) {
-        *error = QString::fromUtf8(sqlite3_errstr(rc));
+        *error = QStringLiteral("备份失败：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
         return false;
     }
     return true;
@@ -58,11 +70,12 @@ QString backupFileName(const ProgramFolder& folder, const QDateTime& time) {
                        QStringLiteral(".bak"));
 }
 
-bool writeBackup(const QString& databaseFile, const QString& target, QString* error) {
+bool writeBackup(const QString& databaseFile, const QString& target, QString* error,
+                 int lockWaitMs) {
     QString ignored;
     QString& reason = error ? *error : ignored;
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
-        reason = QStringLiteral("%1: folder missing").arg(QFileInfo(target).absolutePath());
+        reason = QStringLiteral("备份文件夹不存在：%1").arg(QFileInfo(target).absolutePath());
         return false;
     }
     // Written beside the target and renamed over it, so a failed backup leaves an older file of
@@ -74,11 +87,11 @@ bool writeBackup(const QString& databaseFile, const QString& target, QString* er
         const Connection source = openConnection(databaseFile, false, &reason);
         const Connection destination =
             source ? openConnection(partial, true, &reason) : Connection();
-        copied = destination && copyDatabase(source.get(), destination.get(), &reason);
+        copied = destination && copyDatabase(source.get(), destination.get(), lockWaitMs, &reason);
     }
     if (copied && std::rename(QFile::encodeName(partial).constData(),
                               QFile::encodeName(target).constData()) != 0) {
-        reason = QStringLiteral("%1: cannot replace").arg(target);
+        reason = QStringLiteral("无法写入备份文件：%1").arg(target);
         copied = false;
     }
     if (!copied)

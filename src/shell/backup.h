@@ -14,7 +14,10 @@ QString backupFileName(const ProgramFolder& folder, const QDateTime& time);
 // Writes a complete, consistent copy of the database file to `target`, replacing a file of
 // that name, while the program keeps using the database: SQLite's online backup from a
 // connection of its own, so every committed change is in the copy and no pending one is.
-// The target's folder must exist; it is never created. False with the reason in *error.
-bool writeBackup(const QString& databaseFile, const QString& target, QString* error = nullptr);
+// The target's folder must exist; it is never created. While another program holds the
+// database locked the copy waits, at most `lockWaitMs`; then it gives up. False with the reason
+// in *error, in Chinese with the engine's detail after it.
+[[nodiscard]] bool writeBackup(const QString& databaseFile, const QString& target,
+                               QString* error = nullptr, int lockWaitMs = 30000);
 
 } // namespace zlv

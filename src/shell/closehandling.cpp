@@ -19,16 +19,21 @@ CloseOption closeOption(const DataModule& dm) {
                                                 QStringLiteral("none")));
 }
 
-bool silentBackup(const DataModule& dm, const TimeSource& time) {
-    return writeBackup(dm.databaseFileName(), backupFileName(dm.programFolder(), time.now()));
+bool silentBackup(const DataModule& dm, const TimeSource& time, QString* error) {
+    return writeBackup(dm.databaseFileName(), backupFileName(dm.programFolder(), time.now()),
+                       error);
 }
 
 bool runCloseHandling(const DataModule& dm, const TimeSource& time,
-                      const std::function<ExitChoice()>& ask) {
+                      const std::function<ExitChoice()>& ask,
+                      const std::function<bool(const QString& error)>& endWithoutBackup) {
+    const auto backupThenEnd = [&] {
+        QString error;
+        return silentBackup(dm, time, &error) || endWithoutBackup(error);
+    };
     switch (closeOption(dm)) {
     case CloseOption::Backup:
-        silentBackup(dm, time);
-        return true;
+        return backupThenEnd();
     case CloseOption::Exit:
         return true;
     case CloseOption::Ask:
@@ -36,8 +41,7 @@ bool runCloseHandling(const DataModule& dm, const TimeSource& time,
     }
     switch (ask()) {
     case ExitChoice::BackupAndExit:
-        silentBackup(dm, time);
-        return true;
+        return backupThenEnd();
     case ExitChoice::Exit:
         return true;
     case ExitChoice::Cancel:

@@ -1,5 +1,7 @@
 #include "firststartdialog.h"
 
+#include "store/passworddigest.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -62,6 +64,10 @@ void FirstStartDialog::accept() {
     }
     if (m_password->text().isEmpty()) {
         m_problem->setText(QStringLiteral("管理员密码不能为空。"));
+        return;
+    }
+    if (const QString problem = passwordProblem(m_password->text()); !problem.isEmpty()) {
+        m_problem->setText(problem);
         return;
     }
     QDialog::accept();

@@ -310,8 +310,14 @@ ExitChoice MainWindow::askExitChoice() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_ending || runCloseHandling(m_context.dm, m_context.services.time,
-                                     [this] { return askExitChoice(); })) {
+    const auto endWithoutBackup = [this](const QString& error) {
+        return m_context.services.messages.askYesNo(
+            this, QStringLiteral("用户你好：\r\r备份数据失败：%1\r\r仍然退出系统吗？").arg(error),
+            QStringLiteral("警告"), QMessageBox::Warning);
+    };
+    if (m_ending || runCloseHandling(
+                        m_context.dm, m_context.services.time, [this] { return askExitChoice(); },
+                        endWithoutBackup)) {
         event->accept(); // only hidden; the window goes when the program ends
         endProgram();
         return;

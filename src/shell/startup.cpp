@@ -36,8 +36,12 @@ bool startDataModule(DataModule& dm, Services& services) {
         !createDefaultDatabase(dm, services))
         return false;
     if (!dm.connectDatabase()) {
+        // the fixed text first, then which file and why, with the engine's own words last
         services.messages.show(
-            {nullptr, QStringLiteral("对不起，打开数据库出错，请检查数据库文件是否已被破坏！  "),
+            {nullptr,
+             QStringLiteral("对不起，打开数据库出错，请检查数据库文件是否已被破坏！  ") +
+                 QStringLiteral("\r\r文件：%1\r原因：%2")
+                     .arg(QDir::toNativeSeparators(dm.databaseFileName()), dm.lastError()),
              QStringLiteral("提示信息"), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
         return false;
     }

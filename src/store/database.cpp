@@ -40,20 +40,34 @@ bool Database::open(const QString& fileName, const QString& connectionName) {
     close();
     m_lastError.clear();
     if (!QFileInfo(fileName).isFile()) {
-        m_lastError = QStringLiteral("database file not found: %1").arg(fileName);
+        m_lastError = QStringLiteral("找不到数据库文件");
         return false;
     }
     m_fileName = fileName;
     m_connectionName = uniqueConnectionName(connectionName);
+    if (QFileInfo(fileName).size() == 0) {
+        // the engine would take an empty file for a new database and write to it
+        m_lastError = QStringLiteral("文件是空的");
+        return false;
+    }
     {
         QSqlDatabase db = openSqlite(fileName, m_connectionName);
         QSqlQuery probe(db);
-        // Reading the catalogue fails on a file that is not a database, before anything is written.
-        if (db.isOpen() && probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+        // Nothing is written before the file has proved to be an intact database of ours.
+        if (!db.isOpen()) {
+            m_lastError = db.lastError().text();
+        } else if (!probe.exec(QStringLiteral("pragma quick_check")) || !probe.next()) {
+            m_lastError = probe.lastError().text();
+        } else if (const QString verdict = probe.value(0).toString(); verdict != u"ok") {
+            m_lastError = QStringLiteral("文件已损坏：%1").arg(verdict);
+        } else if (!probe.exec(QStringLiteral("select count(*) from sqlite_master where type = "
+                                              "'table' and name = 'student'")) ||
+                   !probe.next() || probe.value(0).toInt() == 0) {
+            m_lastError = QStringLiteral("不是本系统的数据库文件");
+        } else {
             probe.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             return true;
         }
-        m_lastError = db.isOpen() ? probe.lastError().text() : db.lastError().text();
     }
     close();
     return false;
@@ -63,6 +77,8 @@ QString Database::create(const QString& fileName, const QString& loginName,
                          const QString& password) {
     if (QFileInfo::exists(fileName))
         return QStringLiteral("file already exists: %1").arg(fileName);
+    if (const QString problem = passwordProblem(password); !problem.isEmpty())
+        return problem;
     const QString name = uniqueConnectionName(QStringLiteral("create"));
     QString error;
     {

@@ -162,7 +162,11 @@ QString DataModule::databaseFileName() const {
         settings().readString(QStringLiteral("user"), QStringLiteral("dbpath"), {});
     if (dbpath.isEmpty())
         return m_programFolder.file(QStringLiteral("data\\kindergarten.zvd"));
-    const QString path = toPlatformPath(dbpath);
+    // a relative name ("data\" as the settings window offers it) is inside the program folder,
+    // whatever folder the program was started from
+    QString path = toPlatformPath(dbpath);
+    if (QDir::isRelativePath(path))
+        path = m_programFolder.file(dbpath);
     // the settings window offers a folder ("data\"): the database is the usual file inside it
     if (path.endsWith(u'/') || QFileInfo(path).isDir())
         return QDir(path).filePath(QStringLiteral("kindergarten.zvd"));

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <tuple>
 
 namespace zlv {
 namespace {
@@ -839,7 +840,8 @@ void Dataset::followMaster() {
     if (isEditing())
         cancel();
     close();
-    open();
+    // a failed reload leaves the detail closed; lastError() keeps the reason for its window
+    std::ignore = open();
 }
 
 QString displayValue(const QVariant& value) {

@@ -101,14 +101,18 @@ bool StudentRules::requiredFieldsFilled(Dataset& ds) {
     return true;
 }
 
-bool StudentRules::isHeld(const QString& column, const QString& value) {
+bool StudentRules::isHeld(const QString& column, const QString& value, Dataset::Bookmark self) {
+    // numbers are compared ignoring letter case, against every row but the one being stored
     const SqlResult r = m_dm.database().exec(
-        QStringLiteral("select count(*) from student where %1 = ?").arg(column), {value});
+        QStringLiteral("select count(*) from student where upper(%1) = upper(?) and rowid <> ?")
+            .arg(column),
+        {value, self});
     return r.ok && !r.rows.isEmpty() && r.rows.first().value(0).toLongLong() > 0;
 }
 
-bool StudentRules::refuseIfHeld(const QString& column, const QString& value, const QString& body) {
-    if (!isHeld(column, value))
+bool StudentRules::refuseIfHeld(const QString& column, const QString& value, const QString& body,
+                                Dataset::Bookmark self) {
+    if (!isHeld(column, value, self))
         return false;
     m_messages.warning(window().messageOwner(), greeting(body + QStringLiteral("   ")), kCaption);
     return true;
@@ -119,38 +123,32 @@ bool StudentRules::beforeStudentPost(Dataset& ds) {
         return false;
     StudentKeys& keys = window().keys();
     const QString stuid = trimmedKey(text(ds, QStringLiteral("stuid")));
+    const QString perCard = trimmedKey(text(ds, QStringLiteral("per_card")));
+    const QString perId = trimmedKey(text(ds, QStringLiteral("per_id")));
     if (ds.state() == Dataset::State::Insert) {
         if (refuseIfHeld(QStringLiteral("stuid"), stuid,
                          QStringLiteral("对不起，学生编号不能重复！")) ||
-            refuseIfHeld(QStringLiteral("per_card"),
-                         trimmedKey(text(ds, QStringLiteral("per_card"))),
+            refuseIfHeld(QStringLiteral("per_card"), perCard,
                          QStringLiteral("对不起，接送卡号(共6位)不能重复！")) ||
-            refuseIfHeld(QStringLiteral("per_id"), trimmedKey(text(ds, QStringLiteral("per_id"))),
+            refuseIfHeld(QStringLiteral("per_id"), perId,
                          QStringLiteral("对不起，接送卡ID号(共10位)不能重复！")))
             return false;
         appendRegisterRow(ds);
-    } else if (!keys.anyBefore()) {
-        updateRegister(ds, stuid);
-    } else {
-        // only a key whose box was pressed is tested, and only when it changed
-        auto changedToHeld = [&](const KeyValue& key, const QString& column, const QString& body) {
-            return key.hasBefore() && key.before != key.current &&
-                   refuseIfHeld(column, key.current, body);
-        };
-        if (changedToHeld(keys.stuid, QStringLiteral("stuid"),
-                          QStringLiteral("对不起，学生编号不能重复！")) ||
-            changedToHeld(keys.perId, QStringLiteral("per_id"),
-                          QStringLiteral("对不起，接送卡ID号不能重复！")) ||
-            changedToHeld(keys.perCard, QStringLiteral("per_card"),
-                          QStringLiteral("对不起，接送卡号不能重复！")))
-            return false;
-        if (keys.stuid.hasBefore()) {
-            updateRegister(ds, keys.stuid.before);
-            keys.stuid.before.clear();
-        } else {
-            updateRegister(ds, stuid);
-        }
+        keys.clearBefore();
+        return true;
     }
+    // Every store of an edited record is checked, whichever boxes were pressed: a second edit
+    // of the same box in one visit must not slip a taken number through.
+    const Dataset::Bookmark self = ds.bookmark();
+    if (refuseIfHeld(QStringLiteral("stuid"), stuid, QStringLiteral("对不起，学生编号不能重复！"),
+                     self) ||
+        refuseIfHeld(QStringLiteral("per_id"), perId,
+                     QStringLiteral("对不起，接送卡ID号不能重复！"), self) ||
+        refuseIfHeld(QStringLiteral("per_card"), perCard,
+                     QStringLiteral("对不起，接送卡号不能重复！"), self))
+        return false;
+    // the register row is found by the number the student had before this edit
+    updateRegister(ds, keys.stuid.hasBefore() ? keys.stuid.before : stuid);
     keys.clearBefore();
     return true;
 }

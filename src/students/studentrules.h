@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/dataset.h"
 #include "studentwindowstate.h"
 
 #include <QObject>
@@ -42,8 +43,9 @@ private:
     StudentRules(DataModule& dm, MessageService& messages);
 
     bool requiredFieldsFilled(Dataset& ds);
-    bool isHeld(const QString& column, const QString& value);
-    bool refuseIfHeld(const QString& column, const QString& value, const QString& body);
+    bool isHeld(const QString& column, const QString& value, Dataset::Bookmark self);
+    bool refuseIfHeld(const QString& column, const QString& value, const QString& body,
+                      Dataset::Bookmark self = -1);
     void appendRegisterRow(Dataset& ds);
     void updateRegister(Dataset& ds, const QString& key);
     void deleteRegisterRows(const QString& stuid);

@@ -1,5 +1,6 @@
 #include "studentsearch.h"
 
+#include "keyvalues.h"
 #include "store/dataset.h"
 #include "store/sqldialect.h"
 
@@ -46,7 +47,8 @@ bool searchStudents(Dataset& students, const QString& column, const QString& val
     // the column is one of the fixed search columns, never typed text
     students.setStatement(
         QStringLiteral("select * from student where [%1] like ? escape '\\'").arg(column));
-    students.setParameters({likeContaining(value.trimmed())});
+    // control characters count as blanks: a stray NUL must not match every row
+    students.setParameters({likeContaining(trimmedKey(value))});
     return students.open();
 }
 

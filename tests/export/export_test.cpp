@@ -220,12 +220,13 @@ TEST_F(ExportTest, WithoutASpreadsheetProgramOnlyTheMessageIsShown) {
     EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 
-    // A workbook that cannot be written is told the same way.
+    // A workbook that cannot be written says so, distinct from a missing program.
     openSucceeds = true;
     opened.clear();
     options.folder = folder.filePath(QStringLiteral("missing/folder"));
-    EXPECT_EQ(exportGridsToSpreadsheet({grid()}, options), ExportResult::NotShown);
-    EXPECT_EQ(fake.messages.shown.size(), 2);
+    EXPECT_EQ(exportGridsToSpreadsheet({grid()}, options), ExportResult::NotWritten);
+    ASSERT_EQ(fake.messages.shown.size(), 2);
+    EXPECT_TRUE(fake.messages.shown[1].text.startsWith(QStringLiteral("导出失败：")));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(QApplication::overrideCursor());
 }
@@ -248,6 +249,7 @@ TEST_F(ExportTest, CallersHelperTellsThePanelOrExportsThroughTheDesktopOpener) {
     QString panel;
     const auto showPanelText = [&](const QString& text) { panel = text; };
     const Services services = fake.services();
+    fake.time.fixedNow = QDateTime(QDate(2026, 12, 15), QTime(8, 30, 5));
 
     exportGridToExcel(exportGridOf(view), services, nullptr, showPanelText);
     EXPECT_EQ(panel, QStringLiteral("用户您好：当前没有数据记录可供输出"));
@@ -264,6 +266,12 @@ TEST_F(ExportTest, CallersHelperTellsThePanelOrExportsThroughTheDesktopOpener) {
     EXPECT_TRUE(panel.isEmpty());
     ASSERT_EQ(fake.desktop.opened.size(), 1);
     EXPECT_EQ(readWorkbook(fake.desktop.opened[0].toLocalFile()).rows.size(), 3);
+    // kept under the user's documents, in a folder named after the window and the time
+    const QFileInfo written(fake.desktop.opened[0].toLocalFile());
+    EXPECT_EQ(written.dir().dirName(),
+              QStringLiteral("导出 ") +
+                  fake.time.now().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")));
+    EXPECT_EQ(QFileInfo(written.path()).path(), fake.desktop.documentsFolder());
     // The grid follows the dataset to its last record.
     EXPECT_EQ(students.recNo(), 1);
     EXPECT_EQ(view.currentIndex().row(), 1);

@@ -80,10 +80,27 @@ TEST(AccountRules, RefusedInputIsNotStored) {
          {},
          QStringLiteral("新密码前后输入不一致，请重新输入！"),
          Dataset::State::Insert},
-        {"empty password declined",
+        {"taken name in other letters",
+         {QStringLiteral("x"), QStringLiteral("ADMIN"), {}, {}, false},
+         {},
+         taken,
+         Dataset::State::Browse},
+        {"login name of blanks",
+         {QStringLiteral("x"), QStringLiteral("   "), QStringLiteral("1"), QStringLiteral("1"),
+          false},
+         {},
+         empty,
+         Dataset::State::Insert},
+        {"empty password",
          {QStringLiteral("x"), QStringLiteral("a"), {}, {}, false},
-         {QMessageBox::No},
-         QStringLiteral("您确定密码设置为空吗？ "),
+         {},
+         QStringLiteral("密码不能为空！"),
+         Dataset::State::Insert},
+        {"password the digest cannot hold",
+         {QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("😀😀😀"), QStringLiteral("😀😀😀"),
+          false},
+         {},
+         QStringLiteral("密码中含有无法保存的字符，请换用其他字符！"),
          Dataset::State::Insert},
     };
     for (const Case& c : cases) {
@@ -97,23 +114,21 @@ TEST(AccountRules, RefusedInputIsNotStored) {
     }
 }
 
-TEST(AccountRules, EditingStoresTheConfirmedPasswordAndAllowsATakenName) {
+TEST(AccountRules, EditingStoresTheConfirmedPasswordButNeverATakenName) {
     Accounts f;
     f.addAccount(1, QStringLiteral("guest"), QStringLiteral("old"), false);
     ASSERT_TRUE(f.users.locate(QStringLiteral("username"), QStringLiteral("guest")));
-    f.fakes.messages.answers.enqueue(QMessageBox::Yes); // empty password: yes
-    AccountInput input = f.input(QStringLiteral("admin"), {});
-    EXPECT_TRUE(f.rules.store(input));
-    EXPECT_EQ(f.fakes.messages.texts(), (QStringList{QStringLiteral("您确定密码设置为空吗？ "),
-                                                     QStringLiteral("用户修改成功！")}));
-    EXPECT_EQ(f.fakes.messages.shown[0].icon, QMessageBox::Information);
+    EXPECT_FALSE(f.rules.store(f.input(QStringLiteral("Admin"), QStringLiteral("new"))));
+    EXPECT_EQ(f.fakes.messages.texts(),
+              QStringList{QStringLiteral("对不起，用户登录名不能重复！   ")});
+    EXPECT_EQ(f.users.state(), Dataset::State::Edit) << "the input stays for another try";
+    f.fakes.messages.shown.clear();
+    EXPECT_TRUE(f.rules.store(f.input(QStringLiteral(" guest2 "), QStringLiteral("new"))));
+    EXPECT_EQ(f.fakes.messages.texts(), QStringList{QStringLiteral("用户修改成功！")});
     const SqlResult r =
-        f.dm->database().exec(QStringLiteral("select password from [user] where id=1"));
-    EXPECT_EQ(r.rows.value(0).value(0).toString(), passwordDigest({}));
-    EXPECT_EQ(f.dm->database()
-                  .exec(QStringLiteral("select id from [user] where username='admin'"))
-                  .rows.size(),
-              2);
+        f.dm->database().exec(QStringLiteral("select username, password from [user] where id=1"));
+    EXPECT_EQ(r.rows.value(0).value(0).toString(), QStringLiteral("guest2"));
+    EXPECT_EQ(r.rows.value(0).value(1).toString(), passwordDigest(QStringLiteral("new")));
 }
 
 TEST(AccountRules, AccountZeroStaysAndOthersGoAfterTheQuestion) {
@@ -172,4 +187,46 @@ TEST(UserAccountsWindow, AddsAnAccountFromTheDetails) {
     EXPECT_TRUE(window.passwordBox()->text().isEmpty());
     EXPECT_EQ(f.stored(QStringLiteral("li"), QStringLiteral("isadmin")).toInt(), 1);
     EXPECT_EQ(f.users.recordCount(), 2);
+}
+
+TEST(UserAccountsWindow, ANewAccountLeftBehindIsDroppedWhenEmptyAndCheckedWhenHalfFilled) {
+    Accounts f;
+    f.session.isAdmin = true;
+    f.addAccount(1, QStringLiteral("guest"), QStringLiteral("pw"), false);
+    ASSERT_TRUE(f.users.refresh());
+    AccountsWindow window(f.context);
+    window.show();
+
+    // nobody filled it in: moving away leaves no blank account
+    window.button(QStringLiteral("新增"))->click();
+    EXPECT_TRUE(f.users.moveTo(0));
+    EXPECT_EQ(f.accountCount(), 2);
+    EXPECT_TRUE(f.fakes.messages.shown.isEmpty());
+
+    // half filled: the account rules decide, and the move waits for them
+    window.button(QStringLiteral("新增"))->click();
+    window.realNameBox()->setText(QStringLiteral("王老师"));
+    EXPECT_FALSE(f.users.moveTo(0));
+    EXPECT_EQ(f.fakes.messages.texts(),
+              QStringList{QStringLiteral("对不起，登录名和用户名称不能为空！   ")});
+    EXPECT_EQ(f.users.state(), Dataset::State::Insert);
+    EXPECT_EQ(f.accountCount(), 2);
+
+    // closing with a refused account keeps the window; an emptied one closes
+    window.reject();
+    EXPECT_TRUE(window.isVisible());
+    window.realNameBox()->clear();
+    window.reject();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(f.accountCount(), 2);
+}
+
+TEST(AccountRules, ARowWithoutANumberCanBeDeleted) {
+    Accounts f;
+    f.dm->database().exec(QStringLiteral("insert into [user] (username) values ('')"));
+    ASSERT_TRUE(f.users.refresh());
+    ASSERT_TRUE(f.users.locate(QStringLiteral("username"), QString()));
+    f.fakes.messages.answers << QMessageBox::Yes;
+    EXPECT_TRUE(f.rules.remove());
+    EXPECT_EQ(f.accountCount(), 1);
 }

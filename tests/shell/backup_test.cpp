@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace zlv;
@@ -68,6 +70,30 @@ TEST(Backup, NeedsTheBakFolderAndNeverCreatesIt) {
                              backupFileName(f.dm->programFolder(), kMoment), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(f.home.path(QStringLiteral("bak"))));
+}
+
+TEST(Backup, GivesUpWhileAnotherProgramKeepsTheDatabaseLocked) {
+    test::TempHome home;
+    {
+        // another program holding the database for itself
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(home.databaseFile());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("pragma locking_mode = exclusive")));
+        ASSERT_TRUE(q.exec(QStringLiteral("begin exclusive")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into nation (pid, nation) values (9, 'x')")));
+        QString error;
+        const QString target = backupFileName(home.folder(), kMoment);
+        EXPECT_FALSE(writeBackup(home.databaseFile(), target, &error, 300));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("数据库一直被其他程序占用")))
+            << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_TRUE(backupFolder(home).isEmpty()) << "no partial file is left";
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
 }
 
 TEST(BackupCommand, AsksFirstAndSaysHowItWent) {

@@ -31,10 +31,13 @@ TEST(CloseHandling, FollowsTheCloseOptionComparedExactly) {
             f.dm->settings().writeString(QStringLiteral("onclose"), QStringLiteral("option"),
                                          *c.option);
         int asked = 0;
-        const bool ends = runCloseHandling(*f.dm, f.fakes.time, [&] {
-            ++asked;
-            return c.answer.value_or(ExitChoice::Cancel);
-        });
+        const bool ends = runCloseHandling(
+            *f.dm, f.fakes.time,
+            [&] {
+                ++asked;
+                return c.answer.value_or(ExitChoice::Cancel);
+            },
+            [](const QString&) { return false; });
         EXPECT_EQ(ends, c.ends) << c.name;
         EXPECT_EQ(asked, c.answer ? 1 : 0) << c.name;
         const QStringList backups = QDir(f.home.path(QStringLiteral("bak"))).entryList(QDir::Files);
@@ -44,13 +47,25 @@ TEST(CloseHandling, FollowsTheCloseOptionComparedExactly) {
     }
 }
 
-TEST(CloseHandling, BackupWithoutTheFolderStillEnds) {
-    test::ShellFixture f;
-    f.dm->settings().writeString(QStringLiteral("onclose"), QStringLiteral("option"),
-                                 QStringLiteral("backup"));
-    ASSERT_TRUE(QDir(f.home.path(QStringLiteral("bak"))).removeRecursively());
-    EXPECT_TRUE(runCloseHandling(*f.dm, f.fakes.time, [] { return ExitChoice::Cancel; }));
-    EXPECT_FALSE(QDir(f.home.path(QStringLiteral("bak"))).exists());
+TEST(CloseHandling, AFailedBackupIsToldAndTheUserDecidesWhetherToEnd) {
+    for (const bool endAnyway : {true, false}) {
+        test::ShellFixture f;
+        f.dm->settings().writeString(QStringLiteral("onclose"), QStringLiteral("option"),
+                                     QStringLiteral("backup"));
+        ASSERT_TRUE(QDir(f.home.path(QStringLiteral("bak"))).removeRecursively());
+        QStringList told;
+        EXPECT_EQ(runCloseHandling(
+                      *f.dm, f.fakes.time, [] { return ExitChoice::Cancel; },
+                      [&](const QString& error) {
+                          told << error;
+                          return endAnyway;
+                      }),
+                  endAnyway);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("备份文件夹不存在：")))
+            << told[0].toStdString();
+        EXPECT_FALSE(QDir(f.home.path(QStringLiteral("bak"))).exists()); // never created
+    }
 }
 
 TEST(ExitChoiceWindow, EachButtonGivesItsChoice) {

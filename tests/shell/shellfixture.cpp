@@ -25,7 +25,8 @@ void ShellFixture::addAccount(int id, const QString& loginName, const QString& p
         QStringLiteral("insert into [user] (id, username, realname, password, isadmin) "
                        "values (?, ?, ?, ?, ?)"),
         {id, loginName, loginName, passwordDigest(password), isAdmin});
-    dm->accounts.users->refresh();
+    if (!dm->accounts.users->refresh())
+        qFatal("cannot reload the accounts: %s", qPrintable(dm->accounts.users->lastError()));
 }
 
 int ShellFixture::accountCount() {

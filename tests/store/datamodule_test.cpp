@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace zlv;
 
@@ -16,6 +19,11 @@ namespace {
 
 const QString kDatabaseDamaged =
     QStringLiteral("对不起，打开数据库出错，请检查数据库文件是否已被破坏！  ");
+
+QByteArray readAll(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -26,9 +34,15 @@ TEST(DataModule, DatabaseLocationFollowsTheSettingsFile) {
     dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
                               QStringLiteral("/srv/k.zvd"));
     EXPECT_EQ(dm.databaseFileName(), QStringLiteral("/srv/k.zvd"));
+    // relative names, with either separator, are inside the program folder, never the working
+    // folder
+    for (const QString& relative : {QStringLiteral("data\\k.zvd"), QStringLiteral("data/k.zvd")}) {
+        dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"), relative);
+        EXPECT_EQ(dm.databaseFileName(), home.path(QStringLiteral("data/k.zvd")));
+    }
     dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
-                              QStringLiteral("data\\k.zvd"));
-    EXPECT_EQ(dm.databaseFileName(), QStringLiteral("data/k.zvd")); // relative names stay relative
+                              QStringLiteral("data\\"));
+    EXPECT_EQ(dm.databaseFileName(), home.path(QStringLiteral("data/kindergarten.zvd")));
     dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
                               home.path(QStringLiteral("data")) + QStringLiteral("\\"));
     EXPECT_EQ(dm.databaseFileName(), home.path(QStringLiteral("data/kindergarten.zvd")));
@@ -81,27 +95,47 @@ TEST(DataModule, MissingColumnOfADeclaredDatasetFailsItsOpening) {
     EXPECT_TRUE(dm.lists.classDuties->lastError().contains(QStringLiteral("data")));
 }
 
-TEST(DataModule, UnreadableDatabaseShowsM1AndCreatesNothing) {
+TEST(DataModule, UnreadableDatabaseSaysWhichFileAndWhyAndChangesNothing) {
     const struct {
         const char* name;
-        bool foreignFile;
-    } cases[] = {{"missing file named by dbpath", false}, {"file that is not a database", true}};
+        std::optional<QByteArray> content; // empty: no file
+        const char* cause;
+    } cases[] = {
+        {"missing file named by dbpath", {}, "找不到数据库文件"},
+        {"file that is not a database", QByteArray("not a database at all"), ""},
+        {"empty file", QByteArray(), "文件是空的"},
+        {"database of another program", QByteArray("sqlite"), "不是本系统的数据库文件"},
+    };
     for (const auto& c : cases) {
         test::TempHome home(false);
         const QString file = home.path(QStringLiteral("data/other.zvd"));
-        if (c.foreignFile)
-            home.writeFile(QStringLiteral("data/other.zvd"), "not a database at all");
+        if (c.content && *c.content == "sqlite") {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "foreign");
+            other.setDatabaseName(file);
+            ASSERT_TRUE(other.open());
+            QSqlQuery(other).exec(QStringLiteral("create table t (x)"));
+            other.close();
+        } else if (c.content) {
+            home.writeFile(QStringLiteral("data/other.zvd"), *c.content);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+        const QByteArray before = readAll(file);
         DataModule dm(home.folder());
         dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"), file);
         test::FakeServices fakes;
         Services services = fakes.services();
         EXPECT_FALSE(startDataModule(dm, services)) << c.name;
         ASSERT_EQ(fakes.messages.shown.size(), 1) << c.name;
-        EXPECT_EQ(fakes.messages.shown[0].text, kDatabaseDamaged);
+        const QString text = fakes.messages.shown[0].text;
+        EXPECT_TRUE(text.startsWith(kDatabaseDamaged + QStringLiteral("\r\r文件：") +
+                                    QDir::toNativeSeparators(file) + QStringLiteral("\r原因：")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.cause))) << text.toStdString();
         EXPECT_EQ(fakes.messages.shown[0].caption, QStringLiteral("提示信息"));
         EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Warning);
         EXPECT_EQ(fakes.modals.titles.size(), 0) << "no first-start dialog for a named file";
-        EXPECT_EQ(QFileInfo::exists(file), c.foreignFile) << c.name;
+        EXPECT_EQ(QFileInfo::exists(file), c.content.has_value()) << c.name;
+        EXPECT_EQ(readAll(file), before) << c.name << ": left untouched";
         for (Dataset* ds : dm.datasets())
             EXPECT_FALSE(ds->isActive());
     }

@@ -218,12 +218,12 @@ TEST_F(DatasetTest, ModelFollowsTheDatasetUnderTheModelTester) {
     ASSERT_TRUE(model.setData(model.index(1, 1), QStringLiteral("new"), Qt::EditRole));
     ASSERT_TRUE(dm.students.records->post());
     EXPECT_EQ(model.index(1, 1).data().toString(), QStringLiteral("new"));
-    dm.students.records->append();
+    ASSERT_TRUE(dm.students.records->append());
     EXPECT_EQ(model.rowCount(), 4);
     dm.students.records->cancel();
     model.sort(1, Qt::DescendingOrder);
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("new"));
-    dm.students.records->deleteRecord();
+    ASSERT_TRUE(dm.students.records->deleteRecord());
     dm.students.records->close();
     EXPECT_EQ(model.rowCount(), 0);
 }

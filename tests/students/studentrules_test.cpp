@@ -189,6 +189,45 @@ TEST_F(StudentRulesTest, PressedKeyBoxesAreTestedAgainstOtherStudents) {
     EXPECT_FALSE(window.studentKeys.anyBefore());
 }
 
+TEST_F(StudentRulesTest, EveryStoreOfAnEditIsCheckedForTakenNumbersIgnoringCase) {
+    addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("200002"),
+               QStringLiteral("0000000002"));
+    ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"),
+                              QStringLiteral("0000000001"), QStringLiteral("100001")));
+    // first edit of the box in this visit: pressed while holding its value, stored
+    window.studentKeys.stuid.pressed(QStringLiteral("S1"));
+    ASSERT_TRUE(dm.students.records->edit());
+    dm.students.records->setValue(QStringLiteral("stuid"), QStringLiteral("S3"));
+    window.studentKeys.stuid.changed(QStringLiteral("S3"));
+    ASSERT_TRUE(dm.students.records->post());
+    struct Case {
+        QString field, typed, message;
+    };
+    const QList<Case> cases{
+        // a second edit of the same box has no before value, yet is checked
+        {QStringLiteral("stuid"), QStringLiteral("S2"), kDuplicateStudentNumber},
+        {QStringLiteral("stuid"), QStringLiteral("s2"), kDuplicateStudentNumber},
+        {QStringLiteral("per_id"), QStringLiteral("0000000002"), kDuplicateCardId},
+        {QStringLiteral("per_card"), QStringLiteral(" 200002 "), kDuplicateCardNumber},
+    };
+    for (const Case& c : cases) {
+        fake.messages.shown.clear();
+        ASSERT_TRUE(dm.students.records->edit());
+        dm.students.records->setValue(c.field, c.typed);
+        EXPECT_FALSE(dm.students.records->post()) << c.typed.toStdString();
+        ASSERT_EQ(fake.messages.shown.size(), 1);
+        EXPECT_EQ(fake.messages.shown[0].text, c.message);
+        dm.students.records->cancel();
+    }
+    EXPECT_EQ(rows(QStringLiteral("select stuid from student order by stuid")),
+              (QStringList{QStringLiteral("S2"), QStringLiteral("S3")}));
+    EXPECT_EQ(rows(QStringLiteral("select stuid from tmp")), QStringList{QStringLiteral("S3")});
+    // its own numbers are no obstacle
+    ASSERT_TRUE(dm.students.records->edit());
+    dm.students.records->setValue(QStringLiteral("name"), QStringLiteral("丁"));
+    EXPECT_TRUE(dm.students.records->post());
+}
+
 TEST_F(StudentRulesTest, ANewStudentNumberMovesTheRegisterRowFoundByTheOldNumber) {
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1")));

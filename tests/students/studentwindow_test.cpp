@@ -114,14 +114,18 @@ TEST_F(StudentWindowTest, SearchMatchesTypedTextLiterallyAndCounts) {
         QString entry, value;
         int found;
     };
-    const QList<Case> cases{{QStringLiteral("按性别"), QStringLiteral("女"), 1},
-                            {QStringLiteral("按家长工作单位"), QStringLiteral("50%"), 1},
-                            {QStringLiteral("按家长工作单位"), QStringLiteral("_'s"), 1},
-                            {QStringLiteral("按家长工作单位"), QStringLiteral(" 50 "), 2},
-                            {QStringLiteral("按姓名"), QStringLiteral("丙"), 0},
-                            // an empty value finds every student whose column holds a value
-                            {QStringLiteral("按性别"), QString(), 1},
-                            {QStringLiteral("按奖励情况"), QString(), 0}};
+    const QList<Case> cases{
+        {QStringLiteral("按性别"), QStringLiteral("女"), 1},
+        {QStringLiteral("按家长工作单位"), QStringLiteral("50%"), 1},
+        {QStringLiteral("按家长工作单位"), QStringLiteral("_'s"), 1},
+        {QStringLiteral("按家长工作单位"), QStringLiteral(" 50 "), 2},
+        // control characters are trimmed like blanks
+        {QStringLiteral("按姓名"), QChar(u'\x01') + QStringLiteral("丙") + QChar(0), 0},
+        {QStringLiteral("按性别"), QChar(0) + QStringLiteral("女\t"), 1},
+        {QStringLiteral("按姓名"), QStringLiteral("丙"), 0},
+        // an empty value finds every student whose column holds a value
+        {QStringLiteral("按性别"), QString(), 1},
+        {QStringLiteral("按奖励情况"), QString(), 0}};
     for (const Case& c : cases) {
         searchFor(*w, c.entry, c.value);
         EXPECT_TRUE(w->searchValueBox->isEnabled());

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QQueue>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
 
@@ -54,9 +55,11 @@ public:
 class FakeDesktopService final : public DesktopService {
 public:
     bool open(const QUrl& address) override;
+    QString documentsFolder() const override { return documents.path(); }
 
     QList<QUrl> opened;
     bool accepts = true;
+    QTemporaryDir documents;
 };
 
 // A complete set of scripted services.

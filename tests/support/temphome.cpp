@@ -12,8 +12,12 @@ TempHome::TempHome(bool withDatabase) {
     QDir root(m_dir.path());
     for (const char* sub : {"data", "text", "htm", "bak"})
         root.mkpath(QString::fromLatin1(sub));
-    if (withDatabase)
-        Database::create(databaseFile(), QStringLiteral("admin"), QStringLiteral("secret"));
+    if (withDatabase) {
+        const QString error =
+            Database::create(databaseFile(), QStringLiteral("admin"), QStringLiteral("secret"));
+        if (!error.isEmpty())
+            qFatal("cannot create the test database: %s", qPrintable(error));
+    }
 }
 
 void TempHome::writeFile(const QString& storedName, const QByteArray& bytes) const {
