@@ -57,6 +57,62 @@ OperationTexts OperationTexts::attendance() {
     return {QStringLiteral("考勤设备"), QStringLiteral("NO READ!")};
 }
 
+// Where a read over the serial line and one over TCP differ: how long they wait, how they take
+// the count and the dump, and the texts of their failures. Everything else of a read is shared.
+struct TerminalOperations::ReadRoute {
+    Transport transport;
+    int countWait;
+    int countCharacters;       // awaited before the count is read
+    bool countTakesWholeReply; // TCP: the reply as it came; serial: the five digits
+    QString countFailed;       // message box, caption "ZLV "
+    QString countEmpty;        // message box, caption "ZLV"
+    bool clearsBeforePrepare;  // the serial buffer is not emptied before "a"
+    QString prepareSilent;     // status texts
+    QString prepareRefused;
+    int pauseBeforeDump;     // TCP: the dump is awaited only after this pause
+    int dumpBegunCharacters; // awaited before the dump counts as begun
+    int pauseAfterDumpBegun; // serial
+    bool wholeDumpFirst;     // TCP: the whole dump is there before a block is processed
+    QString dumpMissing;
+    bool emptyDumpHasEndMark; // serial: "0000000000" is followed by "E"
+
+    static ReadRoute serial() {
+        return {Transport::Serial,
+                kReplyWait,
+                terminal::kSerialCountDigits,
+                false,
+                QStringLiteral("读取数据失败"),
+                QStringLiteral("没有数据记录"),
+                false,
+                kReadFailed,
+                kReadFailed,
+                0,
+                terminal::kBlockSize,
+                kSerialDumpPause,
+                false,
+                kReadFailed,
+                true};
+    }
+
+    static ReadRoute tcp(const OperationTexts& texts) {
+        return {Transport::Tcp,
+                kSocketCountWait,
+                3,
+                true,
+                QStringLiteral("读取数据总数失败,请重新尝试。"),
+                QStringLiteral("读取成功，") + texts.device + QStringLiteral("数据记录条数为空"),
+                true,
+                QStringLiteral("用户您好：读取数据点失败,请确认设备是否连接正常"),
+                QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常。"),
+                kSocketDumpPause,
+                1,
+                0,
+                true,
+                QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常！"),
+                false};
+    }
+};
+
 // Marks the operations busy for the lifetime of one operation, on every way it ends.
 class TerminalOperations::BusyGuard {
 public:
@@ -265,51 +321,35 @@ void TerminalOperations::receive() {
     if (m_busy)
         return;
     BusyGuard guard(*this);
-    if (m_settings().transport == Transport::Serial) {
-        if (!readSerialRecords())
+    const Transport transport = m_settings().transport;
+    if (transport == Transport::Serial) {
+        if (!ensureSerialOpen(QStringLiteral("open com failed")))
             return;
-    } else {
+    } else if (!m_link.isConnected()) {
+        runTest();
         if (!m_link.isConnected()) {
-            runTest();
-            if (!m_link.isConnected()) {
-                status(kSocketFailed);
-                return;
-            }
-        }
-        if (!readSocketRecords())
+            status(kSocketFailed);
             return;
+        }
     }
+    if (!readRecords(transport == Transport::Serial ? ReadRoute::serial()
+                                                    : ReadRoute::tcp(m_texts)))
+        return;
     removeRepeatedSwipes(m_context.dm.database(), m_table); // a failure leaves the table as it was
     m_listing.close();
     if (!m_listing.open())
         m_context.services.messages.error(m_owner, m_listing.lastError());
 }
 
-std::optional<int> TerminalOperations::readSerialCount(int terminal) {
-    m_link.clearReceived(Transport::Serial);
-    sendCommand(Transport::Serial, terminal, terminal::kCount);
-    if (!m_link.waitUntil(kReplyWait, [this] {
-            return m_link.received(Transport::Serial).size() >= terminal::kSerialCountDigits;
-        }))
+std::optional<int> TerminalOperations::readCount(const ReadRoute& route, int terminal) {
+    const Transport transport = route.transport;
+    const QByteArray& reply = m_link.received(transport);
+    m_link.clearReceived(transport);
+    sendCommand(transport, terminal, terminal::kCount);
+    if (!m_link.waitUntil(route.countWait, [&] { return reply.size() >= route.countCharacters; }))
         return std::nullopt;
-    return terminal::parseCount(m_link.take(Transport::Serial, terminal::kSerialCountDigits));
-}
-
-std::optional<int> TerminalOperations::readSocketCount(int terminal) {
-    m_link.clearReceived(Transport::Tcp);
-    sendCommand(Transport::Tcp, terminal, terminal::kCount);
-    if (!m_link.waitUntil(kSocketCountWait,
-                          [this] { return m_link.received(Transport::Tcp).size() >= 3; }))
-        return std::nullopt;
-    return terminal::parseCount(
-        m_link.take(Transport::Tcp, m_link.received(Transport::Tcp).size()));
-}
-
-void TerminalOperations::storeBlocks(SwipeWriter& writer, DumpDecoder& decoder,
-                                     const QByteArray& blocks) {
-    for (qsizetype at = 0; at < blocks.size(); at += terminal::kBlockSize)
-        if (const auto swipe = decoder.take(blocks.mid(at, terminal::kBlockSize)))
-            writer.add(*swipe);
+    return terminal::parseCount(m_link.take(
+        transport, route.countTakesWholeReply ? int(reply.size()) : route.countCharacters));
 }
 
 bool TerminalOperations::confirmRead() {
@@ -321,150 +361,113 @@ bool TerminalOperations::confirmRead() {
     return false;
 }
 
-bool TerminalOperations::readSerialRecords() {
-    if (!ensureSerialOpen(QStringLiteral("open com failed")))
+bool TerminalOperations::prepareDump(const ReadRoute& route, int terminal) {
+    const Transport transport = route.transport;
+    const QByteArray& reply = m_link.received(transport);
+    if (route.clearsBeforePrepare)
+        m_link.clearReceived(transport);
+    sendCommand(transport, terminal, terminal::kPrepareDump);
+    if (!m_link.waitUntil(kReplyWait, [&] { return !reply.isEmpty(); })) {
+        status(route.prepareSilent);
         return false;
+    }
+    if (m_link.take(transport, 1) != QByteArray(1, terminal::kPrepareReply)) {
+        status(route.prepareRefused);
+        return false;
+    }
+    status(kReadSucceeded);
+    return true;
+}
+
+bool TerminalOperations::startDump(const ReadRoute& route, int terminal, int count) {
+    const Transport transport = route.transport;
+    const QByteArray& dump = m_link.received(transport);
+    m_link.clearReceived(transport);
+    sendCommand(transport, terminal, terminal::kSendDump);
+    if (route.pauseBeforeDump > 0)
+        m_link.pause(route.pauseBeforeDump);
+    const bool begun =
+        m_link.waitUntil(kReplyWait, [&] { return dump.size() >= route.dumpBegunCharacters; });
+    if (begun && route.pauseAfterDumpBegun > 0)
+        m_link.pause(route.pauseAfterDumpBegun);
+    // the terminal sends more than the counted blocks (an end mark at least)
+    const qsizetype whole = qsizetype(count) * terminal::kBlockSize + 1;
+    if (begun && route.wholeDumpFirst) {
+        // every arrival adds to the dump until it is long enough or the terminal falls silent
+        const auto shown = connect(&m_link, &TerminalLink::arrived, this, [&] {
+            Q_EMIT progress(int(std::min<qsizetype>(dump.size() / terminal::kBlockSize, count)),
+                            count);
+        });
+        m_link.waitForBytes(transport, int(whole), kReplyWait, true);
+        disconnect(shown);
+    }
+    if (dump.size() < terminal::kBlockSize) {
+        status(route.dumpMissing);
+        return false;
+    }
+    if (route.wholeDumpFirst && dump.size() < whole) {
+        status(QStringLiteral("用户您好：数据读取长度出错,请确认设备是否连接正常"));
+        return false;
+    }
+    return true;
+}
+
+bool TerminalOperations::isEmptyDump(const ReadRoute& route) {
+    const QByteArray& dump = m_link.received(route.transport);
+    if (!dump.startsWith(terminal::kEmptyDumpBlock))
+        return false;
+    if (!route.emptyDumpHasEndMark) {
+        // a block that decodes to nothing; a late arrival still counts
+        QCoreApplication::processEvents();
+        return false;
+    }
+    const qsizetype marked = terminal::kBlockSize + 1;
+    const bool ended = m_link.waitUntil(kReplyWait, [&] { return dump.size() >= marked; }) &&
+                       dump.at(terminal::kBlockSize) == terminal::kEmptyDumpEnd;
+    status(ended ? kReadSucceeded : kReadFailed);
+    return true;
+}
+
+bool TerminalOperations::readRecords(const ReadRoute& route) {
+    const Transport transport = route.transport;
     const auto number = terminalNumber();
     if (!number)
         return false;
     if (!confirmRead())
         return true;
-    const auto announced = readSerialCount(*number);
+    const auto announced = readCount(route, *number);
     if (!announced) {
-        m_context.services.messages.info(m_owner, QStringLiteral("读取数据失败"),
-                                         QStringLiteral("ZLV "));
+        m_context.services.messages.info(m_owner, route.countFailed, QStringLiteral("ZLV "));
         return true;
     }
     if (*announced == 0) {
-        m_context.services.messages.info(m_owner, QStringLiteral("没有数据记录"),
-                                         QStringLiteral("ZLV"));
+        m_context.services.messages.info(m_owner, route.countEmpty, QStringLiteral("ZLV"));
         return true;
     }
     const int count = terminal::blocksToRead(*announced);
-
-    // the buffer is not emptied before this command
-    sendCommand(Transport::Serial, *number, terminal::kPrepareDump);
-    if (!m_link.waitUntil(kReplyWait,
-                          [this] { return !m_link.received(Transport::Serial).isEmpty(); }) ||
-        m_link.take(Transport::Serial, 1) != QByteArray(1, terminal::kPrepareReply)) {
-        status(kReadFailed);
+    if (!prepareDump(route, *number) || !startDump(route, *number, count) || isEmptyDump(route))
         return true;
-    }
-    status(kReadSucceeded);
-
-    m_link.clearReceived(Transport::Serial);
-    sendCommand(Transport::Serial, *number, terminal::kSendDump);
-    if (!m_link.waitUntil(kReplyWait, [this] {
-            return m_link.received(Transport::Serial).size() >= terminal::kBlockSize;
-        })) {
-        status(kReadFailed);
-        return true;
-    }
-    m_link.pause(kSerialDumpPause);
-    QByteArray block = m_link.take(Transport::Serial, terminal::kBlockSize);
-    if (block == terminal::kEmptyDumpBlock) {
-        const bool ended = m_link.waitUntil(kReplyWait, [this] {
-            return !m_link.received(Transport::Serial).isEmpty();
-        }) && m_link.take(Transport::Serial, 1) == QByteArray(1, terminal::kEmptyDumpEnd);
-        status(ended ? kReadSucceeded : kReadFailed);
-        return true;
-    }
 
     SwipeWriter writer(m_context.dm.database(), m_table);
     DumpDecoder decoder(century());
     bool complete = true;
     for (m_blocksRead = 0; m_blocksRead < count;) {
-        storeBlocks(writer, decoder, block);
+        // a terminal slower than the reader: wait for the rest of the block
+        if (!m_link.waitForBytes(transport, terminal::kBlockSize, kReplyWait)) {
+            complete = false;
+            break;
+        }
+        if (const auto swipe = decoder.take(m_link.take(transport, terminal::kBlockSize)))
+            writer.add(*swipe);
         ++m_blocksRead;
         if (m_blocksRead % kEventsEveryBlocks == 0 || m_blocksRead == count) {
             Q_EMIT progress(m_blocksRead, count);
             QCoreApplication::processEvents();
         }
-        if (m_blocksRead == count)
-            break;
-        // a terminal slower than the reader: wait for the rest of the next block
-        if (!m_link.waitForBytes(Transport::Serial, terminal::kBlockSize, kReplyWait)) {
-            complete = false;
-            break;
-        }
-        block = m_link.take(Transport::Serial, terminal::kBlockSize);
     }
     writer.commit();
     if (!complete)
         status(kReadFailed);
-    return true;
-}
-
-bool TerminalOperations::readSocketRecords() {
-    const auto number = terminalNumber();
-    if (!number)
-        return false;
-    if (!confirmRead())
-        return true;
-    const auto announced = readSocketCount(*number);
-    if (!announced) {
-        m_context.services.messages.info(m_owner, QStringLiteral("读取数据总数失败,请重新尝试。"),
-                                         QStringLiteral("ZLV "));
-        return true;
-    }
-    if (*announced == 0) {
-        m_context.services.messages.info(m_owner,
-                                         QStringLiteral("读取成功，") + m_texts.device +
-                                             QStringLiteral("数据记录条数为空"),
-                                         QStringLiteral("ZLV"));
-        return true;
-    }
-    const int count = terminal::blocksToRead(*announced);
-    const QByteArray& reply = m_link.received(Transport::Tcp);
-
-    m_link.clearReceived(Transport::Tcp);
-    sendCommand(Transport::Tcp, *number, terminal::kPrepareDump);
-    if (!m_link.waitUntil(kReplyWait, [&] { return !reply.isEmpty(); })) {
-        status(QStringLiteral("用户您好：读取数据点失败,请确认设备是否连接正常"));
-        return true;
-    }
-    if (reply.front() != terminal::kPrepareReply) {
-        status(QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常。"));
-        return true;
-    }
-    status(kReadSucceeded);
-
-    m_link.clearReceived(Transport::Tcp);
-    sendCommand(Transport::Tcp, *number, terminal::kSendDump);
-    m_link.pause(kSocketDumpPause);
-    const qsizetype needed = qsizetype(count) * terminal::kBlockSize + 1;
-    {
-        // every arrival adds to the dump until it is long enough or the terminal falls silent
-        const auto shown = connect(&m_link, &TerminalLink::arrived, this, [&] {
-            Q_EMIT progress(int(std::min<qsizetype>(reply.size() / terminal::kBlockSize, count)),
-                            count);
-        });
-        if (m_link.waitUntil(kReplyWait, [&] { return !reply.isEmpty(); }))
-            m_link.waitForBytes(Transport::Tcp, int(needed), kReplyWait, true);
-        disconnect(shown);
-    }
-    if (reply.size() < terminal::kBlockSize) {
-        status(QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常！"));
-        return true;
-    }
-    if (reply.size() < needed) {
-        status(QStringLiteral("用户您好：数据读取长度出错,请确认设备是否连接正常"));
-        return true;
-    }
-
-    const QByteArray dump = m_link.take(Transport::Tcp, count * terminal::kBlockSize);
-    SwipeWriter writer(m_context.dm.database(), m_table);
-    DumpDecoder decoder(century());
-    for (m_blocksRead = 0; m_blocksRead < count;) {
-        storeBlocks(writer, decoder,
-                    dump.mid(qsizetype(m_blocksRead) * terminal::kBlockSize, terminal::kBlockSize));
-        ++m_blocksRead;
-        if (m_blocksRead % kEventsEveryBlocks == 0 || m_blocksRead == count) {
-            Q_EMIT progress(m_blocksRead, count);
-            QCoreApplication::processEvents();
-        }
-    }
-    writer.commit();
     return true;
 }
 

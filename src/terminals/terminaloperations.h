@@ -71,12 +71,14 @@ private:
     void message(const QString& text);
     QString hostPortText() const;
 
-    std::optional<int> readSerialCount(int terminal);
-    std::optional<int> readSocketCount(int terminal);
-    bool confirmRead();       // the user agreed to read; false after the "declined" text
-    bool readSerialRecords(); // false when the port or the terminal number failed
-    bool readSocketRecords(); // false when the terminal number is not one
-    void storeBlocks(SwipeWriter& writer, DumpDecoder& decoder, const QByteArray& blocks);
+    // A read is one routine over both transports; ReadRoute holds where they differ.
+    struct ReadRoute;
+    bool readRecords(const ReadRoute& route); // false when the terminal number is not one
+    std::optional<int> readCount(const ReadRoute& route, int terminal);
+    bool confirmRead(); // the user agreed to read; false after the "declined" text
+    bool prepareDump(const ReadRoute& route, int terminal);
+    bool startDump(const ReadRoute& route, int terminal, int count);
+    bool isEmptyDump(const ReadRoute& route); // the dump says the terminal holds nothing
     int century() const;
 
     void sendCommand(TerminalLink::Transport transport, int terminal, char letter);
