@@ -22,15 +22,20 @@ constexpr int kClockSetPause = 3000;
 constexpr int kSerialDumpPause = 2000;
 constexpr int kSocketDumpPause = 5000;
 constexpr int kEventsEveryBlocks = 50;
+// A count reply shorter than five digits is taken once the line has been quiet this long.
+constexpr int kCountQuietGap = 1000;
+// After the counted blocks, what else arrives until the line is this quiet was not read.
+constexpr int kSurplusQuietGap = 300;
+constexpr int kSurplusLimit = terminal::kMaxBlocks * terminal::kBlockSize;
 
 const QString kSocketFailed =
     QStringLiteral("用户您好：与接送创建Socket失败，请确认连线是否正确，通讯测试是否成功。");
 const QString kReadFailed = QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常");
 const QString kReadSucceeded = QStringLiteral("用户您好：读取数据成功");
 
-QString notAnInteger(const QString& text) {
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
-}
+const QString kTerminalNumberInvalid = QStringLiteral("机器号须为 0–99 的整数");
+const QString kPortInvalid = QStringLiteral("端口号须为 0–65535 的整数");
+const QString kNoticeCaption = QStringLiteral("提示信息");
 
 // The date and time as the system writes them: short date, long time without the zone.
 QString systemDateTime(const QDateTime& moment) {
@@ -63,6 +68,7 @@ struct TerminalOperations::ReadRoute {
     Transport transport;
     int countWait;
     int countCharacters;       // awaited before the count is read
+    int countQuietGap;         // TCP: a count in pieces is awaited up to five digits
     bool countTakesWholeReply; // TCP: the reply as it came; serial: the five digits
     QString countFailed;       // message box, caption "ZLV "
     QString countEmpty;        // message box, caption "ZLV"
@@ -80,6 +86,7 @@ struct TerminalOperations::ReadRoute {
         return {Transport::Serial,
                 kReplyWait,
                 terminal::kSerialCountDigits,
+                0,
                 false,
                 QStringLiteral("读取数据失败"),
                 QStringLiteral("没有数据记录"),
@@ -97,7 +104,8 @@ struct TerminalOperations::ReadRoute {
     static ReadRoute tcp(const OperationTexts& texts) {
         return {Transport::Tcp,
                 kSocketCountWait,
-                3,
+                1,
+                kCountQuietGap,
                 true,
                 QStringLiteral("读取数据总数失败,请重新尝试。"),
                 QStringLiteral("读取成功，") + texts.device + QStringLiteral("数据记录条数为空"),
@@ -157,7 +165,7 @@ std::optional<int> TerminalOperations::terminalNumber() {
     const QString text = m_settings().terminalText;
     const auto number = decimal(text);
     if (!number || !terminal::isFrameableTerminal(*number)) {
-        m_context.services.messages.error(m_owner, notAnInteger(text));
+        m_context.services.messages.warning(m_owner, kTerminalNumberInvalid, kNoticeCaption);
         return std::nullopt;
     }
     return number;
@@ -218,7 +226,7 @@ bool TerminalOperations::runTest() {
     if (!host.isEmpty() && !portText.isEmpty()) {
         const auto port = decimal(portText);
         if (!port || *port < 0 || *port > 65535) {
-            m_context.services.messages.error(m_owner, notAnInteger(portText));
+            m_context.services.messages.warning(m_owner, kPortInvalid, kNoticeCaption);
             return false;
         }
         m_link.connectTo(host, quint16(*port));
@@ -294,12 +302,10 @@ void TerminalOperations::clearTerminal() {
             return;
         }
     }
-    const QString question =
-        QStringLiteral("您确定要删除") + m_texts.device + QStringLiteral("中所有的接送记录吗？");
-    if (!m_context.services.messages.askYesNo(m_owner, question, QStringLiteral("清除操作提示")))
-        return;
     const auto number = terminalNumber();
     if (!number)
+        return;
+    if (!confirmErase())
         return;
     const QString prefix = QStringLiteral("用户您好：") + m_texts.device;
     m_link.clearReceived(transport);
@@ -309,12 +315,29 @@ void TerminalOperations::clearTerminal() {
         return;
     }
     const bool erased = m_link.take(transport, 1) == QByteArray(1, terminal::kEraseReply);
+    if (erased)
+        m_lastRead.reset(); // nothing is left in the terminal that a read missed
     if (transport == Transport::Serial)
         status(prefix +
                (erased ? QStringLiteral("信息删除成功.") : QStringLiteral("信息删除失败.")));
     else
         status(prefix + (erased ? QStringLiteral("信息删除成功。")
                                 : QStringLiteral("信息删除失败，请确认通讯测试是否成功。")));
+}
+
+bool TerminalOperations::confirmErase() {
+    QString question =
+        QStringLiteral("您确定要删除") + m_texts.device + QStringLiteral("中所有的接送记录吗？");
+    QMessageBox::Icon icon = QMessageBox::Question;
+    if (m_lastRead && !m_lastRead->isClean()) {
+        // swipes the last read missed would be lost for good
+        question = QStringLiteral("上次读取的结果：") + m_lastRead->outcome() +
+                   QStringLiteral("。\n清除后，设备中没有读入数据库的记录将无法恢复。\n\n") +
+                   question;
+        icon = QMessageBox::Warning;
+    }
+    return m_context.services.messages.askYesNo(m_owner, question, QStringLiteral("清除操作提示"),
+                                                icon);
 }
 
 void TerminalOperations::receive() {
@@ -332,13 +355,24 @@ void TerminalOperations::receive() {
             return;
         }
     }
-    if (!readRecords(transport == Transport::Serial ? ReadRoute::serial()
-                                                    : ReadRoute::tcp(m_texts)))
+    std::optional<ReadReport> report;
+    if (!readRecords(transport == Transport::Serial ? ReadRoute::serial() : ReadRoute::tcp(m_texts),
+                     report))
         return;
     removeRepeatedSwipes(m_context.dm.database(), m_table); // a failure leaves the table as it was
     m_listing.close();
     if (!m_listing.open())
         m_context.services.messages.error(m_owner, m_listing.lastError());
+    if (report)
+        finishRead(*report);
+}
+
+void TerminalOperations::finishRead(const ReadReport& report) {
+    m_lastRead = report;
+    status(report.statusText()); // over TCP too, after the commands' connection texts
+    // a failed count exchange has said so in its own box
+    if (report.announced && !report.isClean())
+        m_context.services.messages.warning(m_owner, report.statusText(), kNoticeCaption);
 }
 
 std::optional<int> TerminalOperations::readCount(const ReadRoute& route, int terminal) {
@@ -348,6 +382,8 @@ std::optional<int> TerminalOperations::readCount(const ReadRoute& route, int ter
     sendCommand(transport, terminal, terminal::kCount);
     if (!m_link.waitUntil(route.countWait, [&] { return reply.size() >= route.countCharacters; }))
         return std::nullopt;
+    if (route.countQuietGap > 0) // fewer digits will do once the line is quiet
+        m_link.waitForBytes(transport, terminal::kSerialCountDigits, route.countQuietGap, true);
     return terminal::parseCount(m_link.take(
         transport, route.countTakesWholeReply ? int(reply.size()) : route.countCharacters));
 }
@@ -412,7 +448,7 @@ bool TerminalOperations::startDump(const ReadRoute& route, int terminal, int cou
     return true;
 }
 
-bool TerminalOperations::isEmptyDump(const ReadRoute& route) {
+bool TerminalOperations::isEmptyDump(const ReadRoute& route, ReadReport& report) {
     const QByteArray& dump = m_link.received(route.transport);
     if (!dump.startsWith(terminal::kEmptyDumpBlock))
         return false;
@@ -425,10 +461,11 @@ bool TerminalOperations::isEmptyDump(const ReadRoute& route) {
     const bool ended = m_link.waitUntil(kReplyWait, [&] { return dump.size() >= marked; }) &&
                        dump.at(terminal::kBlockSize) == terminal::kEmptyDumpEnd;
     status(ended ? kReadSucceeded : kReadFailed);
+    report.emptyDump = ended;
     return true;
 }
 
-bool TerminalOperations::readRecords(const ReadRoute& route) {
+bool TerminalOperations::readRecords(const ReadRoute& route, std::optional<ReadReport>& report) {
     const Transport transport = route.transport;
     const auto number = terminalNumber();
     if (!number)
@@ -436,6 +473,7 @@ bool TerminalOperations::readRecords(const ReadRoute& route) {
     if (!confirmRead())
         return true;
     const auto announced = readCount(route, *number);
+    report.emplace().announced = announced;
     if (!announced) {
         m_context.services.messages.info(m_owner, route.countFailed, QStringLiteral("ZLV "));
         return true;
@@ -445,7 +483,8 @@ bool TerminalOperations::readRecords(const ReadRoute& route) {
         return true;
     }
     const int count = terminal::blocksToRead(*announced);
-    if (!prepareDump(route, *number) || !startDump(route, *number, count) || isEmptyDump(route))
+    if (!prepareDump(route, *number) || !startDump(route, *number, count) ||
+        isEmptyDump(route, *report))
         return true;
 
     SwipeWriter writer(m_context.dm.database(), m_table);
@@ -465,9 +504,22 @@ bool TerminalOperations::readRecords(const ReadRoute& route) {
             QCoreApplication::processEvents();
         }
     }
-    writer.commit();
-    if (!complete)
+    report->blocksRead = m_blocksRead;
+    report->undecodable = decoder.undecodable();
+    report->stored = writer.written();
+    if (!writer.commit()) {
+        report->stored = 0;
+        m_context.services.messages.error(m_owner, writer.lastError());
+    } else if (!writer.lastError().isEmpty()) {
+        m_context.services.messages.error(m_owner, writer.lastError());
+    }
+    if (!complete) {
         status(kReadFailed);
+        return true;
+    }
+    // an under-counted terminal sends more blocks than it announced
+    m_link.waitForBytes(transport, kSurplusLimit, kSurplusQuietGap, true);
+    report->unread = int(m_link.received(transport).size() / terminal::kBlockSize);
     return true;
 }
 
