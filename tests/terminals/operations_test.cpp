@@ -310,7 +310,7 @@ TEST_P(BothTransports, MisbehavingTerminalsEndOnWhatWasStored) {
         TerminalSimulator::Behaviour behaviour;
         c.misbehave(behaviour);
         simulator.setBehaviour(behaviour);
-        dm.adodb.exec(QStringLiteral("delete from cf"));
+        dm.database().exec(QStringLiteral("delete from cf"));
         statuses.clear();
         fakes.messages.shown.clear();
         operations->receive();
