@@ -83,41 +83,42 @@ struct TerminalOperations::ReadRoute {
     bool emptyDumpHasEndMark; // serial: "0000000000" is followed by "E"
 
     static ReadRoute serial() {
-        return {Transport::Serial,
-                kReplyWait,
-                terminal::kSerialCountDigits,
-                0,
-                false,
-                QStringLiteral("读取数据失败"),
-                QStringLiteral("没有数据记录"),
-                false,
-                kReadFailed,
-                kReadFailed,
-                0,
-                terminal::kBlockSize,
-                kSerialDumpPause,
-                false,
-                kReadFailed,
-                true};
+        return {.transport = Transport::Serial,
+                .countWait = kReplyWait,
+                .countCharacters = terminal::kSerialCountDigits,
+                .countQuietGap = 0,
+                .countTakesWholeReply = false,
+                .countFailed = QStringLiteral("读取数据失败"),
+                .countEmpty = QStringLiteral("没有数据记录"),
+                .clearsBeforePrepare = false,
+                .prepareSilent = kReadFailed,
+                .prepareRefused = kReadFailed,
+                .pauseBeforeDump = 0,
+                .dumpBegunCharacters = terminal::kBlockSize,
+                .pauseAfterDumpBegun = kSerialDumpPause,
+                .wholeDumpFirst = false,
+                .dumpMissing = kReadFailed,
+                .emptyDumpHasEndMark = true};
     }
 
     static ReadRoute tcp(const OperationTexts& texts) {
-        return {Transport::Tcp,
-                kSocketCountWait,
-                1,
-                kCountQuietGap,
-                true,
-                QStringLiteral("读取数据总数失败,请重新尝试。"),
-                QStringLiteral("读取成功，") + texts.device + QStringLiteral("数据记录条数为空"),
-                true,
-                QStringLiteral("用户您好：读取数据点失败,请确认设备是否连接正常"),
-                QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常。"),
-                kSocketDumpPause,
-                1,
-                0,
-                true,
-                QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常！"),
-                false};
+        return {.transport = Transport::Tcp,
+                .countWait = kSocketCountWait,
+                .countCharacters = 1,
+                .countQuietGap = kCountQuietGap,
+                .countTakesWholeReply = true,
+                .countFailed = QStringLiteral("读取数据总数失败,请重新尝试。"),
+                .countEmpty = QStringLiteral("读取成功，") + texts.device +
+                              QStringLiteral("数据记录条数为空"),
+                .clearsBeforePrepare = true,
+                .prepareSilent = QStringLiteral("用户您好：读取数据点失败,请确认设备是否连接正常"),
+                .prepareRefused = QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常。"),
+                .pauseBeforeDump = kSocketDumpPause,
+                .dumpBegunCharacters = 1,
+                .pauseAfterDumpBegun = 0,
+                .wholeDumpFirst = true,
+                .dumpMissing = QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常！"),
+                .emptyDumpHasEndMark = false};
     }
 };
 
