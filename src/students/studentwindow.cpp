@@ -27,6 +27,7 @@
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/dbphoto.h"
+#include "widgets/statuspanel.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -191,7 +192,7 @@ QWidget* StudentWindow::buildTopBar() {
     auto* valueLabel = new QLabel(QStringLiteral("查询内容  "));
     valueLabel->setBuddy(searchValueBox);
     searchValueBox->setAccessibleName(QStringLiteral("查询内容"));
-    searchStatus = new QLabel;
+    searchStatus = new StatusPanel(QStringLiteral("查询结果"));
     searchStatus->setObjectName(QStringLiteral("searchStatus"));
     searchStatus->setFrameShape(QFrame::Panel);
     searchStatus->setFrameShadow(QFrame::Sunken);
@@ -205,7 +206,7 @@ QWidget* StudentWindow::buildTopBar() {
     connect(searchFieldBox, &QComboBox::activated, this, [this] {
         searchValueBox->clear();
         searchValueBox->setEnabled(true);
-        searchStatus->clear();
+        searchStatus->setStatus({});
     });
     connect(searchValueBox, &QComboBox::editTextChanged, this, &StudentWindow::search);
     return bar;
@@ -548,19 +549,19 @@ void StudentWindow::search() {
         return;
     Dataset* stu = m_context.dm.students.records;
     if (!searchStudents(*stu, column, searchValueBox->currentText())) {
-        searchStatus->clear();
+        searchStatus->setStatus({});
         m_context.services.messages.error(this, stu->lastError());
         return;
     }
     sortStudentList();
-    searchStatus->setText(searchCountText(stu->recordCount()));
+    searchStatus->setStatus(searchCountText(stu->recordCount()));
 }
 
 void StudentWindow::showAll() {
     Dataset* stu = m_context.dm.students.records;
     if (!showAllStudents(*stu))
         return;
-    searchStatus->setText(showAllCountText(stu->recordCount()));
+    searchStatus->setStatus(showAllCountText(stu->recordCount()));
 }
 
 void StudentWindow::showPhoto() {
@@ -605,7 +606,7 @@ void StudentWindow::printAllRecords() {
 
 void StudentWindow::exportToSpreadsheet() {
     exportGridToExcel(exportGridOf(*basicPage->exportGrid), m_context.services, this,
-                      [this](const QString& text) { searchStatus->setText(text); });
+                      [this](const QString& text) { searchStatus->setStatus(text); });
 }
 
 void StudentWindow::reject() {

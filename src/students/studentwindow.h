@@ -18,6 +18,7 @@ class DbMemo;
 class DbNavigator;
 class StudentBasicPage;
 class StudentDetailPage;
+class StatusPanel;
 class StudentRules;
 
 // The view the student window opens in, chosen by the main window's two flags.
@@ -54,7 +55,7 @@ public:
     QTabWidget* pages = nullptr;
     QComboBox* searchFieldBox = nullptr;
     QComboBox* searchValueBox = nullptr;
-    QLabel* searchStatus = nullptr;
+    StatusPanel* searchStatus = nullptr; // the search result line
     DbNavigator* navigator = nullptr;
     QStatusBar* statusBar = nullptr;
     DataGrid* studentList = nullptr;

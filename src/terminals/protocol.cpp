@@ -81,13 +81,18 @@ std::optional<int> twoDigits(const QByteArray& block, int position) {
 } // namespace
 
 std::optional<SwipeRecord> DumpDecoder::take(const QByteArray& block) {
-    if (block.size() != terminal::kBlockSize)
-        return std::nullopt;
-    if (block[0] == ':') {
+    if (block.size() == terminal::kBlockSize && block[0] == ':') {
         m_header = Header{QStringLiteral("0") + QLatin1Char(block[1]), block.mid(2, 8)};
         return std::nullopt;
     }
-    if (!m_header)
+    auto swipe = decode(block);
+    if (!swipe && (m_header || block != terminal::kEmptyDumpBlock))
+        ++m_undecodable;
+    return swipe;
+}
+
+std::optional<SwipeRecord> DumpDecoder::decode(const QByteArray& block) {
+    if (block.size() != terminal::kBlockSize || !m_header)
         return std::nullopt;
     const QByteArray& h = m_header->digits;
     const auto year = twoDigits(h, 0);

@@ -59,7 +59,8 @@ struct SwipeRecord {
 
 // Turns dump blocks into swipes: a header block (":" first) sets the terminal, date and hour for
 // the data blocks after it. A data block before any header, a block that is not ten characters
-// or one whose values make no valid date and time gives nothing.
+// or one whose values make no valid date and time gives nothing and is counted as undecodable;
+// a block of ten zeros before any header (the mark of an empty dump) is not.
 class DumpDecoder {
 public:
     // century: the first two digits of the four-digit year when the read started.
@@ -67,8 +68,11 @@ public:
         : m_century(century) {}
 
     std::optional<SwipeRecord> take(const QByteArray& block);
+    int undecodable() const { return m_undecodable; }
 
 private:
+    std::optional<SwipeRecord> decode(const QByteArray& block);
+
     struct Header {
         QString terminal;
         QByteArray digits; // yyMMddHH
@@ -76,6 +80,7 @@ private:
 
     int m_century;
     std::optional<Header> m_header;
+    int m_undecodable = 0;
 };
 
 } // namespace zlv

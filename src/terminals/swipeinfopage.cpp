@@ -66,7 +66,9 @@ SwipeInfoPage::SwipeInfoPage(AppContext& context, const TerminalWindowKind& kind
 
     auto* gridGroup = new QGroupBox(QStringLiteral("导入数据"));
     auto* gridLayout = new QVBoxLayout(gridGroup);
-    m_grid = new DataGrid(new DatasetModel(m_listing, kind.infoGrid, this));
+    m_grid = new DataGrid(new DatasetModel(
+        m_listing, TerminalWindowKind::fitted(kind.infoGrid, kind.table.timeColumn, fontMetrics()),
+        this));
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setAccessibleName(QStringLiteral("DBGrid1"));
     gridLayout->addWidget(m_grid);
@@ -139,13 +141,26 @@ void SwipeInfoPage::search() {
     Q_EMIT statusText(swipeCountText(m_listing->recordCount()));
 }
 
+QVariantList SwipeInfoPage::swipeAt(int row) const {
+    // the table has no key, but after the duplicates are removed these tell the swipes apart
+    const SwipeTable& table = m_kind.table;
+    return {m_listing->valueAt(row, table.timeColumn), m_listing->valueAt(row, table.cardColumn),
+            m_listing->valueAt(row, table.terminalColumn)};
+}
+
 void SwipeInfoPage::showAll() {
-    const int row = m_listing->isActive() ? m_listing->recNo() : -1;
+    const bool hadRow = m_listing->isActive() && m_listing->recNo() >= 0;
+    const QVariantList swipe = hadRow ? swipeAt(m_listing->recNo()) : QVariantList();
     m_listing->close();
     m_listing->setStatement(m_kind.search.fixedStatement());
     m_listing->setParameters({});
-    if (m_listing->open() && row >= 0)
-        m_listing->moveTo(std::min(row, m_listing->recordCount() - 1)); // failures are ignored
+    if (m_listing->open() && hadRow) { // failures are ignored
+        for (int row = 0; row < m_listing->recordCount(); ++row)
+            if (swipeAt(row) == swipe) {
+                m_listing->moveTo(row);
+                break;
+            }
+    }
     Q_EMIT statusText(swipeCountText(m_listing->recordCount()));
 }
 

@@ -49,6 +49,7 @@ protected:
 
 private:
     SwipeCriteria criteria() const;
+    QVariantList swipeAt(int row) const; // what tells the listing's swipes apart
 
     AppContext& m_context;
     const TerminalWindowKind& m_kind;

@@ -55,7 +55,9 @@ TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindow
     for (int n = 1; n <= 9; ++n)
         m_terminal->addItem(QString::number(n));
     m_terminal->setCurrentText(QStringLiteral("1"));
+    // both windows show the pick-up label; the name says which device it is
     form->addRow(captionFor(QStringLiteral("接送设备机器号    "), m_terminal), m_terminal);
+    m_terminal->setAccessibleName(kind.terminalNumberName);
 
     auto* host = new DbEdit(dm.terminals.linkSettings, QStringLiteral("equipip"));
     host->setObjectName(QStringLiteral("DBEditEh1"));
@@ -92,7 +94,9 @@ TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindow
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
 
-    m_grid = new DataGrid(new DatasetModel(listing, kind.deviceGrid, this));
+    m_grid = new DataGrid(new DatasetModel(
+        listing, TerminalWindowKind::fitted(kind.deviceGrid, kind.table.timeColumn, fontMetrics()),
+        this));
     m_grid->setObjectName(QStringLiteral("gridinfo"));
     m_grid->setAccessibleName(QStringLiteral("gridinfo"));
 
@@ -117,6 +121,13 @@ TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindow
 LinkSettings TerminalDevicePage::settings() const {
     return {m_tcp->isChecked() ? TerminalLink::Transport::Tcp : TerminalLink::Transport::Serial,
             m_port->currentText().trimmed(), m_terminal->currentText()};
+}
+
+void TerminalDevicePage::setSettings(const LinkSettings& settings) {
+    (settings.transport == TerminalLink::Transport::Tcp ? m_tcp : m_com)->setChecked(true);
+    if (!settings.portName.isEmpty())
+        m_port->setCurrentText(settings.portName);
+    m_terminal->setCurrentText(settings.terminalText);
 }
 
 QPushButton* TerminalDevicePage::button(const QString& caption) const {

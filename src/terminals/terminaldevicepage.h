@@ -24,6 +24,7 @@ public:
                        TerminalOperations& operations, QWidget* parent = nullptr);
 
     LinkSettings settings() const;
+    void setSettings(const LinkSettings& settings);
     QRadioButton* comButton() const { return m_com; }
     QRadioButton* tcpButton() const { return m_tcp; }
     QComboBox* portBox() const { return m_port; }

@@ -22,15 +22,20 @@ constexpr int kClockSetPause = 3000;
 constexpr int kSerialDumpPause = 2000;
 constexpr int kSocketDumpPause = 5000;
 constexpr int kEventsEveryBlocks = 50;
+// A count reply shorter than five digits is taken once the line has been quiet this long.
+constexpr int kCountQuietGap = 1000;
+// After the counted blocks, what else arrives until the line is this quiet was not read.
+constexpr int kSurplusQuietGap = 300;
+constexpr int kSurplusLimit = terminal::kMaxBlocks * terminal::kBlockSize;
 
 const QString kSocketFailed =
     QStringLiteral("用户您好：与接送创建Socket失败，请确认连线是否正确，通讯测试是否成功。");
 const QString kReadFailed = QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常");
 const QString kReadSucceeded = QStringLiteral("用户您好：读取数据成功");
 
-QString notAnInteger(const QString& text) {
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
-}
+const QString kTerminalNumberInvalid = QStringLiteral("机器号须为 0–99 的整数");
+const QString kPortInvalid = QStringLiteral("端口号须为 0–65535 的整数");
+const QString kNoticeCaption = QStringLiteral("提示信息");
 
 // The date and time as the system writes them: short date, long time without the zone.
 QString systemDateTime(const QDateTime& moment) {
@@ -56,6 +61,66 @@ OperationTexts OperationTexts::pickUp() {
 OperationTexts OperationTexts::attendance() {
     return {QStringLiteral("考勤设备"), QStringLiteral("NO READ!")};
 }
+
+// Where a read over the serial line and one over TCP differ: how long they wait, how they take
+// the count and the dump, and the texts of their failures. Everything else of a read is shared.
+struct TerminalOperations::ReadRoute {
+    Transport transport;
+    int countWait;
+    int countCharacters;       // awaited before the count is read
+    int countQuietGap;         // TCP: a count in pieces is awaited up to five digits
+    bool countTakesWholeReply; // TCP: the reply as it came; serial: the five digits
+    QString countFailed;       // message box, caption "ZLV "
+    QString countEmpty;        // message box, caption "ZLV"
+    bool clearsBeforePrepare;  // the serial buffer is not emptied before "a"
+    QString prepareSilent;     // status texts
+    QString prepareRefused;
+    int pauseBeforeDump;     // TCP: the dump is awaited only after this pause
+    int dumpBegunCharacters; // awaited before the dump counts as begun
+    int pauseAfterDumpBegun; // serial
+    bool wholeDumpFirst;     // TCP: the whole dump is there before a block is processed
+    QString dumpMissing;
+    bool emptyDumpHasEndMark; // serial: "0000000000" is followed by "E"
+
+    static ReadRoute serial() {
+        return {.transport = Transport::Serial,
+                .countWait = kReplyWait,
+                .countCharacters = terminal::kSerialCountDigits,
+                .countQuietGap = 0,
+                .countTakesWholeReply = false,
+                .countFailed = QStringLiteral("读取数据失败"),
+                .countEmpty = QStringLiteral("没有数据记录"),
+                .clearsBeforePrepare = false,
+                .prepareSilent = kReadFailed,
+                .prepareRefused = kReadFailed,
+                .pauseBeforeDump = 0,
+                .dumpBegunCharacters = terminal::kBlockSize,
+                .pauseAfterDumpBegun = kSerialDumpPause,
+                .wholeDumpFirst = false,
+                .dumpMissing = kReadFailed,
+                .emptyDumpHasEndMark = true};
+    }
+
+    static ReadRoute tcp(const OperationTexts& texts) {
+        return {.transport = Transport::Tcp,
+                .countWait = kSocketCountWait,
+                .countCharacters = 1,
+                .countQuietGap = kCountQuietGap,
+                .countTakesWholeReply = true,
+                .countFailed = QStringLiteral("读取数据总数失败,请重新尝试。"),
+                .countEmpty = QStringLiteral("读取成功，") + texts.device +
+                              QStringLiteral("数据记录条数为空"),
+                .clearsBeforePrepare = true,
+                .prepareSilent = QStringLiteral("用户您好：读取数据点失败,请确认设备是否连接正常"),
+                .prepareRefused = QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常。"),
+                .pauseBeforeDump = kSocketDumpPause,
+                .dumpBegunCharacters = 1,
+                .pauseAfterDumpBegun = 0,
+                .wholeDumpFirst = true,
+                .dumpMissing = QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常！"),
+                .emptyDumpHasEndMark = false};
+    }
+};
 
 // Marks the operations busy for the lifetime of one operation, on every way it ends.
 class TerminalOperations::BusyGuard {
@@ -101,7 +166,7 @@ std::optional<int> TerminalOperations::terminalNumber() {
     const QString text = m_settings().terminalText;
     const auto number = decimal(text);
     if (!number || !terminal::isFrameableTerminal(*number)) {
-        m_context.services.messages.error(m_owner, notAnInteger(text));
+        m_context.services.messages.warning(m_owner, kTerminalNumberInvalid, kNoticeCaption);
         return std::nullopt;
     }
     return number;
@@ -162,7 +227,7 @@ bool TerminalOperations::runTest() {
     if (!host.isEmpty() && !portText.isEmpty()) {
         const auto port = decimal(portText);
         if (!port || *port < 0 || *port > 65535) {
-            m_context.services.messages.error(m_owner, notAnInteger(portText));
+            m_context.services.messages.warning(m_owner, kPortInvalid, kNoticeCaption);
             return false;
         }
         m_link.connectTo(host, quint16(*port));
@@ -238,12 +303,10 @@ void TerminalOperations::clearTerminal() {
             return;
         }
     }
-    const QString question =
-        QStringLiteral("您确定要删除") + m_texts.device + QStringLiteral("中所有的接送记录吗？");
-    if (!m_context.services.messages.askYesNo(m_owner, question, QStringLiteral("清除操作提示")))
-        return;
     const auto number = terminalNumber();
     if (!number)
+        return;
+    if (!confirmErase())
         return;
     const QString prefix = QStringLiteral("用户您好：") + m_texts.device;
     m_link.clearReceived(transport);
@@ -253,6 +316,8 @@ void TerminalOperations::clearTerminal() {
         return;
     }
     const bool erased = m_link.take(transport, 1) == QByteArray(1, terminal::kEraseReply);
+    if (erased)
+        m_lastRead.reset(); // nothing is left in the terminal that a read missed
     if (transport == Transport::Serial)
         status(prefix +
                (erased ? QStringLiteral("信息删除成功.") : QStringLiteral("信息删除失败.")));
@@ -261,55 +326,67 @@ void TerminalOperations::clearTerminal() {
                                 : QStringLiteral("信息删除失败，请确认通讯测试是否成功。")));
 }
 
+bool TerminalOperations::confirmErase() {
+    QString question =
+        QStringLiteral("您确定要删除") + m_texts.device + QStringLiteral("中所有的接送记录吗？");
+    QMessageBox::Icon icon = QMessageBox::Question;
+    if (m_lastRead && !m_lastRead->isClean()) {
+        // swipes the last read missed would be lost for good
+        question = QStringLiteral("上次读取的结果：") + m_lastRead->outcome() +
+                   QStringLiteral("。\n清除后，设备中没有读入数据库的记录将无法恢复。\n\n") +
+                   question;
+        icon = QMessageBox::Warning;
+    }
+    return m_context.services.messages.askYesNo(m_owner, question, QStringLiteral("清除操作提示"),
+                                                icon);
+}
+
 void TerminalOperations::receive() {
     if (m_busy)
         return;
     BusyGuard guard(*this);
-    if (m_settings().transport == Transport::Serial) {
-        if (!readSerialRecords())
+    const Transport transport = m_settings().transport;
+    if (transport == Transport::Serial) {
+        if (!ensureSerialOpen(QStringLiteral("open com failed")))
             return;
-    } else {
+    } else if (!m_link.isConnected()) {
+        runTest();
         if (!m_link.isConnected()) {
-            runTest();
-            if (!m_link.isConnected()) {
-                status(kSocketFailed);
-                return;
-            }
-        }
-        if (!readSocketRecords())
+            status(kSocketFailed);
             return;
+        }
     }
+    std::optional<ReadReport> report;
+    if (!readRecords(transport == Transport::Serial ? ReadRoute::serial() : ReadRoute::tcp(m_texts),
+                     report))
+        return;
     removeRepeatedSwipes(m_context.dm.database(), m_table); // a failure leaves the table as it was
     m_listing.close();
     if (!m_listing.open())
         m_context.services.messages.error(m_owner, m_listing.lastError());
+    if (report)
+        finishRead(*report);
 }
 
-std::optional<int> TerminalOperations::readSerialCount(int terminal) {
-    m_link.clearReceived(Transport::Serial);
-    sendCommand(Transport::Serial, terminal, terminal::kCount);
-    if (!m_link.waitUntil(kReplyWait, [this] {
-            return m_link.received(Transport::Serial).size() >= terminal::kSerialCountDigits;
-        }))
+void TerminalOperations::finishRead(const ReadReport& report) {
+    m_lastRead = report;
+    status(report.statusText()); // over TCP too, after the commands' connection texts
+    // a failed count exchange has said so in its own box
+    if (report.announced && !report.isClean())
+        m_context.services.messages.warning(m_owner, report.statusText(), kNoticeCaption);
+}
+
+std::optional<int> TerminalOperations::readCount(const ReadRoute& route, int terminal) {
+    const Transport transport = route.transport;
+    const QByteArray& reply = m_link.received(transport);
+    m_link.clearReceived(transport);
+    sendCommand(transport, terminal, terminal::kCount);
+    if (!m_link.waitUntil(route.countWait, [&] { return reply.size() >= route.countCharacters; }))
         return std::nullopt;
-    return terminal::parseCount(m_link.take(Transport::Serial, terminal::kSerialCountDigits));
-}
-
-std::optional<int> TerminalOperations::readSocketCount(int terminal) {
-    m_link.clearReceived(Transport::Tcp);
-    sendCommand(Transport::Tcp, terminal, terminal::kCount);
-    if (!m_link.waitUntil(kSocketCountWait,
-                          [this] { return m_link.received(Transport::Tcp).size() >= 3; }))
-        return std::nullopt;
-    return terminal::parseCount(
-        m_link.take(Transport::Tcp, m_link.received(Transport::Tcp).size()));
-}
-
-void TerminalOperations::storeBlocks(SwipeWriter& writer, DumpDecoder& decoder,
-                                     const QByteArray& blocks) {
-    for (qsizetype at = 0; at < blocks.size(); at += terminal::kBlockSize)
-        if (const auto swipe = decoder.take(blocks.mid(at, terminal::kBlockSize)))
-            writer.add(*swipe);
+    if (route.countQuietGap > 0) // fewer digits will do once the line is quiet
+        m_link.waitForBytes(transport, terminal::kSerialCountDigits, route.countQuietGap, true);
+    return terminal::parseCount(m_link.take(
+        transport, route.countTakesWholeReply ? int(reply.size()) : route.countCharacters));
 }
 
 bool TerminalOperations::confirmRead() {
@@ -321,150 +398,129 @@ bool TerminalOperations::confirmRead() {
     return false;
 }
 
-bool TerminalOperations::readSerialRecords() {
-    if (!ensureSerialOpen(QStringLiteral("open com failed")))
+bool TerminalOperations::prepareDump(const ReadRoute& route, int terminal) {
+    const Transport transport = route.transport;
+    const QByteArray& reply = m_link.received(transport);
+    if (route.clearsBeforePrepare)
+        m_link.clearReceived(transport);
+    sendCommand(transport, terminal, terminal::kPrepareDump);
+    if (!m_link.waitUntil(kReplyWait, [&] { return !reply.isEmpty(); })) {
+        status(route.prepareSilent);
         return false;
+    }
+    if (m_link.take(transport, 1) != QByteArray(1, terminal::kPrepareReply)) {
+        status(route.prepareRefused);
+        return false;
+    }
+    status(kReadSucceeded);
+    return true;
+}
+
+bool TerminalOperations::startDump(const ReadRoute& route, int terminal, int count) {
+    const Transport transport = route.transport;
+    const QByteArray& dump = m_link.received(transport);
+    m_link.clearReceived(transport);
+    sendCommand(transport, terminal, terminal::kSendDump);
+    if (route.pauseBeforeDump > 0)
+        m_link.pause(route.pauseBeforeDump);
+    const bool begun =
+        m_link.waitUntil(kReplyWait, [&] { return dump.size() >= route.dumpBegunCharacters; });
+    if (begun && route.pauseAfterDumpBegun > 0)
+        m_link.pause(route.pauseAfterDumpBegun);
+    // the terminal sends more than the counted blocks (an end mark at least)
+    const qsizetype whole = qsizetype(count) * terminal::kBlockSize + 1;
+    if (begun && route.wholeDumpFirst) {
+        // every arrival adds to the dump until it is long enough or the terminal falls silent
+        const auto shown = connect(&m_link, &TerminalLink::arrived, this, [&] {
+            Q_EMIT progress(int(std::min<qsizetype>(dump.size() / terminal::kBlockSize, count)),
+                            count);
+        });
+        m_link.waitForBytes(transport, int(whole), kReplyWait, true);
+        disconnect(shown);
+    }
+    if (dump.size() < terminal::kBlockSize) {
+        status(route.dumpMissing);
+        return false;
+    }
+    if (route.wholeDumpFirst && dump.size() < whole) {
+        status(QStringLiteral("用户您好：数据读取长度出错,请确认设备是否连接正常"));
+        return false;
+    }
+    return true;
+}
+
+bool TerminalOperations::isEmptyDump(const ReadRoute& route, ReadReport& report) {
+    const QByteArray& dump = m_link.received(route.transport);
+    if (!dump.startsWith(terminal::kEmptyDumpBlock))
+        return false;
+    if (!route.emptyDumpHasEndMark) {
+        // a block that decodes to nothing; a late arrival still counts
+        QCoreApplication::processEvents();
+        return false;
+    }
+    const qsizetype marked = terminal::kBlockSize + 1;
+    const bool ended = m_link.waitUntil(kReplyWait, [&] { return dump.size() >= marked; }) &&
+                       dump.at(terminal::kBlockSize) == terminal::kEmptyDumpEnd;
+    status(ended ? kReadSucceeded : kReadFailed);
+    report.emptyDump = ended;
+    return true;
+}
+
+bool TerminalOperations::readRecords(const ReadRoute& route, std::optional<ReadReport>& report) {
+    const Transport transport = route.transport;
     const auto number = terminalNumber();
     if (!number)
         return false;
     if (!confirmRead())
         return true;
-    const auto announced = readSerialCount(*number);
+    const auto announced = readCount(route, *number);
+    report.emplace().announced = announced;
     if (!announced) {
-        m_context.services.messages.info(m_owner, QStringLiteral("读取数据失败"),
-                                         QStringLiteral("ZLV "));
+        m_context.services.messages.info(m_owner, route.countFailed, QStringLiteral("ZLV "));
         return true;
     }
     if (*announced == 0) {
-        m_context.services.messages.info(m_owner, QStringLiteral("没有数据记录"),
-                                         QStringLiteral("ZLV"));
+        m_context.services.messages.info(m_owner, route.countEmpty, QStringLiteral("ZLV"));
         return true;
     }
     const int count = terminal::blocksToRead(*announced);
-
-    // the buffer is not emptied before this command
-    sendCommand(Transport::Serial, *number, terminal::kPrepareDump);
-    if (!m_link.waitUntil(kReplyWait,
-                          [this] { return !m_link.received(Transport::Serial).isEmpty(); }) ||
-        m_link.take(Transport::Serial, 1) != QByteArray(1, terminal::kPrepareReply)) {
-        status(kReadFailed);
+    if (!prepareDump(route, *number) || !startDump(route, *number, count) ||
+        isEmptyDump(route, *report))
         return true;
-    }
-    status(kReadSucceeded);
-
-    m_link.clearReceived(Transport::Serial);
-    sendCommand(Transport::Serial, *number, terminal::kSendDump);
-    if (!m_link.waitUntil(kReplyWait, [this] {
-            return m_link.received(Transport::Serial).size() >= terminal::kBlockSize;
-        })) {
-        status(kReadFailed);
-        return true;
-    }
-    m_link.pause(kSerialDumpPause);
-    QByteArray block = m_link.take(Transport::Serial, terminal::kBlockSize);
-    if (block == terminal::kEmptyDumpBlock) {
-        const bool ended = m_link.waitUntil(kReplyWait, [this] {
-            return !m_link.received(Transport::Serial).isEmpty();
-        }) && m_link.take(Transport::Serial, 1) == QByteArray(1, terminal::kEmptyDumpEnd);
-        status(ended ? kReadSucceeded : kReadFailed);
-        return true;
-    }
 
     SwipeWriter writer(m_context.dm.database(), m_table);
     DumpDecoder decoder(century());
     bool complete = true;
     for (m_blocksRead = 0; m_blocksRead < count;) {
-        storeBlocks(writer, decoder, block);
-        ++m_blocksRead;
-        if (m_blocksRead % kEventsEveryBlocks == 0 || m_blocksRead == count) {
-            Q_EMIT progress(m_blocksRead, count);
-            QCoreApplication::processEvents();
-        }
-        if (m_blocksRead == count)
-            break;
-        // a terminal slower than the reader: wait for the rest of the next block
-        if (!m_link.waitForBytes(Transport::Serial, terminal::kBlockSize, kReplyWait)) {
+        // a terminal slower than the reader: wait for the rest of the block
+        if (!m_link.waitForBytes(transport, terminal::kBlockSize, kReplyWait)) {
             complete = false;
             break;
         }
-        block = m_link.take(Transport::Serial, terminal::kBlockSize);
-    }
-    writer.commit();
-    if (!complete)
-        status(kReadFailed);
-    return true;
-}
-
-bool TerminalOperations::readSocketRecords() {
-    const auto number = terminalNumber();
-    if (!number)
-        return false;
-    if (!confirmRead())
-        return true;
-    const auto announced = readSocketCount(*number);
-    if (!announced) {
-        m_context.services.messages.info(m_owner, QStringLiteral("读取数据总数失败,请重新尝试。"),
-                                         QStringLiteral("ZLV "));
-        return true;
-    }
-    if (*announced == 0) {
-        m_context.services.messages.info(m_owner,
-                                         QStringLiteral("读取成功，") + m_texts.device +
-                                             QStringLiteral("数据记录条数为空"),
-                                         QStringLiteral("ZLV"));
-        return true;
-    }
-    const int count = terminal::blocksToRead(*announced);
-    const QByteArray& reply = m_link.received(Transport::Tcp);
-
-    m_link.clearReceived(Transport::Tcp);
-    sendCommand(Transport::Tcp, *number, terminal::kPrepareDump);
-    if (!m_link.waitUntil(kReplyWait, [&] { return !reply.isEmpty(); })) {
-        status(QStringLiteral("用户您好：读取数据点失败,请确认设备是否连接正常"));
-        return true;
-    }
-    if (reply.front() != terminal::kPrepareReply) {
-        status(QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常。"));
-        return true;
-    }
-    status(kReadSucceeded);
-
-    m_link.clearReceived(Transport::Tcp);
-    sendCommand(Transport::Tcp, *number, terminal::kSendDump);
-    m_link.pause(kSocketDumpPause);
-    const qsizetype needed = qsizetype(count) * terminal::kBlockSize + 1;
-    {
-        // every arrival adds to the dump until it is long enough or the terminal falls silent
-        const auto shown = connect(&m_link, &TerminalLink::arrived, this, [&] {
-            Q_EMIT progress(int(std::min<qsizetype>(reply.size() / terminal::kBlockSize, count)),
-                            count);
-        });
-        if (m_link.waitUntil(kReplyWait, [&] { return !reply.isEmpty(); }))
-            m_link.waitForBytes(Transport::Tcp, int(needed), kReplyWait, true);
-        disconnect(shown);
-    }
-    if (reply.size() < terminal::kBlockSize) {
-        status(QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常！"));
-        return true;
-    }
-    if (reply.size() < needed) {
-        status(QStringLiteral("用户您好：数据读取长度出错,请确认设备是否连接正常"));
-        return true;
-    }
-
-    const QByteArray dump = m_link.take(Transport::Tcp, count * terminal::kBlockSize);
-    SwipeWriter writer(m_context.dm.database(), m_table);
-    DumpDecoder decoder(century());
-    for (m_blocksRead = 0; m_blocksRead < count;) {
-        storeBlocks(writer, decoder,
-                    dump.mid(qsizetype(m_blocksRead) * terminal::kBlockSize, terminal::kBlockSize));
+        if (const auto swipe = decoder.take(m_link.take(transport, terminal::kBlockSize)))
+            writer.add(*swipe);
         ++m_blocksRead;
         if (m_blocksRead % kEventsEveryBlocks == 0 || m_blocksRead == count) {
             Q_EMIT progress(m_blocksRead, count);
             QCoreApplication::processEvents();
         }
     }
-    writer.commit();
+    report->blocksRead = m_blocksRead;
+    report->undecodable = decoder.undecodable();
+    report->stored = writer.written();
+    if (!writer.commit()) {
+        report->stored = 0;
+        m_context.services.messages.error(m_owner, writer.lastError());
+    } else if (!writer.lastError().isEmpty()) {
+        m_context.services.messages.error(m_owner, writer.lastError());
+    }
+    if (!complete) {
+        status(kReadFailed);
+        return true;
+    }
+    // an under-counted terminal sends more blocks than it announced
+    m_link.waitForBytes(transport, kSurplusLimit, kSurplusQuietGap, true);
+    report->unread = int(m_link.received(transport).size() / terminal::kBlockSize);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "readreport.h"
 #include "swipetable.h"
 #include "terminallink.h"
 
@@ -54,6 +55,8 @@ public:
 
     // Blocks read so far, of the count, during a dump.
     int blocksRead() const { return m_blocksRead; }
+    // The latest read in this window that got as far as asking for the count.
+    const std::optional<ReadReport>& lastRead() const { return m_lastRead; }
 
 Q_SIGNALS:
     void statusText(const QString& text);
@@ -71,12 +74,17 @@ private:
     void message(const QString& text);
     QString hostPortText() const;
 
-    std::optional<int> readSerialCount(int terminal);
-    std::optional<int> readSocketCount(int terminal);
-    bool confirmRead();       // the user agreed to read; false after the "declined" text
-    bool readSerialRecords(); // false when the port or the terminal number failed
-    bool readSocketRecords(); // false when the terminal number is not one
-    void storeBlocks(SwipeWriter& writer, DumpDecoder& decoder, const QByteArray& blocks);
+    // A read is one routine over both transports; ReadRoute holds where they differ.
+    struct ReadRoute;
+    // False when the terminal number is not one; report is set once the count was asked for.
+    bool readRecords(const ReadRoute& route, std::optional<ReadReport>& report);
+    void finishRead(const ReadReport& report);
+    std::optional<int> readCount(const ReadRoute& route, int terminal);
+    bool confirmRead(); // the user agreed to read; false after the "declined" text
+    bool confirmErase();
+    bool prepareDump(const ReadRoute& route, int terminal);
+    bool startDump(const ReadRoute& route, int terminal, int count);
+    bool isEmptyDump(const ReadRoute& route, ReadReport& report); // the dump holds nothing
     int century() const;
 
     void sendCommand(TerminalLink::Transport transport, int terminal, char letter);
@@ -90,6 +98,7 @@ private:
     std::function<LinkSettings()> m_settings;
     bool m_busy = false;
     int m_blocksRead = 0;
+    std::optional<ReadReport> m_lastRead;
 };
 
 } // namespace zlv

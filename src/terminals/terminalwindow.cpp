@@ -1,10 +1,12 @@
 #include "terminalwindow.h"
 
 #include "app/appcontext.h"
+#include "rememberedlink.h"
 #include "store/datamodule.h"
 #include "swipeinfopage.h"
 #include "terminaldevicepage.h"
 #include "terminaloperations.h"
+#include "widgets/statuspanel.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -31,9 +33,8 @@ TerminalWindow::TerminalWindow(AppContext& context, TerminalWindowKind kind, QWi
 
     m_pages = new QTabWidget;
     m_pages->setDocumentMode(true);
-    m_notePanel = new QLabel;
+    m_notePanel = new StatusPanel(QStringLiteral("通讯状态"));
     m_notePanel->setObjectName(QStringLiteral("NotePanel"));
-    m_notePanel->setAccessibleName(QStringLiteral("NotePanel"));
     m_notePanel->setStyleSheet(QStringLiteral("color: purple"));
     m_pages->setCornerWidget(m_notePanel, Qt::TopRightCorner);
 
@@ -41,6 +42,7 @@ TerminalWindow::TerminalWindow(AppContext& context, TerminalWindowKind kind, QWi
     m_infoPage = new SwipeInfoPage(context, m_kind);
     m_pages->addTab(m_devicePage, m_kind.devicePageTitle);
     m_pages->addTab(m_infoPage, m_kind.infoPageTitle);
+    m_devicePage->setSettings(rememberedlink::read(dm.settings(), m_kind.linkSection));
     m_operations->setSettings([this] { return m_devicePage->settings(); });
 
     auto* layout = new QVBoxLayout(this);
@@ -68,7 +70,7 @@ QString TerminalWindow::statusText() const {
 }
 
 void TerminalWindow::showStatus(const QString& text) {
-    m_notePanel->setText(text);
+    m_notePanel->setStatus(text);
 }
 
 bool TerminalWindow::refuseCloseWhileBusy() {
@@ -85,6 +87,8 @@ void TerminalWindow::done(int result) {
     (dm.terminals.*m_kind.listing)->close();
     (dm.terminals.*m_kind.swipeDataset)->close();
     m_operations->link().disconnectSocket();
+    IniFile settings = dm.settings();
+    rememberedlink::write(settings, m_kind.linkSection, m_devicePage->settings());
     QDialog::done(result);
 }
 

@@ -4,12 +4,12 @@
 
 #include <QDialog>
 
-class QLabel;
 class QTabWidget;
 
 namespace zlv {
 
 struct AppContext;
+class StatusPanel;
 class TerminalDevicePage;
 class SwipeInfoPage;
 class TerminalOperations;
@@ -41,7 +41,7 @@ private:
 
     AppContext& m_context;
     TerminalWindowKind m_kind;
-    QLabel* m_notePanel;
+    StatusPanel* m_notePanel;
     QTabWidget* m_pages;
     TerminalOperations* m_operations;
     TerminalDevicePage* m_devicePage;

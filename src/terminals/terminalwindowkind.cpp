@@ -14,7 +14,22 @@ GridColumn column(const char* field, const char* title = nullptr) {
     return {name, title ? QString::fromUtf8(title) : name};
 }
 
+// Room for the sort indicator and the cell's padding beside the text.
+constexpr int kColumnPadding = 28;
+
 } // namespace
+
+QList<GridColumn> TerminalWindowKind::fitted(QList<GridColumn> columns, const QString& timeField,
+                                             const QFontMetrics& metrics) {
+    for (GridColumn& column : columns) {
+        int width = metrics.horizontalAdvance(column.title);
+        if (column.field == timeField)
+            width =
+                std::max(width, metrics.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")));
+        column.width = width + kColumnPadding;
+    }
+    return columns;
+}
 
 TerminalWindowKind TerminalWindowKind::pickUp() {
     TerminalWindowKind kind;
@@ -23,6 +38,8 @@ TerminalWindowKind TerminalWindowKind::pickUp() {
     kind.devicePageTitle = QStringLiteral("接送设备设置");
     kind.infoPageTitle = QStringLiteral("  接送信息  ");
     kind.listMenuItem = QStringLiteral("查询查询信息表");
+    kind.linkSection = QStringLiteral("pickupterminal");
+    kind.terminalNumberName = QStringLiteral("接送设备机器号");
     kind.table = SwipeTable::pickUp();
     kind.listing = &TerminalStore::pickUpListing;
     kind.swipeDataset = &TerminalStore::pickUpSwipes;
@@ -55,6 +72,8 @@ TerminalWindowKind TerminalWindowKind::attendance() {
     kind.devicePageTitle = QStringLiteral("考勤设备设置");
     kind.infoPageTitle = QStringLiteral("  考勤信息  ");
     kind.listMenuItem = QStringLiteral("查询考勤信息表");
+    kind.linkSection = QStringLiteral("staffterminal");
+    kind.terminalNumberName = QStringLiteral("考勤设备机器号");
     kind.table = SwipeTable::attendance();
     kind.listing = &TerminalStore::attendanceListing;
     kind.swipeDataset = &TerminalStore::staffSwipes;

@@ -6,6 +6,7 @@
 #include "terminaloperations.h"
 #include "widgets/datasetmodel.h"
 
+#include <QFontMetrics>
 #include <functional>
 
 namespace zlv {
@@ -22,6 +23,8 @@ struct TerminalWindowKind {
     QString devicePageTitle;
     QString infoPageTitle;
     QString listMenuItem;
+    QString linkSection;        // the settings file's section that remembers the link
+    QString terminalNumberName; // accessible name of the terminal number box
     SwipeTable table;
     Dataset* TerminalStore::*listing;      // the joined listing
     Dataset* TerminalStore::*swipeDataset; // the swipe table itself
@@ -31,6 +34,10 @@ struct TerminalWindowKind {
     OperationTexts texts;
     std::function<ReportTemplate()> listReport;
     std::function<ReportTemplate()> signSheet;
+
+    // Grid columns as wide as their headings; the swipe time column as wide as a date and time.
+    [[nodiscard]] static QList<GridColumn>
+    fitted(QList<GridColumn> columns, const QString& timeField, const QFontMetrics& metrics);
 
     static TerminalWindowKind pickUp();
     static TerminalWindowKind attendance();

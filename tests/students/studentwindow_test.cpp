@@ -13,6 +13,7 @@
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/dbphoto.h"
+#include "widgets/statuspanel.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -136,6 +137,7 @@ TEST_F(StudentWindowTest, SearchMatchesTypedTextLiterallyAndCounts) {
     }
     w->showAll();
     EXPECT_EQ(w->searchStatus->text(), QStringLiteral("用户您好：共有  2  条数据记录! "));
+    EXPECT_EQ(w->searchStatus->accessibleName(), w->searchStatus->text()); // read as it changes
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 
     // the search stays in force for the next opening

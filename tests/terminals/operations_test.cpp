@@ -8,6 +8,7 @@
 
 #include <QTcpServer>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace zlv {
@@ -19,6 +20,11 @@ using Transport = TerminalLink::Transport;
 const QString kReadFailed = QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常");
 const QString kReadSucceeded = QStringLiteral("用户您好：读取数据成功");
 const QString kTimeOut = QStringLiteral("通讯超时，请检查硬件设备是否正确连接");
+const QString kLengthWrong = QStringLiteral("用户您好：数据读取长度出错,请确认设备是否连接正常");
+
+QString storedAll(int rows) {
+    return QStringLiteral("用户您好：读取数据成功，共保存 %1 条记录").arg(rows);
+}
 
 // A terminal window's operations against the simulator, on a fresh database.
 class TerminalFixture : public ::testing::Test {
@@ -98,11 +104,9 @@ protected:
         use(GetParam());
     }
     bool serial() const { return GetParam() == Transport::Serial; }
-    // A TCP read ends on the status of its last command, sent after the success text.
-    void expectReadSucceeded() const {
-        const QString tcpLast = QStringLiteral("连接到IP: 127.0.0.1 端口:") +
-                                QString::number(simulator.tcpPort()) + QStringLiteral(" 成功.");
-        EXPECT_EQ(lastStatus(), serial() ? kReadSucceeded : tcpLast);
+    // Both links end on what was stored, after the TCP commands' connection texts.
+    void expectReadSucceeded(int stored) const {
+        EXPECT_EQ(lastStatus(), storedAll(stored));
         EXPECT_TRUE(statuses.contains(kReadSucceeded));
     }
 };
@@ -128,7 +132,7 @@ TEST_P(BothTransports, ReadStoresEverySwipeOnceAndListsTheKnownCards) {
     EXPECT_EQ(rowCount("cf"), 300);
     EXPECT_EQ(lastProgress, std::make_pair(blocks, blocks));
     EXPECT_EQ(messageTexts().size(), 1); // the read question only
-    expectReadSucceeded();
+    expectReadSucceeded(300);
     EXPECT_EQ(busyChanges, (QList<bool>{true, false}));
     // the listing was opened again and shows the swipes of known cards only
     ASSERT_TRUE(dm.terminals.pickUpListing->isActive());
@@ -145,6 +149,7 @@ TEST_P(BothTransports, ReadStoresEverySwipeOnceAndListsTheKnownCards) {
 
     operations->receive(); // the terminal was not cleared
     EXPECT_EQ(rowCount("cf"), 300);
+    EXPECT_EQ(lastStatus(), storedAll(300)); // written again, then removed as repeated
 }
 
 TEST_P(BothTransports, CountZeroSendsNeitherPrepareNorDump) {
@@ -194,17 +199,25 @@ TEST_P(BothTransports, PrepareFailuresEndTheReadWithTheirTexts) {
     simulator.setBehaviour(behaviour);
     operations->receive();
     EXPECT_TRUE(messageTexts().contains(kTimeOut));
-    EXPECT_EQ(lastStatus(),
-              serial() ? kReadFailed
-                       : QStringLiteral("用户您好：读取数据点失败,请确认设备是否连接正常"));
+    EXPECT_TRUE(statuses.contains(
+        serial() ? kReadFailed
+                 : QStringLiteral("用户您好：读取数据点失败,请确认设备是否连接正常")));
+    // the read ends on what it stored of what was announced
+    const QString nothingStored =
+        QStringLiteral("用户您好：没有保存任何记录，数据不完整（设备报告 %1 块，只读取了 0 块）")
+            .arg(simulator.blockCount());
+    EXPECT_EQ(lastStatus(), nothingStored);
+    EXPECT_EQ(fakes.messages.shown.last().text, nothingStored);
+    EXPECT_EQ(fakes.messages.shown.last().icon, QMessageBox::Warning);
 
     behaviour.silent.clear();
     behaviour.replies.insert('a', "x");
     simulator.setBehaviour(behaviour);
     operations->receive();
-    EXPECT_EQ(lastStatus(),
-              serial() ? kReadFailed
-                       : QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常。"));
+    EXPECT_TRUE(statuses.contains(
+        serial() ? kReadFailed
+                 : QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常。")));
+    EXPECT_EQ(lastStatus(), nothingStored);
     EXPECT_EQ(rowCount("cf"), 0);
     EXPECT_EQ(busyChanges.last(), false);
 }
@@ -220,7 +233,9 @@ TEST_P(BothTransports, CountAbove12000ReadsOnly12000Blocks) {
     behaviour.dump = dump;
     simulator.setBehaviour(behaviour);
     operations->receive();
-    expectReadSucceeded();
+    // the rest stays in the terminal, and the read says so
+    EXPECT_EQ(lastStatus(), QStringLiteral("用户您好：已保存 11999 条，数据不完整（设备报告 13000 "
+                                           "块，只读取了 12000 块），另有 1000 块数据未读取"));
     EXPECT_EQ(rowCount("cf"), 11999); // the header is block 1
     EXPECT_EQ(lastProgress, std::make_pair(12000, 12000));
 }
@@ -233,28 +248,122 @@ TEST_P(BothTransports, DumpInPiecesIsReadWhole) {
     behaviour.pieceGapMs = 40; // longer, all together, than the pause after the dump command
     simulator.setBehaviour(behaviour);
     operations->receive();
-    expectReadSucceeded();
+    expectReadSucceeded(400);
     EXPECT_EQ(rowCount("cf"), 400);
     EXPECT_FALSE(messageTexts().contains(kTimeOut));
 }
 
-TEST_P(BothTransports, ShortDumpKeepsWhatWasRead) {
+// A terminal that misbehaves: every read ends on what it stored, with the numbers, and keeps
+// the rows it stored. 50 swipes within one hour make 51 blocks (one header).
+TEST_P(BothTransports, MisbehavingTerminalsEndOnWhatWasStored) {
     simulator.setSwipes(
         TerminalSimulator::makeSwipes(50, QDateTime(QDate(2026, 3, 2), QTime(7, 10)), knownCards));
-    TerminalSimulator::Behaviour behaviour;
-    behaviour.dropFromDump = 26; // the end mark, two whole blocks and half of a third
-    simulator.setBehaviour(behaviour);
-    operations->receive();
-    if (serial()) {
-        EXPECT_TRUE(messageTexts().contains(kTimeOut));
-        EXPECT_EQ(lastStatus(), kReadFailed);
-        EXPECT_EQ(rowCount("cf"), 47);
-    } else {
-        EXPECT_EQ(lastStatus(),
-                  QStringLiteral("用户您好：数据读取长度出错,请确认设备是否连接正常"));
-        EXPECT_EQ(rowCount("cf"), 0);
+    const QByteArray blocks = simulator.blocks();
+    ASSERT_EQ(blocks.size(), 510);
+    const QString nothingOverTcp =
+        QStringLiteral("用户您好：没有保存任何记录，数据不完整（设备报告 %1 块，只读取了 0 块）");
+    struct Case {
+        const char* name;
+        std::function<void(TerminalSimulator::Behaviour&)> misbehave;
+        int rows;
+        QString status;
+        QString tcpStatus; // a TCP dump shorter than announced fails the length rule: no rows
+    };
+    const QList<Case> cases = {
+        {"garbage",
+         [&](auto& b) {
+             b.dump = blocks.left(210) + "##########" + "12345699zz" + blocks.mid(210);
+             b.countReply = "00053";
+         },
+         50,
+         QStringLiteral("用户您好：已保存 50 条，2 块数据无法识别"),
+         {}},
+        {"nothing decodable",
+         [](auto& b) {
+             b.dump = QByteArray("xxxxxxxxxx").repeated(3);
+             b.countReply = "00003";
+         },
+         0,
+         QStringLiteral("用户您好：没有保存任何记录，3 块数据无法识别"),
+         {}},
+        {"under-count",
+         [](auto& b) { b.countReply = "00041"; },
+         40,
+         QStringLiteral("用户您好：已保存 40 条，设备报告 41 块，另有 10 块数据未读取"),
+         {}},
+        {"over-count", [](auto& b) { b.countReply = "00061"; }, 50,
+         QStringLiteral("用户您好：已保存 50 条，数据不完整（设备报告 61 块，只读取了 51 块）"),
+         nothingOverTcp.arg(61)},
+        {"partial dump", [](auto& b) { b.dropFromDump = 26; }, // "E", 2.6 blocks
+         47, QStringLiteral("用户您好：已保存 47 条，数据不完整（设备报告 51 块，只读取了 48 块）"),
+         nothingOverTcp.arg(51)},
+        {"count in pieces",
+         [](auto& b) {
+             b.countPieces = 2; // "000", then "51"
+             b.countPieceGapMs = 10;
+         },
+         50,
+         storedAll(50),
+         {}},
+    };
+    for (const Case& c : cases) {
+        TerminalSimulator::Behaviour behaviour;
+        c.misbehave(behaviour);
+        simulator.setBehaviour(behaviour);
+        dm.database().exec(QStringLiteral("delete from cf"));
+        statuses.clear();
+        fakes.messages.shown.clear();
+        operations->receive();
+        const bool tcpDiffers = !serial() && !c.tcpStatus.isEmpty();
+        const QString status = tcpDiffers ? c.tcpStatus : c.status;
+        EXPECT_EQ(rowCount("cf"), tcpDiffers ? 0 : c.rows) << c.name;
+        EXPECT_EQ(lastStatus(), status) << c.name << " " << lastStatus().toStdString();
+        const bool warned = fakes.messages.shown.last().icon == QMessageBox::Warning &&
+                            fakes.messages.shown.last().text == status;
+        EXPECT_EQ(warned, status != storedAll(c.rows)) << c.name;
+        EXPECT_EQ(statuses.contains(kLengthWrong), tcpDiffers) << c.name;
+        EXPECT_FALSE(operations->busy());
     }
-    EXPECT_EQ(busyChanges.last(), false);
+}
+
+TEST_F(TerminalFixture, ErasingAfterAnIncompleteReadSaysWhatWasMissed) {
+    use(Transport::Serial);
+    simulator.setSwipes(
+        TerminalSimulator::makeSwipes(50, QDateTime(QDate(2026, 3, 2), QTime(7, 10)), knownCards));
+    TerminalSimulator::Behaviour partial;
+    partial.dropFromDump = 26;
+    simulator.setBehaviour(partial);
+    operations->receive();
+    ASSERT_EQ(rowCount("cf"), 47);
+
+    // the terminal number is checked before anything is asked
+    settings.terminalText = QStringLiteral("1x");
+    fakes.messages.shown.clear();
+    operations->clearTerminal();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("机器号须为 0–99 的整数")});
+
+    settings.terminalText = QStringLiteral("1");
+    simulator.clearCommands();
+    fakes.messages.shown.clear();
+    fakes.messages.answers.enqueue(QMessageBox::No);
+    operations->clearTerminal();
+    ASSERT_EQ(fakes.messages.shown.size(), 1);
+    EXPECT_EQ(fakes.messages.shown[0].text,
+              QStringLiteral("上次读取的结果：已保存 47 条，数据不完整（设备报告 51 块，只读取了 "
+                             "48 块）。\n清除后，设备中没有读入数据库的记录将无法恢复。\n\n"
+                             "您确定要删除接送设备中所有的接送记录吗？"));
+    EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(simulator.commands().isEmpty());
+
+    // a whole read makes the question plain again
+    simulator.setBehaviour({});
+    operations->receive();
+    EXPECT_EQ(lastStatus(), storedAll(50));
+    fakes.messages.shown.clear();
+    operations->clearTerminal();
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("您确定要删除接送设备中所有的接送记录吗？")});
+    EXPECT_EQ(simulator.commands().last(), 'i');
 }
 
 TEST_P(BothTransports, ClockIsSetToTheComputersTime) {
@@ -332,13 +441,16 @@ TEST_F(TerminalFixture, EmptySerialDumpEndsWithE) {
     simulator.setBehaviour(behaviour);
     operations->receive(); // the dump is "0000000000E"
     EXPECT_EQ(simulator.commands(), (QList<char>{'g', 'a', 'h'}));
-    EXPECT_EQ(lastStatus(), kReadSucceeded);
+    EXPECT_EQ(lastStatus(), storedAll(0));
     EXPECT_EQ(rowCount("cf"), 0);
 
     behaviour.endMark = false;
     simulator.setBehaviour(behaviour);
     operations->receive();
-    EXPECT_EQ(lastStatus(), kReadFailed);
+    EXPECT_TRUE(statuses.contains(kReadFailed));
+    EXPECT_EQ(
+        lastStatus(),
+        QStringLiteral("用户您好：没有保存任何记录，数据不完整（设备报告 1 块，只读取了 0 块）"));
     EXPECT_TRUE(messageTexts().contains(kTimeOut));
 }
 
@@ -350,7 +462,7 @@ TEST_F(TerminalFixture, TcpDumpOfExactlyCountBlocksFailsTheLengthRule) {
     behaviour.endMark = false;
     simulator.setBehaviour(behaviour);
     operations->receive();
-    EXPECT_EQ(lastStatus(), QStringLiteral("用户您好：数据读取长度出错,请确认设备是否连接正常"));
+    EXPECT_TRUE(statuses.contains(kLengthWrong));
     EXPECT_EQ(rowCount("cf"), 0);
     EXPECT_FALSE(messageTexts().contains(kTimeOut)); // the length text says it
 }
@@ -413,7 +525,8 @@ TEST_F(TerminalFixture, TcpConnectionFailures) {
     fakes.messages.shown.clear();
     operations->setClock();
     ASSERT_EQ(fakes.messages.shown.size(), 1);
-    EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(fakes.messages.shown[0].text, QStringLiteral("端口号须为 0–65535 的整数"));
+    EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Warning);
     EXPECT_FALSE(operations->busy());
 }
 
@@ -424,7 +537,8 @@ TEST_F(TerminalFixture, TerminalNumberMustBeDecimal) {
     operations->receive();
     EXPECT_TRUE(simulator.commands().isEmpty());
     ASSERT_EQ(fakes.messages.shown.size(), 2);
-    EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(fakes.messages.shown[0].text, QStringLiteral("机器号须为 0–99 的整数"));
+    EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Warning);
 
     settings.terminalText = QStringLiteral("12");
     operations->clearTerminal();

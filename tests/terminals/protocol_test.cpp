@@ -109,8 +109,10 @@ TEST(TerminalProtocol, DumpBlocksBecomeSwipesAfterTheirHeader) {
         {"1234560513", {}},
     };
     DumpDecoder decoder(20);
+    EXPECT_EQ(decoder.take("0000000000"), std::nullopt); // the empty dump's mark
     for (const Case& c : cases)
         EXPECT_EQ(decoder.take(QByteArray(c.block)), c.swipe) << c.block;
+    EXPECT_EQ(decoder.undecodable(), 7); // every data block without a swipe, headers not
 
     DumpDecoder nextCentury(21);
     nextCentury.take(":104050609");

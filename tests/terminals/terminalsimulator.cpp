@@ -268,6 +268,8 @@ QByteArray TerminalSimulator::answer(char letter, const QByteArray& payload, int
     case 'i':
         return "c";
     case 'g':
+        *pieces = m_behaviour.countPieces;
+        *gapMs = m_behaviour.countPieceGapMs;
         return m_behaviour.countReply.value_or(
             QByteArray::number(dumpBlocks.size() / 10).rightJustified(5, '0'));
     case 'h': {

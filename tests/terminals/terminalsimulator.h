@@ -31,6 +31,8 @@ public:
         QSet<char> silent;               // commands left unanswered
         QHash<char, QByteArray> replies; // replies in place of the right ones
         std::optional<QByteArray> countReply;
+        int countPieces = 1;            // the count reply sent in this many pieces ...
+        int countPieceGapMs = 0;        // ... this far apart
         std::optional<QByteArray> dump; // sent for "h" in place of the swipes' dump
         bool endMark = true;            // "E" after the blocks
         int dropFromDump = 0;           // characters cut from the end of the dump

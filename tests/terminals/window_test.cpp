@@ -13,7 +13,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -71,18 +73,21 @@ TEST_F(TerminalWindowTest, OneClassServesBothWindows) {
         const char* caption;
         const char* infoPage;
         QStringList infoTitles;
+        const char* terminalNumberName;
     };
     const QList<Case> cases = {
         {TerminalWindowKind::pickUp(),
          "Tkaoqinform",
          "幼儿接送信息管理",
          "  接送信息  ",
-         {"被接学生", "性别", "刷卡时间", "学号", "所在班级", "接送卡ID号", "接送卡号"}},
+         {"被接学生", "性别", "刷卡时间", "学号", "所在班级", "接送卡ID号", "接送卡号"},
+         "接送设备机器号"},
         {TerminalWindowKind::attendance(),
          "Tteachkqform",
          "教工考勤信息管理",
          "  考勤信息  ",
-         {"姓名", "性别", "考勤时间", "教工编号", "职务", "考勤卡ID号", "考勤卡号"}},
+         {"姓名", "性别", "考勤时间", "教工编号", "职务", "考勤卡ID号", "考勤卡号"},
+         "考勤设备机器号"},
     };
     for (const Case& c : cases) {
         auto window = open(c.kind);
@@ -98,7 +103,21 @@ TEST_F(TerminalWindowTest, OneClassServesBothWindows) {
         for (int i = 0; i < model->columnCount(); ++i)
             titles << model->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
         EXPECT_EQ(titles, c.infoTitles);
+        EXPECT_EQ(window->devicePage().portBox()->accessibleName(), QStringLiteral("串行通讯端口"));
+        EXPECT_EQ(window->devicePage().terminalBox()->accessibleName(),
+                  QString::fromUtf8(c.terminalNumberName));
         window->infoPage().showAll();
+        // the status panel is read out as the text it shows
+        const auto* notePanel = window->findChild<QLabel*>(QStringLiteral("NotePanel"));
+        ASSERT_NE(notePanel, nullptr);
+        EXPECT_EQ(notePanel->accessibleName(), window->statusText());
+        // headings fit, and the swipe time shows whole
+        const DataGrid* grid = window->infoPage().grid();
+        const QFontMetrics metrics = grid->fontMetrics();
+        for (int i = 0; i < titles.size(); ++i)
+            EXPECT_GT(grid->columnWidth(i), metrics.horizontalAdvance(titles[i])) << i;
+        EXPECT_GT(grid->columnWidth(2),
+                  metrics.horizontalAdvance(QStringLiteral("2026-03-04 08:00:00")));
         QAbstractItemModelTester deviceTester(
             window->devicePage().grid()->model(),
             QAbstractItemModelTester::FailureReportingMode::Warning);
@@ -146,9 +165,14 @@ TEST_F(TerminalWindowTest, SearchAndShowAll) {
     page.search();
     EXPECT_EQ(dm.terminals.pickUpListing->recordCount(), 1);
 
+    ASSERT_EQ(dm.terminals.pickUpListing->recNo(), 0);
     page.showAll();
     EXPECT_EQ(dm.terminals.pickUpListing->recordCount(), 4); // the unknown card is never listed
     EXPECT_EQ(window->statusText(), QStringLiteral("用户您好：共有  4  条数据记录! "));
+    // back on the same swipe, now the last row
+    EXPECT_EQ(dm.terminals.pickUpListing->recNo(), 3);
+    EXPECT_EQ(dm.terminals.pickUpListing->value(QStringLiteral("b")).toDateTime(),
+              QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
 
     window->pages().setCurrentIndex(0);
     window->pages().setCurrentIndex(1);
@@ -157,6 +181,30 @@ TEST_F(TerminalWindowTest, SearchAndShowAll) {
     EXPECT_EQ(window->statusText(), QStringLiteral("用户您好：当前没有数据记录可供打印"));
     page.exportGrid();
     EXPECT_EQ(window->statusText(), QStringLiteral("用户您好：当前没有数据记录可供输出"));
+}
+
+TEST_F(TerminalWindowTest, EachWindowKindRemembersItsLink) {
+    {
+        auto pickUp = open(TerminalWindowKind::pickUp());
+        TerminalDevicePage& page = pickUp->devicePage();
+        page.tcpButton()->setChecked(true);
+        page.portBox()->setCurrentText(QStringLiteral("/dev/ttyUSB3"));
+        page.terminalBox()->setCurrentText(QStringLiteral("12"));
+        pickUp->reject();
+    }
+    auto staff = open(TerminalWindowKind::attendance()); // a link of its own
+    EXPECT_TRUE(staff->devicePage().comButton()->isChecked());
+    EXPECT_EQ(staff->devicePage().terminalBox()->currentText(), QStringLiteral("1"));
+    staff->devicePage().terminalBox()->setCurrentText(QStringLiteral("3"));
+    staff->reject();
+
+    auto pickUp = open(TerminalWindowKind::pickUp());
+    const LinkSettings link = pickUp->devicePage().settings();
+    EXPECT_EQ(link.transport, TerminalLink::Transport::Tcp);
+    EXPECT_EQ(link.portName, QStringLiteral("/dev/ttyUSB3"));
+    EXPECT_EQ(link.terminalText, QStringLiteral("12"));
+    EXPECT_EQ(open(TerminalWindowKind::attendance())->devicePage().terminalBox()->currentText(),
+              QStringLiteral("3"));
 }
 
 TEST_F(TerminalWindowTest, ReportsOpenInThePreview) {

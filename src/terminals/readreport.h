@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace zlv {
+
+// What one read from a terminal did: what the terminal announced, what arrived and what was
+// stored. It gives the read's closing status and tells the erase whether swipes may still be
+// in the terminal only.
+struct ReadReport {
+    std::optional<int> announced; // the count the terminal reported; none when that failed
+    int blocksRead = 0;           // blocks taken from the dump
+    int stored = 0;               // rows written to the database
+    int undecodable = 0;          // data blocks that made no swipe
+    int unread = 0;               // whole blocks the terminal sent beyond those read
+    bool emptyDump = false;       // the dump said the terminal holds nothing
+
+    // Everything announced was read and stored.
+    [[nodiscard]] bool isClean() const;
+    // For a read that is not clean: what was stored and what went wrong, with the numbers,
+    // e.g. "已保存 47 条，数据不完整（设备报告 50 块，只读取了 47 块）".
+    [[nodiscard]] QString outcome() const;
+    // The read's closing status: the success text with the number stored, or the outcome.
+    [[nodiscard]] QString statusText() const;
+};
+
+} // namespace zlv
