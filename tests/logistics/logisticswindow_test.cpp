@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -212,6 +213,32 @@ TEST_F(LogisticsWindowTest, CategoryBoxOffersFourEntriesAndKeepsTypedText) {
     window->navigator(LogisticsLog::Repairs).run(Button::Insert);
     typeInto(box->lineEdit(), QStringLiteral("玩具"));
     EXPECT_EQ(dm.logistics.repairs->text(QStringLiteral("rsorts")), QStringLiteral("玩具"));
+}
+
+// A character outside the basic plane takes two code units: where the declared length ends in
+// the middle of one, the box keeps the text before it rather than half a character.
+TEST_F(LogisticsWindowTest, BoxesNeverKeepHalfACharacterAtTheDeclaredLength) {
+    auto window = open(LogisticsLog::Repairs);
+    window->navigator(LogisticsLog::Repairs).run(Button::Insert);
+    LogisticsPage& page = window->page(LogisticsLog::Repairs);
+    const QString face = QStringLiteral("😀");
+    struct Case {
+        const char* column;
+        int length;
+    };
+    for (const Case& c : {Case{"rname", 40}, Case{"remark", 100}}) {
+        SCOPED_TRACE(c.column);
+        QWidget* box = page.control(QString::fromLatin1(c.column));
+        auto* memo = qobject_cast<QPlainTextEdit*>(box);
+        typeInto(memo ? memo->viewport() : box, QString(c.length - 1, QChar(u'修')) + face + face);
+        const QString kept(c.length - 1, QChar(u'修'));
+        EXPECT_EQ(dm.logistics.repairs->text(QString::fromLatin1(c.column)), kept);
+        EXPECT_EQ(memo ? memo->toPlainText() : qobject_cast<QLineEdit*>(box)->text(), kept);
+    }
+    typeInto(page.control(QStringLiteral("id")), QStringLiteral("R1"));
+    window->navigator(LogisticsLog::Repairs).run(Button::Post);
+    EXPECT_EQ(rows(QStringLiteral("select length(rname), length(remark) from repair")),
+              QStringList{"39|99"});
 }
 
 TEST_F(LogisticsWindowTest, ClosingDropsAnUnstoredChange) {
