@@ -27,8 +27,8 @@ LogisticsLogSetup purchases() {
              {QStringLiteral("采购原因"), QStringLiteral("breason")},
              {QStringLiteral("采购地点"), QStringLiteral("baddress")},
              {QStringLiteral("详细备注"), QStringLiteral("remark"), Control::Memo}},
-            {{QStringLiteral("id"), QStringLiteral("采购编号"), 90},
-             {QStringLiteral("bname"), QStringLiteral("物品名"), 120}},
+            {{QStringLiteral("id"), QStringLiteral("采购编号"), 80},
+             {QStringLiteral("bname"), QStringLiteral("物品名"), 100}},
             1,
             purchaseSheetReport,
             purchaseListReport};
@@ -53,8 +53,8 @@ LogisticsLogSetup repairs() {
              {QStringLiteral("维修原因"), QStringLiteral("breason")},
              {QStringLiteral("维修地点"), QStringLiteral("baddress")},
              {QStringLiteral("详细备注"), QStringLiteral("remark"), Control::Memo}},
-            {{QStringLiteral("id"), QStringLiteral("维修编号"), 90},
-             {QStringLiteral("rname"), QStringLiteral("物品名"), 120}},
+            {{QStringLiteral("id"), QStringLiteral("维修编号"), 80},
+             {QStringLiteral("rname"), QStringLiteral("物品名"), 100}},
             -1,
             repairSheetReport,
             repairListReport};
