@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace zlv {
@@ -202,7 +203,7 @@ TEST_F(LogisticsWindowTest, OtherUsersBrowseAndPrintButChangeNothing) {
     EXPECT_EQ(dm.logistics.purchases->recordCount(), 1);
 }
 
-TEST_F(LogisticsWindowTest, CategoryBoxOffersFourEntriesAndKeepsTypedText) {
+TEST_F(LogisticsWindowTest, CategoryBoxOpensOnEntryOffersFourEntriesAndKeepsTypedText) {
     auto window = open(LogisticsLog::Repairs);
     auto* box = qobject_cast<DbComboBox*>(window->page(LogisticsLog::Repairs).control("rsorts"));
     ASSERT_NE(box, nullptr);
@@ -210,6 +211,15 @@ TEST_F(LogisticsWindowTest, CategoryBoxOffersFourEntriesAndKeepsTypedText) {
     for (int i = 0; i < box->count(); ++i)
         entries << box->itemText(i);
     EXPECT_EQ(entries, (QStringList{"食品", "学习用品", "硬件设施", "其他"}));
+    // entering the box opens its list; the list closing gives the focus back without reopening
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->view()->isVisible());
+    box->hidePopup();
+    QApplication::processEvents();
+    EXPECT_FALSE(box->view()->isVisible());
+
     window->navigator(LogisticsLog::Repairs).run(Button::Insert);
     typeInto(box->lineEdit(), QStringLiteral("玩具"));
     EXPECT_EQ(dm.logistics.repairs->text(QStringLiteral("rsorts")), QStringLiteral("玩具"));
