@@ -4,6 +4,7 @@
 #include "app/commandtable.h"
 #include "comments/commentscommands.h"
 #include "lists/listscommands.h"
+#include "logistics/logisticscommands.h"
 #include "shell/shellcommands.h"
 #include "students/studentscommands.h"
 #include "terminals/terminalscommands.h"
@@ -17,6 +18,7 @@ void registerCommands(CommandTable& commands, AppContext& context) {
     registerStudentsCommands(commands, context);
     registerCommentsCommands(commands, context);
     registerTerminalsCommands(commands, context);
+    registerLogisticsCommands(commands, context);
 }
 
 } // namespace zlv

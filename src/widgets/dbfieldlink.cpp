@@ -1,6 +1,29 @@
 #include "dbfieldlink.h"
 
 namespace zlv {
+namespace {
+
+// The text without code units that do not form a whole character: a box's length limit may cut
+// a character outside the basic plane in two, and half of one must not reach the file.
+QVariant wholeCharacters(const QVariant& value) {
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            kept += c;
+            kept += text[++i];
+        } else if (!c.isSurrogate()) {
+            kept += c;
+        }
+    }
+    return kept.size() == text.size() ? value : QVariant(kept);
+}
+
+} // namespace
 
 DbFieldLink::DbFieldLink(Dataset* dataset, const QString& field, QObject* parent)
     : QObject(parent)
@@ -40,7 +63,8 @@ bool DbFieldLink::startEdit() {
     return ok;
 }
 
-bool DbFieldLink::write(const QVariant& value) {
+bool DbFieldLink::write(const QVariant& typed) {
+    const QVariant value = wholeCharacters(typed);
     if (!startEdit()) {
         Q_EMIT refresh();
         return false;
@@ -50,7 +74,7 @@ bool DbFieldLink::write(const QVariant& value) {
     m_writing = false;
     if (ok)
         Q_EMIT edited();
-    else
+    if (!ok || value != typed)
         Q_EMIT refresh(); // show the value the dataset kept
     return ok;
 }

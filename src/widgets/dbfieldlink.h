@@ -22,7 +22,8 @@ public:
     QVariant value() const;
     // Puts the dataset into edit state unless it is editing; false when it refuses.
     bool startEdit();
-    bool write(const QVariant& value);
+    // Writes the user's input; a character cut in two by a length limit is left out.
+    bool write(const QVariant& typed);
     // True while the link itself changes the dataset, so the control ignores the echo.
     bool isWriting() const { return m_writing; }
 

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "reports/preparedreport.h"
+#include "reports/reportpainter.h"
 #include "store/database.h"
 #include "store/dataset.h"
 #include "support/temphome.h"
 
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Readable failure output for texts.
@@ -12,6 +17,30 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace zlv::test {
+
+// Rendering output for review: kept in ZLV_REPORT_PNG_DIR when it is set.
+inline QString outputFolder(const QTemporaryDir& fallback) {
+    const QString dir = qEnvironmentVariable("ZLV_REPORT_PNG_DIR");
+    return dir.isEmpty() ? fallback.path() : dir;
+}
+
+// Writes the report as PDF and one PNG per page (the pictures in docs/reports come from here).
+inline void renderForReview(const PreparedReport& report, const QString& name) {
+    QTemporaryDir temp;
+    const QString dir = outputFolder(temp);
+    const QString pdf = dir + u'/' + name + QStringLiteral(".pdf");
+    ASSERT_TRUE(writePdf(report, pdf));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.contains("/Count " + QByteArray::number(report.pages.size())));
+    for (int page = 0; page < report.pages.size(); ++page) {
+        const QImage image = renderPage(report, page, 1.0);
+        EXPECT_EQ(image.size(), report.pageSize.toSize());
+        EXPECT_TRUE(image.save(dir + QStringLiteral("/%1-page%2.png").arg(name).arg(page + 1)));
+    }
+}
 
 // A database with `count` students numbered S0001 upward and the student dataset over it.
 class StudentReportTest : public ::testing::Test {

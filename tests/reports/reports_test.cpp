@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 using namespace zlv;
+using zlv::test::renderForReview;
 using zlv::test::StudentReportTest;
 
 namespace {
@@ -26,29 +27,6 @@ QList<PreparedItem> itemsWithText(const PreparedPage& page, const QString& text)
         if (item.text == text)
             found << item;
     return found;
-}
-
-// Rendering output for review: kept in ZLV_REPORT_PNG_DIR when it is set.
-QString outputFolder(const QTemporaryDir& fallback) {
-    const QString dir = qEnvironmentVariable("ZLV_REPORT_PNG_DIR");
-    return dir.isEmpty() ? fallback.path() : dir;
-}
-
-void renderForReview(const PreparedReport& report, const QString& name) {
-    QTemporaryDir temp;
-    const QString dir = outputFolder(temp);
-    const QString pdf = dir + u'/' + name + QStringLiteral(".pdf");
-    ASSERT_TRUE(writePdf(report, pdf));
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_TRUE(bytes.contains("/Count " + QByteArray::number(report.pages.size())));
-    for (int page = 0; page < report.pages.size(); ++page) {
-        const QImage image = renderPage(report, page, 1.0);
-        EXPECT_EQ(image.size(), report.pageSize.toSize());
-        EXPECT_TRUE(image.save(dir + QStringLiteral("/%1-page%2.png").arg(name).arg(page + 1)));
-    }
 }
 
 } // namespace
