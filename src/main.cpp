@@ -1,9 +1,11 @@
 #include "app/appcontext.h"
 #include "app/commandtable.h"
+#include "app/icons.h"
 #include "app/services.h"
 #include "commands.h"
 #include "shell/logindialog.h"
 #include "shell/mainwindow.h"
+#include "shell/qttranslations.h"
 #include "shell/singleinstance.h"
 #include "shell/startup.h"
 #include "shell/startupimage.h"
@@ -15,6 +17,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
 
@@ -47,23 +50,33 @@ struct Options {
 
     void addTo(QCommandLineParser& parser) const {
         parser.addHelpOption();
+        parser.addVersionOption();
         parser.addOptions({home, create, user});
     }
 };
 
-bool createsDatabase(int argc, char* argv[]) {
+// Creating a database and telling the version need no display.
+bool runsHeadless(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i)
-        if (qstrncmp(argv[i], "--create-database", 17) == 0)
+        if (qstrncmp(argv[i], "--create-database", 17) == 0 || qstrcmp(argv[i], "--version") == 0)
             return true;
     return false;
+}
+
+// An installed program keeps the user's settings, data and backups in the user's data folder.
+zlv::ProgramFolder defaultProgramFolder() {
+    return zlv::ProgramFolder::forExecutableIn(
+        QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+            QStringLiteral("/zlv"));
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     const Options options;
-    // creating a database needs no display
-    if (createsDatabase(argc, argv)) {
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZLV_VERSION));
+    if (runsHeadless(argc, argv)) {
         QCoreApplication app(argc, argv);
         QCommandLineParser parser;
         options.addTo(parser);
@@ -74,15 +87,19 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvo之幼教管理系统V2.2 Plus"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(zlv::applicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("zlv"));
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
     QCommandLineParser parser;
     options.addTo(parser);
     parser.process(app);
     const QCommandLineOption& home = options.home;
 
-    const zlv::ProgramFolder folder = parser.isSet(home)
-                                          ? zlv::ProgramFolder(parser.value(home))
-                                          : zlv::ProgramFolder(QApplication::applicationDirPath());
+    const zlv::ProgramFolder folder =
+        parser.isSet(home) ? zlv::ProgramFolder(parser.value(home)) : defaultProgramFolder();
+    zlv::installQtTranslations(app,
+                               zlv::qtTranslationFolders(QCoreApplication::applicationDirPath()));
 
     QPointer<zlv::StartupImage> startupImage = new zlv::StartupImage;
     startupImage->show();

@@ -29,16 +29,20 @@ bool MessageService::askYesNo(QWidget* owner, const QString& text, const QString
                  QMessageBox::Yes}) == QMessageBox::Yes;
 }
 
-QMessageBox::StandardButton WidgetMessageService::show(const Message& message) {
-    QMessageBox box(message.icon, message.caption, message.text, message.buttons, message.owner);
+std::unique_ptr<QMessageBox> buildMessageBox(const Message& message) {
+    auto box = std::make_unique<QMessageBox>(message.icon, message.caption, message.text,
+                                             message.buttons, message.owner);
     if (message.defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(message.defaultButton);
-    // Esc answers "No" for questions and "OK" for notices
+        box->setDefaultButton(message.defaultButton);
     if (message.buttons.testFlag(QMessageBox::No))
-        box.setEscapeButton(QMessageBox::No);
+        box->setEscapeButton(QMessageBox::No);
     else if (message.buttons.testFlag(QMessageBox::Ok))
-        box.setEscapeButton(QMessageBox::Ok);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+        box->setEscapeButton(QMessageBox::Ok);
+    return box;
+}
+
+QMessageBox::StandardButton WidgetMessageService::show(const Message& message) {
+    return static_cast<QMessageBox::StandardButton>(buildMessageBox(message)->exec());
 }
 
 QString WidgetFileDialogService::openFileName(QWidget* owner, const QString& caption,

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QDialog;
 class QUrl;
@@ -99,6 +100,11 @@ public:
                          const QString& filter) override;
     QString existingFolder(QWidget* owner, const QString& caption, const QString& folder) override;
 };
+
+// The box WidgetMessageService shows: Enter takes the default button, Esc answers "No" to a
+// question and "OK" to a notice, and Y and N (the mnemonics of "是(&Y)" and "否(&N)") answer a
+// question without a modifier.
+[[nodiscard]] std::unique_ptr<QMessageBox> buildMessageBox(const Message& message);
 
 class DialogModalRunner final : public ModalRunner {
 public:

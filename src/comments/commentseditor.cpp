@@ -7,6 +7,7 @@
 #include "widgets/datasetmodel.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbmemo.h"
+#include "widgets/readonlyview.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -103,7 +104,7 @@ CommentsEditor::CommentsEditor(AppContext& context, QWidget* parent)
     m_memo->viewport()->installEventFilter(this);
 
     if (!context.session.isAdmin) {
-        right->setEnabled(false);
+        showReadOnly(right);
         m_phrases->setChangesAllowed(false);
     }
 }

@@ -14,6 +14,7 @@
 #include "widgets/dbfieldlink.h"
 #include "widgets/dblookupcombo.h"
 #include "widgets/dbmemo.h"
+#include "widgets/readonlyview.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleValidator>
@@ -74,8 +75,10 @@ FeeWindow::FeeWindow(AppContext& context, QWidget* parent)
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 
     if (!context.session.isAdmin) {
-        for (QWidget* w : std::initializer_list<QWidget*>{required, optional, m_saveAndNew, m_save})
-            w->setEnabled(false);
+        showReadOnly(required);
+        showReadOnly(optional);
+        m_saveAndNew->setEnabled(false);
+        m_save->setEnabled(false);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "reportpreview.h"
 
+#include "app/icons.h"
 #include "app/services.h"
 #include "reportpainter.h"
 
@@ -112,8 +113,9 @@ ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::buildUi() {
     auto* bar = new QHBoxLayout;
-    const auto addButton = [&](const QString& caption, auto slot, const QKeySequence& key = {}) {
-        auto* button = new QPushButton(caption, this);
+    const auto addButton = [&](const QString& caption, const QString& icon, auto slot,
+                               const QKeySequence& key = {}) {
+        auto* button = new QPushButton(programIcon(icon), caption, this);
         button->setAccessibleName(caption);
         button->setAutoDefault(false);
         if (!key.isEmpty())
@@ -122,33 +124,46 @@ void ReportPreview::buildUi() {
         bar->addWidget(button);
         return button;
     };
-    addButton(QStringLiteral("整页"), [this] { setZoomMode(ZoomMode::WholePage); });
-    addButton(QStringLiteral("页宽"), [this] { setZoomMode(ZoomMode::FitWidth); });
-    addButton(QStringLiteral("100%"), [this] { setZoom(1.0); });
-    addButton(QStringLiteral("放大"), &ReportPreview::zoomIn, QKeySequence::ZoomIn);
-    addButton(QStringLiteral("缩小"), &ReportPreview::zoomOut, QKeySequence::ZoomOut);
+    addButton(QStringLiteral("整页"), QStringLiteral("zoom-page"),
+              [this] { setZoomMode(ZoomMode::WholePage); });
+    addButton(QStringLiteral("页宽"), QStringLiteral("zoom-width"),
+              [this] { setZoomMode(ZoomMode::FitWidth); });
+    addButton(QStringLiteral("100%"), QStringLiteral("zoom-original"), [this] { setZoom(1.0); });
+    addButton(QStringLiteral("放大"), QStringLiteral("zoom-in"), &ReportPreview::zoomIn,
+              QKeySequence::ZoomIn);
+    addButton(QStringLiteral("缩小"), QStringLiteral("zoom-out"), &ReportPreview::zoomOut,
+              QKeySequence::ZoomOut);
     bar->addSpacing(12);
     addButton(
-        QStringLiteral("首页"), [this] { goToPage(0); }, Qt::Key_Home);
+        QStringLiteral("首页"), QStringLiteral("first"), [this] { goToPage(0); }, Qt::Key_Home);
     addButton(
-        QStringLiteral("上页"), [this] { goToPage(currentPage() - 1); }, Qt::Key_PageUp);
+        QStringLiteral("上页"), QStringLiteral("previous"), [this] { goToPage(currentPage() - 1); },
+        Qt::Key_PageUp);
     m_pageLabel = new QLabel(this);
     m_pageLabel->setAccessibleName(QStringLiteral("页码"));
     bar->addWidget(m_pageLabel);
     addButton(
-        QStringLiteral("下页"), [this] { goToPage(currentPage() + 1); }, Qt::Key_PageDown);
+        QStringLiteral("下页"), QStringLiteral("next"), [this] { goToPage(currentPage() + 1); },
+        Qt::Key_PageDown);
     addButton(
-        QStringLiteral("末页"), [this] { goToPage(pageCount() - 1); }, Qt::Key_End);
+        QStringLiteral("末页"), QStringLiteral("last"), [this] { goToPage(pageCount() - 1); },
+        Qt::Key_End);
     bar->addSpacing(12);
-    addButton(QStringLiteral("打印"), &ReportPreview::print, QKeySequence::Print);
-    addButton(QStringLiteral("存为PDF"), &ReportPreview::savePdf);
-    addButton(QStringLiteral("保存"), &ReportPreview::saveReport, QKeySequence::Save);
-    addButton(QStringLiteral("打开"), &ReportPreview::loadReport, QKeySequence::Open);
-    addButton(QStringLiteral("查找"), &ReportPreview::find, QKeySequence::Find);
-    addButton(QStringLiteral("查找下一个"), &ReportPreview::findNext, QKeySequence::FindNext);
-    addButton(QStringLiteral("帮助"), &ReportPreview::showHelp, QKeySequence::HelpContents);
+    addButton(QStringLiteral("打印"), QStringLiteral("print"), &ReportPreview::print,
+              QKeySequence::Print);
+    addButton(QStringLiteral("存为PDF"), QStringLiteral("pdf"), &ReportPreview::savePdf);
+    addButton(QStringLiteral("保存"), QStringLiteral("save"), &ReportPreview::saveReport,
+              QKeySequence::Save);
+    addButton(QStringLiteral("打开"), QStringLiteral("open"), &ReportPreview::loadReport,
+              QKeySequence::Open);
+    addButton(QStringLiteral("查找"), QStringLiteral("find"), &ReportPreview::find,
+              QKeySequence::Find);
+    addButton(QStringLiteral("查找下一个"), QStringLiteral("find-next"), &ReportPreview::findNext,
+              QKeySequence::FindNext);
+    addButton(QStringLiteral("帮助"), QStringLiteral("help"), &ReportPreview::showHelp,
+              QKeySequence::HelpContents);
     bar->addStretch();
-    QPushButton* exit = addButton(QStringLiteral("退出"), &QDialog::reject);
+    QPushButton* exit = addButton(QStringLiteral("退出"), QStringLiteral("exit"), &QDialog::reject);
     exit->setDefault(true); // Enter and Esc both leave the preview
 
     m_scroll = new QScrollArea(this);

@@ -7,6 +7,7 @@
 #include "widgets/datagrid.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/formlayout.h"
+#include "widgets/readonlyview.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -86,10 +87,11 @@ AccountsWindow::AccountsWindow(AppContext& context, QWidget* parent)
     connect(&users, &Dataset::reset, this, &AccountsWindow::showAccount);
     showAccount();
 
-    if (!context.session.isAdmin)
-        for (QWidget* locked : {static_cast<QWidget*>(m_details), static_cast<QWidget*>(add),
-                                static_cast<QWidget*>(remove)})
-            locked->setEnabled(false);
+    if (!context.session.isAdmin) {
+        showReadOnly(m_details);
+        add->setEnabled(false);
+        remove->setEnabled(false);
+    }
     clearPasswords();
 }
 

@@ -3,7 +3,7 @@
 #include "app/appcontext.h"
 #include "app/commandnames.h"
 #include "app/commandtable.h"
-#include "artwork.h"
+#include "app/icons.h"
 #include "desktop.h"
 #include "exitchoicedialog.h"
 #include "mainstrip.h"
@@ -39,14 +39,50 @@ namespace {
 const QString caption = QStringLiteral("提示信息");
 
 // A toolbar button: its caption, the command it runs when clicked, the items of its drop-down
-// menu, and the glyph and colour of its picture.
+// menu, and its picture.
 struct ToolButton {
     QString caption;
     QString command;
     QList<std::pair<QString, QString>> items;
-    QString glyph;
-    QColor colour;
+    QString icon;
 };
+
+// The picture of a command wherever a menu offers it.
+QIcon commandIcon(const QString& command) {
+    static const QHash<QString, QString> names{
+        {cmd::studentRecords, QStringLiteral("student")},
+        {cmd::pickUp, QStringLiteral("pickup")},
+        {cmd::studentFees, QStringLiteral("fees")},
+        {cmd::staff, QStringLiteral("teacher")},
+        {cmd::staffAttendance, QStringLiteral("attendance")},
+        {cmd::logistics, QStringLiteral("purchase")},
+        {cmd::repairs, QStringLiteral("repair")},
+        {cmd::comments, QStringLiteral("comments")},
+        {cmd::studentTracking, QStringLiteral("tracking")},
+        {cmd::nationList, QStringLiteral("categories")},
+        {cmd::classList, QStringLiteral("categories")},
+        {cmd::classDutyList, QStringLiteral("categories")},
+        {cmd::staffDutyList, QStringLiteral("categories")},
+        {cmd::accounts, QStringLiteral("users")},
+        {cmd::notices, QStringLiteral("notes")},
+        {cmd::addressBook, QStringLiteral("addressbook")},
+        {cmd::settings, QStringLiteral("settings")},
+        {cmd::query, QStringLiteral("find")},
+        {cmd::backup, QStringLiteral("backup")},
+        {cmd::relogon, QStringLiteral("relogon")},
+        {cmd::help, QStringLiteral("help")},
+        {cmd::about, QStringLiteral("about")},
+        {cmd::internet, QStringLiteral("internet")},
+        {cmd::mail, QStringLiteral("mail")},
+        {MainWindow::hideCommand, QStringLiteral("hide")},
+        {MainWindow::showCommand, QStringLiteral("show")},
+        {MainWindow::navigateCommand, QStringLiteral("home")},
+        {MainWindow::quitCommand, QStringLiteral("exit")},
+        {MainWindow::closeCommand, QStringLiteral("exit")},
+    };
+    const QString name = names.value(command);
+    return name.isEmpty() ? QIcon() : programIcon(name);
+}
 
 QList<ToolButton> toolButtons() {
     using std::pair;
@@ -58,24 +94,17 @@ QList<ToolButton> toolButtons() {
           pair{QStringLiteral("学生收费管理"), cmd::studentFees},
           pair{QStringLiteral("教师信息管理"), cmd::staff},
           pair{QStringLiteral("教工考勤管理"), cmd::staffAttendance}},
-         QStringLiteral("信"),
-         QColor(0x4a, 0x90, 0xd9)},
+         QStringLiteral("records")},
         {QStringLiteral("后勤管理"),
          cmd::logistics,
          {pair{QStringLiteral("物品采购管理"), cmd::logistics},
           pair{QStringLiteral("物品维修管理"), cmd::repairs}},
-         QStringLiteral("勤"),
-         QColor(0x8e, 0x6b, 0xc7)},
+         QStringLiteral("logistics")},
         {QStringLiteral("评语中心"),
          cmd::comments,
          {pair{QStringLiteral("评语管理"), cmd::comments}},
-         QStringLiteral("评"),
-         QColor(0xe8, 0x5d, 0x75)},
-        {QStringLiteral("教学跟踪"),
-         cmd::studentTracking,
-         {},
-         QStringLiteral("教"),
-         QColor(0x5c, 0xb8, 0x5c)},
+         QStringLiteral("comments")},
+        {QStringLiteral("教学跟踪"), cmd::studentTracking, {}, QStringLiteral("tracking")},
         {QStringLiteral("类别设置"),
          cmd::nationList,
          {pair{QStringLiteral("民族设置"), cmd::nationList},
@@ -84,27 +113,20 @@ QList<ToolButton> toolButtons() {
           pair{QStringLiteral("班级设置"), cmd::classList},
           pair{QStringLiteral("班级职务设置"), cmd::classDutyList},
           pair{QStringLiteral("教工职务设置"), cmd::staffDutyList}},
-         QStringLiteral("类"),
-         QColor(0xf0, 0x9a, 0x36)},
+         QStringLiteral("categories")},
         {QStringLiteral("日常记事"),
          cmd::notices,
          {pair{QStringLiteral("重要记事"), cmd::notices},
           pair{QStringLiteral("通讯录管理"), cmd::addressBook}},
-         QStringLiteral("记"),
-         QColor(0x3b, 0xa9, 0x9c)},
+         QStringLiteral("notes")},
         {QStringLiteral("系统设置"),
          cmd::settings,
          {pair{QStringLiteral("系统设置"), cmd::settings},
           pair{QStringLiteral("查询中心"), cmd::query},
           pair{QStringLiteral("隐藏系统"), MainWindow::hideCommand},
           pair{QStringLiteral("备份数据"), cmd::backup}},
-         QStringLiteral("设"),
-         QColor(0x6c, 0x7a, 0x89)},
-        {QStringLiteral("离开系统"),
-         MainWindow::closeCommand,
-         {},
-         QStringLiteral("离"),
-         QColor(0xc0, 0x39, 0x2b)},
+         QStringLiteral("settings")},
+        {QStringLiteral("离开系统"), MainWindow::closeCommand, {}, QStringLiteral("exit")},
     };
 }
 
@@ -159,7 +181,7 @@ MainWindow::~MainWindow() {
 }
 
 QAction* MainWindow::commandAction(const Item& item, QObject* parent) {
-    auto* action = new QAction(item.caption, parent);
+    auto* action = new QAction(commandIcon(item.command), item.caption, parent);
     connect(action, &QAction::triggered, this,
             [this, command = item.command] { runCommand(command); });
     return action;
@@ -202,7 +224,7 @@ void MainWindow::buildToolBar() {
             m_toolBar->addSeparator(); // the gap before "类别设置"
         auto* button = new QToolButton(m_toolBar);
         QAction* action = commandAction({entry.caption, entry.command}, button);
-        action->setIcon(QIcon(badgePicture(32, entry.colour, entry.glyph)));
+        action->setIcon(programIcon(entry.icon));
         button->setDefaultAction(action);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAccessibleName(entry.caption);
@@ -245,8 +267,7 @@ void MainWindow::buildTray() {
                                                {QStringLiteral("退出系统"), closeCommand}});
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    m_tray = new QSystemTrayIcon(
-        QIcon(badgePicture(32, QColor(0xe8, 0x5d, 0x75), QStringLiteral("幼"))), this);
+    m_tray = new QSystemTrayIcon(applicationIcon(), this);
     m_tray->setToolTip(QStringLiteral("Zelvo之幼教系统"));
     connect(m_tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {

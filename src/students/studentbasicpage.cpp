@@ -141,7 +141,9 @@ QGroupBox* StudentBasicPage::buildDetailGroup(DataModule& dm) {
         new DbComboBox(stu, QStringLiteral("父亲民族"),
                        {QStringLiteral("在读"), QStringLiteral("休学"), QStringLiteral("退学"),
                         QStringLiteral("转学"), QStringLiteral("毕业")}));
-    add(row, 0, QStringLiteral("出生年月"), new DbDateEdit(stu, QStringLiteral("birth")));
+    auto* birth = new DbDateEdit(stu, QStringLiteral("birth"));
+    birth->setEmptyCalendarYearsBack(4); // the children are three to six years old
+    add(row, 0, QStringLiteral("出生年月"), birth);
     add(row++, 2, QStringLiteral("入学时间"), new DbDateEdit(stu, QStringLiteral("addtime")));
     const QList<std::pair<QString, QString>> lines{
         {QStringLiteral("父亲姓名  "), QStringLiteral("父亲姓名")},

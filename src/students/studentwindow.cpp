@@ -27,6 +27,7 @@
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/dbphoto.h"
+#include "widgets/readonlyview.h"
 #include "widgets/statuspanel.h"
 
 #include <QComboBox>
@@ -320,11 +321,12 @@ void StudentWindow::applyView() {
 void StudentWindow::applyReadOnly() {
     if (m_context.session.isAdmin)
         return;
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             navigator, printButton, exportButton, basicPage->requiredGroup, basicPage->detailGroup,
-             statusChangesPage, awardsPage, commentsMemo->parentWidget(),
-             resumeMemo->parentWidget()})
+    for (QWidget* w : std::initializer_list<QWidget*>{navigator, printButton, exportButton})
         w->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             basicPage->requiredGroup, basicPage->detailGroup, statusChangesPage, awardsPage,
+             commentsMemo->parentWidget(), resumeMemo->parentWidget()})
+        showReadOnly(w);
 }
 
 void StudentWindow::openDatasets() {
@@ -398,13 +400,9 @@ void StudentWindow::wireBasicPage() {
     }
     DbPhoto* photo = basicPage->photo;
     if (m_context.session.isAdmin) {
-        photo->setContextMenuPolicy(Qt::ActionsContextMenu);
-        auto* add = new QAction(QStringLiteral("添加照片"), photo);
-        auto* clear = new QAction(QStringLiteral("清除照片"), photo);
-        connect(add, &QAction::triggered, this, &StudentWindow::loadPhoto);
-        connect(clear, &QAction::triggered, this, &StudentWindow::clearPhoto);
-        photo->addActions({add, clear});
-        connect(photo, &DbPhoto::doubleClicked, this, &StudentWindow::loadPhoto);
+        photo->enableEditing(QStringLiteral("清除照片"));
+        connect(photo, &DbPhoto::addRequested, this, &StudentWindow::loadPhoto);
+        connect(photo, &DbPhoto::removeRequested, this, &StudentWindow::clearPhoto);
     }
 }
 

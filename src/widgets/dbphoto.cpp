@@ -1,14 +1,17 @@
 #include "dbphoto.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QImageReader>
-#include <QPixmap>
+#include <QPainter>
 
 namespace zlv {
 
+const QString DbPhoto::addCaption = QStringLiteral("添加照片");
+const QString DbPhoto::emptyHint = QStringLiteral("双击添加照片");
+
 DbPhoto::DbPhoto(QWidget* parent)
-    : QLabel(parent) {
-    setScaledContents(true);
+    : QFrame(parent) {
     setFrameShape(QFrame::StyledPanel);
 }
 
@@ -20,12 +23,40 @@ void DbPhoto::setJpeg(const QByteArray& bytes) {
         QImageReader reader(&buffer, "jpeg");
         image = reader.read(); // an unreadable or oversized picture reads as none
     }
-    setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    m_picture = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    update();
+}
+
+void DbPhoto::enableEditing(const QString& removeCaption) {
+    m_editable = true;
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* add = new QAction(addCaption, this);
+    auto* remove = new QAction(removeCaption, this);
+    connect(add, &QAction::triggered, this, &DbPhoto::addRequested);
+    connect(remove, &QAction::triggered, this, &DbPhoto::removeRequested);
+    addActions({add, remove});
+    update();
+}
+
+void DbPhoto::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    if (hasPicture()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QRect target(QPoint(), m_picture.size().scaled(area.size(), Qt::KeepAspectRatio));
+        target.moveCenter(area.center());
+        painter.drawPixmap(target, m_picture);
+    } else if (m_editable) {
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, emptyHint);
+    }
 }
 
 void DbPhoto::mouseDoubleClickEvent(QMouseEvent* event) {
-    Q_EMIT doubleClicked();
-    QLabel::mouseDoubleClickEvent(event);
+    if (m_editable)
+        Q_EMIT addRequested();
+    QFrame::mouseDoubleClickEvent(event);
 }
 
 } // namespace zlv

@@ -102,6 +102,10 @@ TEST_F(StudentWindowTest, OthersThanAdministratorsBrowseAndSearchOnly) {
     EXPECT_FALSE(w.printButton->isEnabled());
     EXPECT_FALSE(w.exportButton->isEnabled());
     EXPECT_FALSE(w.basicPage->requiredGroup->isEnabled());
+    const QPalette shown = w.basicPage->requiredGroup->palette();
+    EXPECT_EQ(shown.color(QPalette::Disabled, QPalette::Text),
+              shown.color(QPalette::Active, QPalette::Text))
+        << "the disabled group stays readable";
     EXPECT_TRUE(w.basicPage->photo->actions().isEmpty());
     EXPECT_TRUE(w.studentList->isEnabled());
     searchFor(w, QStringLiteral("按姓名"), QStringLiteral("乙"));
