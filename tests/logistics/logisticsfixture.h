@@ -5,6 +5,7 @@
 #include "reports/reportfixture.h"
 #include "store/datamodule.h"
 #include "support/fakeservices.h"
+#include "support/sqlrows.h"
 #include "support/temphome.h"
 
 #include <QStringList>
@@ -45,16 +46,7 @@ protected:
     }
     // Rows of a statement, each row's values joined with '|'.
     QStringList rows(const QString& sql) {
-        QStringList out;
-        const SqlResult r = dm.database().exec(sql);
-        EXPECT_TRUE(r.ok) << r.error.toStdString();
-        for (const QVariantList& row : r.rows) {
-            QStringList cells;
-            for (const QVariant& v : row)
-                cells << v.toString();
-            out << cells.join(u'|');
-        }
-        return out;
+        return sqlRows(dm.database(), sql);
     }
 
     TempHome home;

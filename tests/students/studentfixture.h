@@ -5,6 +5,7 @@
 #include "store/datamodule.h"
 #include "students/studentrules.h"
 #include "support/fakeservices.h"
+#include "support/sqlrows.h"
 #include "support/temphome.h"
 
 #include <QStringList>
@@ -63,16 +64,7 @@ protected:
     }
     // Rows of a statement, each row's values joined with '|'.
     QStringList rows(const QString& sql, const QVariantList& values = {}) {
-        QStringList out;
-        const SqlResult r = dm.database().exec(sql, values);
-        EXPECT_TRUE(r.ok) << r.error.toStdString();
-        for (const QVariantList& row : r.rows) {
-            QStringList cells;
-            for (const QVariant& v : row)
-                cells << v.toString();
-            out << cells.join(u'|');
-        }
-        return out;
+        return sqlRows(dm.database(), sql, values);
     }
     bool insertStudent(const QString& stuid, const QString& name, const QString& cardId,
                        const QString& card, const QString& cls = {}) {
