@@ -112,8 +112,7 @@ QWidget* QueryPage::buildCriteria() {
         QWidget* field = makeBox(box);
         const int at = grid->count() / 2;
         grid->addWidget(field, at / kBoxesPerRow, (at % kBoxesPerRow) * 2 + 1);
-        grid->addWidget(captionFor(box.label, field), at / kBoxesPerRow,
-                        (at % kBoxesPerRow) * 2);
+        grid->addWidget(captionFor(box.label, field), at / kBoxesPerRow, (at % kBoxesPerRow) * 2);
         m_boxes << field;
     }
     return area;

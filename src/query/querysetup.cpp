@@ -20,18 +20,19 @@ CriteriaBox text(const char* label, const char* column, const char* group) {
 
 CriteriaBox choices(const char* label, const char* column, const char* group,
                     std::initializer_list<const char*> items) {
-    return {QString::fromUtf8(label), QString::fromUtf8(column), BoxKind::Choices, list(items),
-            {}, QString::fromUtf8(group)};
+    return {QString::fromUtf8(label), QString::fromUtf8(column), BoxKind::Choices, list(items), {},
+            QString::fromUtf8(group)};
 }
 
 CriteriaBox phrases(const char* label, const char* column, const char* group,
                     const QString& phraseList) {
-    return {QString::fromUtf8(label), QString::fromUtf8(column), BoxKind::PhraseList, {},
-            phraseList, QString::fromUtf8(group)};
+    return {
+        QString::fromUtf8(label), QString::fromUtf8(column), BoxKind::PhraseList, {}, phraseList,
+        QString::fromUtf8(group)};
 }
 
 CriteriaBox amount(const char* label, const QString& column) {
-    return {QString::fromUtf8(label), column, BoxKind::Amount, {}, {},
+    return {QString::fromUtf8(label),    column, BoxKind::Amount, {}, {},
             QStringLiteral(" 收费信息 ")};
 }
 
@@ -64,8 +65,7 @@ const QueryPageSetup& studentQueryPage() {
         QStringLiteral("学生信息查询"),
         [](DataModule& dm) { return dm.students.records; },
         QStringLiteral("select * from student where 1=1"),
-        {text("学号    ", "[stuid]", personal),
-         text("姓名    ", "[name]", personal),
+        {text("学号    ", "[stuid]", personal), text("姓名    ", "[name]", personal),
          choices("性别    ", "[性别]", personal, {"男", "女"}),
          choices("民族   ", "[民族]", personal,
                  {kNations[0], kNations[1], kNations[2], kNations[3], kNations[4]}),
@@ -113,8 +113,7 @@ const QueryPageSetup& staffQueryPage() {
         QStringLiteral("教师信息查询"),
         [](DataModule& dm) { return dm.staff.records; },
         QStringLiteral("select * from teacherinfo where 1=1"),
-        {text("教工编号     ", "[teachid]", personal),
-         text("姓名    ", "[name]", personal),
+        {text("教工编号     ", "[teachid]", personal), text("姓名    ", "[name]", personal),
          choices("性别    ", "[sex]", personal, {"男", "女"}),
          choices("民族   ", "[nation]", personal,
                  {kNations[0], kNations[1], kNations[2], kNations[3], kNations[4]}),
@@ -127,8 +126,7 @@ const QueryPageSetup& staffQueryPage() {
                  {"初中", "高中", "中专", "大专", "本科", "硕士", "博士", "博士以上"}),
          choices("职工类型       ", "[teacsort]", other,
                  {"试用员工", "临时员工", "正式员工", "停薪留职", "退休员工"}),
-         text("工作部门     ", "[dept]", other),
-         text("毕业院校       ", "[college]", other),
+         text("工作部门     ", "[dept]", other), text("毕业院校       ", "[college]", other),
          text("所学专业       ", "[major]", other),
          phrases("家庭住址      ", "[data1]", other, phraselist::addresses)},
         QStringLiteral(" 日期信息 "),
@@ -169,12 +167,9 @@ const QueryPageSetup& feeQueryPage() {
         [](DataModule& dm) { return dm.students.feeList; },
         QStringLiteral("select a.*, b.name, b.[所在班级] from charge a, student b "
                        "where a.id = b.stuid"),
-        {text("学号    ", "a.id", fees),
-         text("姓名    ", "b.name", fees),
-         text("班级  ", "b.[所在班级]", fees),
-         text("交费人      ", "a.chargeman", fees),
-         text("收费人      ", "a.getman", fees),
-         amount("学费", QStringLiteral("a.studycharge")),
+        {text("学号    ", "a.id", fees), text("姓名    ", "b.name", fees),
+         text("班级  ", "b.[所在班级]", fees), text("交费人      ", "a.chargeman", fees),
+         text("收费人      ", "a.getman", fees), amount("学费", QStringLiteral("a.studycharge")),
          amount("生活费", QStringLiteral("a.lifecharge")),
          amount("保险费", QStringLiteral("a.zacharge")),
          amount("其他费用", QStringLiteral("a.othercharge")),

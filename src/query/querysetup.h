@@ -11,10 +11,10 @@ class Dataset;
 
 // How a criteria box takes its value.
 enum class BoxKind {
-    Text,        // a text box
-    Choices,     // an editable list with fixed choices
-    PhraseList,  // an editable list read from a phrase list file each time it drops down
-    Amount,      // a number; 0 or empty adds no condition
+    Text,       // a text box
+    Choices,    // an editable list with fixed choices
+    PhraseList, // an editable list read from a phrase list file each time it drops down
+    Amount,     // a number; 0 or empty adds no condition
 };
 
 // One criteria box of a query page and what it compares.
@@ -22,9 +22,9 @@ struct CriteriaBox {
     QString label;
     QString column; // the expression compared: a column, or the fee total
     BoxKind kind = BoxKind::Text;
-    QStringList choices;    // Choices
-    QString phraseList;     // PhraseList: the list's name ("jg", "dz")
-    QString group;          // the caption of the group the box sits in
+    QStringList choices; // Choices
+    QString phraseList;  // PhraseList: the list's name ("jg", "dz")
+    QString group;       // the caption of the group the box sits in
 };
 
 // A column a page's date range may limit; with more than one, radio buttons choose.

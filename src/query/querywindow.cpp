@@ -20,8 +20,8 @@ QueryWindow::QueryWindow(AppContext& context, RecordWindowOpeners openers, QWidg
     setObjectName(QStringLiteral("findForm"));
     setWindowTitle(QStringLiteral("信息综合查询中心"));
     // every grid starts empty
-    for (Dataset* ds : {context.dm.students.records, context.dm.staff.records,
-                        context.dm.students.feeList}) {
+    for (Dataset* ds :
+         {context.dm.students.records, context.dm.staff.records, context.dm.students.feeList}) {
         ds->cancel();
         ds->close();
     }

@@ -32,20 +32,17 @@ TEST_F(FeeListReportTest, ListsEveryFeeInTheListsOrderWithItsTotal) {
     EXPECT_EQ(report.title, QStringLiteral("Zelvo幼儿收费统计列表"));
     const QStringList texts = report.pages[0].texts();
     const QStringList expected{
-        QStringLiteral("Zelvo幼儿收费统计列表"),
-        QStringLiteral("交费日期"), QStringLiteral("班级"), QStringLiteral("姓名"),
-        QStringLiteral("交费人"), QStringLiteral("学费"), QStringLiteral("生活费"),
-        QStringLiteral("杂费"), QStringLiteral("其他费用"), QStringLiteral("交费总计"),
-        QStringLiteral("应返费用"), QStringLiteral("收费人"),
+        QStringLiteral("Zelvo幼儿收费统计列表"), QStringLiteral("交费日期"), QStringLiteral("班级"),
+        QStringLiteral("姓名"), QStringLiteral("交费人"), QStringLiteral("学费"),
+        QStringLiteral("生活费"), QStringLiteral("杂费"), QStringLiteral("其他费用"),
+        QStringLiteral("交费总计"), QStringLiteral("应返费用"), QStringLiteral("收费人"),
         // F1, F2, F3: the receiver is the account number as stored; empty amounts count 0
         QStringLiteral("2024-03-01"), QStringLiteral("大一班"), QStringLiteral("王小明"),
-        QStringLiteral("父亲"), QStringLiteral("1000"), QStringLiteral("50"),
-        QStringLiteral("200"), QStringLiteral("0"), QStringLiteral("1200"), QStringLiteral("50"),
-        QStringLiteral("1"),
+        QStringLiteral("父亲"), QStringLiteral("1000"), QStringLiteral("50"), QStringLiteral("200"),
+        QStringLiteral("0"), QStringLiteral("1200"), QStringLiteral("50"), QStringLiteral("1"),
         QStringLiteral("2024-03-15"), QStringLiteral("大二班"), QStringLiteral("李小红"),
-        QStringLiteral("母亲"), QStringLiteral("1000"), QStringLiteral("50"),
-        QStringLiteral("300"), QString(), QStringLiteral("1250"), QStringLiteral("100"),
-        QStringLiteral("2"),
+        QStringLiteral("母亲"), QStringLiteral("1000"), QStringLiteral("50"), QStringLiteral("300"),
+        QString(), QStringLiteral("1250"), QStringLiteral("100"), QStringLiteral("2"),
         QStringLiteral("2024-03-31"), QStringLiteral("大一班"), QStringLiteral("O'Neil 50%_\\ 𠀀"),
         QStringLiteral("本人"), QString(), QString(), QString(), QString(), QStringLiteral("0"),
         QString(), QStringLiteral("1")};

@@ -17,8 +17,7 @@ protected:
         StudentFixture::SetUp();
         addPerson("05", "王小明", "男", QDate(2020, 3, 1), QDate(2023, 9, 1), "大一班");
         addPerson("105", "李小红", "女", QDate(2020, 3, 31), QDate(2023, 9, 2), "大二班");
-        addPerson("0501", "O'Neil 50%_\\ 𠀀", "女", QDate(2020, 4, 1), QDate(2024, 2, 1),
-                  "大一班");
+        addPerson("0501", "O'Neil 50%_\\ 𠀀", "女", QDate(2020, 4, 1), QDate(2024, 2, 1), "大一班");
         addPerson("9", "赵九", nullptr, QDate(2019, 12, 31), QDate(2022, 9, 1), "小班");
         addStaff("T1", "张老师", "女", QDate(1990, 5, 4), QDate(2015, 8, 1), "本科");
         addStaff("T2", "陈老师", "男", QDate(1985, 1, 2), QDate(2010, 8, 1), "大专");

@@ -111,8 +111,9 @@ TEST_F(QuerySearchTest, FindsTheRowsTheFilledBoxesDescribe) {
         ASSERT_TRUE(ds->open()) << i << ": " << ds->lastError().toStdString();
         EXPECT_EQ(column(*ds, key(c.page)), c.found) << "case " << i;
         for (const Box& box : c.boxes) {
-            if (box.text.trimmed().size() > 2) // every typed value is bound
+            if (box.text.trimmed().size() > 2) { // every typed value is bound
                 EXPECT_FALSE(query.statement.contains(box.text)) << "case " << i;
+            }
         }
     }
 }
@@ -127,8 +128,8 @@ TEST(QueryResultLine, CountsTheRows) {
 
 TEST_F(QuerySearchTest, TheFeeTotalIsEmptyWhenAnAmountIsNoNumber) {
     dm.database().exec(QStringLiteral("update charge set othercharge = 'abc' where remark = 'F1'"));
-    const QueryStatement query = buildQuerySearch(
-        feeQueryPage(), inputFor({feeQueryPage(), {{"交费总计", "1200"}}, true}));
+    const QueryStatement query =
+        buildQuerySearch(feeQueryPage(), inputFor({feeQueryPage(), {{"交费总计", "1200"}}, true}));
     Dataset* fees = dm.students.feeList;
     fees->close();
     fees->setStatement(query.statement);

@@ -37,9 +37,7 @@ protected:
         w->show();
         return w;
     }
-    static void showPage(QueryWindow& w, QueryPage* page) {
-        w.pages->setCurrentWidget(page);
-    }
+    static void showPage(QueryWindow& w, QueryPage* page) { w.pages->setCurrentWidget(page); }
     static void doubleClickCurrentRow(QueryPage& page) {
         const QModelIndex at = page.grid()->currentIndex();
         Q_EMIT page.grid()->doubleClicked(at);
@@ -143,8 +141,9 @@ TEST_F(QueryWindowTest, ClearingEmptiesEveryPageButClosesOnlyItsOwnResult) {
     w->staffPage->button(QStringLiteral("清空"))->click();
     for (QueryPage* page : {w->studentPage, w->staffPage, w->feePage}) {
         for (int i = 0; i < page->setup().boxes.size(); ++i) {
-            if (page->setup().boxes.at(i).kind != BoxKind::Amount)
+            if (page->setup().boxes.at(i).kind != BoxKind::Amount) {
                 EXPECT_TRUE(page->boxText(i).isEmpty()) << i;
+            }
         }
         EXPECT_FALSE(page->fromTicked()->isChecked());
         EXPECT_FALSE(page->toTicked()->isChecked());
