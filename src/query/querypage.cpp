@@ -132,6 +132,10 @@ QWidget* QueryPage::makeBox(const CriteriaBox& box) {
         attachCalculator(amount, [amount](double result) {
             amount->setText(result == 0 ? QString() : QString::number(result, 'g', 15));
         });
+        connect(amount, &QLineEdit::editingFinished, amount, [amount] {
+            if (QLocale::c().toDouble(amount->text()) == 0)
+                amount->clear();
+        });
         return amount;
     }
     case BoxKind::Choices: {
