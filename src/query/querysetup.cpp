@@ -19,8 +19,8 @@ CriteriaBox text(const char* label, const char* column, const char* group) {
 }
 
 CriteriaBox choices(const char* label, const char* column, const char* group,
-                    std::initializer_list<const char*> items) {
-    return {QString::fromUtf8(label), QString::fromUtf8(column), BoxKind::Choices, list(items), {},
+                    const QStringList& items) {
+    return {QString::fromUtf8(label), QString::fromUtf8(column), BoxKind::Choices, items, {},
             QString::fromUtf8(group)};
 }
 
@@ -46,7 +46,9 @@ QList<GridColumn> columns(std::initializer_list<std::pair<const char*, const cha
     return out;
 }
 
-const char* const kNations[] = {"汉族", "回族", "白族", "傣族", "维吾尔族"};
+QStringList nations() {
+    return list({"汉族", "回族", "白族", "傣族", "维吾尔族"});
+}
 
 // An amount as the fee window reads it: a number, empty counting 0; anything else makes the
 // whole total empty.
@@ -66,16 +68,15 @@ const QueryPageSetup& studentQueryPage() {
         [](DataModule& dm) { return dm.students.records; },
         QStringLiteral("select * from student where 1=1"),
         {text("学号    ", "[stuid]", personal), text("姓名    ", "[name]", personal),
-         choices("性别    ", "[性别]", personal, {"男", "女"}),
-         choices("民族   ", "[民族]", personal,
-                 {kNations[0], kNations[1], kNations[2], kNations[3], kNations[4]}),
+         choices("性别    ", "[性别]", personal, list({"男", "女"})),
+         choices("民族   ", "[民族]", personal, nations()),
          phrases("籍贯  ", "[籍贯]", personal, phraselist::nativePlaces),
          text("班级  ", "[所在班级]", personal),
          text("班级任职       ", "[所在班级任职]", personal),
-         choices("性格  ", "[性格]", personal, {"开朗", "活泼", "好动", "文静"}),
-         choices("健康状态        ", "[health]", personal, {"健康", "良好", "一般", "较差"}),
+         choices("性格  ", "[性格]", personal, list({"开朗", "活泼", "好动", "文静"})),
+         choices("健康状态        ", "[health]", personal, list({"健康", "良好", "一般", "较差"})),
          choices("在园状态       ", "[父亲民族]", personal,
-                 {"在读", "休学", "退学", "转学", "毕业"}),
+                 list({"在读", "休学", "退学", "转学", "毕业"})),
          text("父亲姓名       ", "[父亲姓名]", family),
          text("母亲姓名       ", "[母亲姓名]", family),
          phrases("家庭地址       ", "[家庭地址]", family, phraselist::addresses)},
@@ -114,18 +115,17 @@ const QueryPageSetup& staffQueryPage() {
         [](DataModule& dm) { return dm.staff.records; },
         QStringLiteral("select * from teacherinfo where 1=1"),
         {text("教工编号     ", "[teachid]", personal), text("姓名    ", "[name]", personal),
-         choices("性别    ", "[sex]", personal, {"男", "女"}),
-         choices("民族   ", "[nation]", personal,
-                 {kNations[0], kNations[1], kNations[2], kNations[3], kNations[4]}),
+         choices("性别    ", "[sex]", personal, list({"男", "女"})),
+         choices("民族   ", "[nation]", personal, nations()),
          choices("户籍  ", "[native]", personal, {}),
          choices("政治面貌      ", "[political]", personal,
-                 {"普通群众", "共青团员", "中共党员", "民主党派"}),
+                 list({"普通群众", "共青团员", "中共党员", "民主党派"})),
          text("职称   ", "[techlevel]", personal),
-         choices("职务       ", "[duty]", other, {"老师", "技术师"}),
+         choices("职务       ", "[duty]", other, list({"老师", "技术师"})),
          choices("学历        ", "[studylevel]", other,
-                 {"初中", "高中", "中专", "大专", "本科", "硕士", "博士", "博士以上"}),
+                 list({"初中", "高中", "中专", "大专", "本科", "硕士", "博士", "博士以上"})),
          choices("职工类型       ", "[teacsort]", other,
-                 {"试用员工", "临时员工", "正式员工", "停薪留职", "退休员工"}),
+                 list({"试用员工", "临时员工", "正式员工", "停薪留职", "退休员工"})),
          text("工作部门     ", "[dept]", other), text("毕业院校       ", "[college]", other),
          text("所学专业       ", "[major]", other),
          phrases("家庭住址      ", "[data1]", other, phraselist::addresses)},
