@@ -17,7 +17,6 @@ QueryWindow::QueryWindow(AppContext& context, RecordWindowOpeners openers, QWidg
     : QDialog(parent)
     , m_context(context)
     , m_openers(std::move(openers)) {
-    setObjectName(QStringLiteral("findForm"));
     setWindowTitle(QStringLiteral("信息综合查询中心"));
     // every grid starts empty
     for (Dataset* ds :
