@@ -5,6 +5,7 @@
 #include "comments/commentscommands.h"
 #include "lists/listscommands.h"
 #include "logistics/logisticscommands.h"
+#include "query/querycommands.h"
 #include "shell/shellcommands.h"
 #include "students/studentscommands.h"
 #include "terminals/terminalscommands.h"
@@ -19,6 +20,7 @@ void registerCommands(CommandTable& commands, AppContext& context) {
     registerCommentsCommands(commands, context);
     registerTerminalsCommands(commands, context);
     registerLogisticsCommands(commands, context);
+    registerQueryCommands(commands, context);
 }
 
 } // namespace zlv

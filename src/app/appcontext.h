@@ -2,6 +2,9 @@
 
 #include "services.h"
 
+#include <QtGlobal>
+#include <optional>
+
 namespace zlv {
 
 class DataModule;
@@ -22,6 +25,10 @@ struct StudentView {
 struct Session {
     bool isAdmin = false;
     StudentView studentView;
+    // The rows last double-clicked in the query centre, while it is open: the student and staff
+    // windows move to them when shown (row identities of the shared datasets).
+    std::optional<qint64> pickedStudent;
+    std::optional<qint64> pickedStaff;
 };
 
 // What every window is given when it is created: the data module, the services and the session.

@@ -477,6 +477,8 @@ void StudentWindow::showEvent(QShowEvent* event) {
         std::ignore = detail->edit(); // an empty list has no entry to edit
     m_rules.filterFeesToStudent();
     openOrReport(*m_context.dm.students.records, m_context.services.messages, this);
+    if (m_context.session.pickedStudent) // opened from the query centre on its picked row
+        std::ignore = m_context.dm.students.records->gotoBookmark(*m_context.session.pickedStudent);
     searchValueBox->setEnabled(false);
 }
 

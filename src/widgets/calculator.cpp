@@ -130,7 +130,7 @@ void CalculatorPopup::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void attachCalculator(DbEdit* box) {
+void attachCalculator(QLineEdit* box, std::function<void(double)> accept) {
     QAction* action = box->addAction(QIcon(), QLineEdit::TrailingPosition);
     action->setText(QStringLiteral("计算器"));
     action->setToolTip(QStringLiteral("计算器"));
@@ -142,19 +142,20 @@ void attachCalculator(DbEdit* box) {
         painter.drawText(glyph.rect(), Qt::AlignCenter, QStringLiteral("±"));
     }
     action->setIcon(QIcon(glyph));
-    QObject::connect(action, &QAction::triggered, box, [box] {
+    QObject::connect(action, &QAction::triggered, box, [box, accept = std::move(accept)] {
         if (box->isReadOnly() || !box->isEnabled())
             return;
-        auto* popup = new CalculatorPopup(
-            box->text().toDouble(),
-            [box](double result) {
-                const QString text = QString::number(result, 'g', 15);
-                if (box->link()->write(text))
-                    box->setText(text);
-            },
-            box);
+        auto* popup = new CalculatorPopup(box->text().toDouble(), accept, box);
         popup->move(box->mapToGlobal(QPoint(0, box->height())));
         popup->show();
+    });
+}
+
+void attachCalculator(DbEdit* box) {
+    attachCalculator(box, [box](double result) {
+        const QString text = QString::number(result, 'g', 15);
+        if (box->link()->write(text))
+            box->setText(text);
     });
 }
 

@@ -54,5 +54,7 @@ private:
 // Gives a data-aware amount box a button that pops up the calculator; the result is written to
 // the box's field as if typed.
 void attachCalculator(DbEdit* box);
+// The same for any amount box: `accept` receives the result.
+void attachCalculator(QLineEdit* box, std::function<void(double)> accept);
 
 } // namespace zlv

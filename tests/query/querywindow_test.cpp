@@ -1,0 +1,251 @@
+#include "app/commandnames.h"
+#include "app/commandtable.h"
+#include "query/querycommands.h"
+#include "query/querypage.h"
+#include "query/querywindow.h"
+#include "queryfixture.h"
+#include "students/studentwindow.h"
+#include "widgets/datagrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace zlv;
+using namespace zlv::test;
+
+namespace {
+
+class QueryWindowTest : public QueryFixture {
+protected:
+    void SetUp() override {
+        QueryFixture::SetUp();
+        session.isAdmin = true;
+        for (const char* list : {"dz", "jg", "yx"})
+            home.writeFile(QStringLiteral("text/%1.txt").arg(QLatin1String(list)),
+                           "\xb1\xb1\xbe\xa9\r\n");
+        fake.time.fixedNow = QDateTime(QDate(2024, 5, 6), QTime(9, 0));
+    }
+
+    std::unique_ptr<QueryWindow> openWindow(RecordWindowOpeners openers = {}) {
+        auto w = std::make_unique<QueryWindow>(context, std::move(openers));
+        w->show();
+        return w;
+    }
+    static void showPage(QueryWindow& w, QueryPage* page) { w.pages->setCurrentWidget(page); }
+    static void doubleClickCurrentRow(QueryPage& page) {
+        const QModelIndex at = page.grid()->currentIndex();
+        Q_EMIT page.grid()->doubleClicked(at);
+    }
+    static QString currentKey(const Dataset& ds, const char* field) {
+        return ds.value(QString::fromUtf8(field)).toString();
+    }
+
+    Session session;
+    AppContext context{dm, fake.services(), session};
+};
+
+} // namespace
+
+TEST_F(QueryWindowTest, OpensWithEmptyGridsAndPagesReadyForCriteria) {
+    for (Dataset* ds : {dm.students.records, dm.staff.records, dm.students.feeList})
+        ASSERT_TRUE(ds->isActive());
+    auto w = openWindow();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("信息综合查询中心"));
+    for (Dataset* ds : {dm.students.records, dm.staff.records, dm.students.feeList})
+        EXPECT_FALSE(ds->isActive()) << ds->name().toStdString();
+    QStringList titles;
+    for (int i = 0; i < w->pages->count(); ++i)
+        titles << w->pages->tabText(i);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("学生信息查询"), QStringLiteral("教师信息查询"),
+                                   QStringLiteral("学生缴费信息查询")}));
+    for (QueryPage* page : {w->studentPage, w->staffPage, w->feePage}) {
+        showPage(*w, page);
+        EXPECT_EQ(page->fromDate()->date(), QDate(2024, 5, 6));
+        EXPECT_FALSE(page->fromTicked()->isChecked());
+        EXPECT_FALSE(page->toTicked()->isChecked());
+        EXPECT_FALSE(page->exactMatch()->isChecked());
+        EXPECT_TRUE(page->button(QStringLiteral("查询"))->isDefault());
+        EXPECT_EQ(page->button(QStringLiteral("打印")) != nullptr, page == w->feePage);
+    }
+    EXPECT_TRUE(w->studentPage->rangeChoice(0)->isChecked());
+    EXPECT_EQ(w->studentPage->rangeChoice(0)->text(), QStringLiteral("出生日期"));
+    EXPECT_EQ(w->feePage->rangeChoice(0), nullptr);
+    EXPECT_EQ(w->studentPage->grid()->model()->headerData(0, Qt::Horizontal),
+              QStringLiteral("学生编号"));
+    EXPECT_EQ(w->studentPage->grid()->model()->headerData(2, Qt::Horizontal),
+              QStringLiteral("性别"));
+}
+
+TEST_F(QueryWindowTest, SearchesFillTheSharedDatasetsAndSayWhatTheyFound) {
+    auto w = openWindow();
+    w->studentPage->setBoxText(QStringLiteral("学号    "), QStringLiteral("05"));
+    w->studentPage->button(QStringLiteral("查询"))->click();
+    EXPECT_EQ(dm.students.records->recordCount(), 3);
+    EXPECT_EQ(w->studentPage->resultLine()->text(),
+              QStringLiteral("用户您好：一共找到  3  条记录!  双击可以查看详细信息。"));
+    // the student grid shows the highest number first
+    EXPECT_EQ(dm.students.records->valueAt(0, QStringLiteral("stuid")), QStringLiteral("105"));
+    EXPECT_EQ(currentKey(*dm.students.records, "stuid"), QStringLiteral("105"));
+
+    showPage(*w, w->feePage);
+    w->feePage->setBoxText(QStringLiteral("收费人      "), QStringLiteral("2"));
+    w->feePage->search();
+    EXPECT_EQ(column(*dm.students.feeList, QStringLiteral("remark")),
+              QStringList{QStringLiteral("F2")});
+    EXPECT_EQ(w->feePage->resultLine()->text(), QStringLiteral("用户您好：一共找到  1  条记录!  "));
+
+    showPage(*w, w->staffPage);
+    w->staffPage->setBoxText(QStringLiteral("姓名    "), QStringLiteral("无此人"));
+    w->staffPage->search();
+    EXPECT_TRUE(dm.staff.records->isActive());
+    EXPECT_TRUE(dm.staff.records->isEmpty());
+    EXPECT_EQ(w->staffPage->resultLine()->text(),
+              QStringLiteral("对不起，没有找到符合条件的记录，请检查一下查询条件是否有误！"));
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+}
+
+TEST_F(QueryWindowTest, AFailingSearchShowsTheErrorAndLeavesTheDatasetClosed) {
+    auto w = openWindow();
+    showPage(*w, w->feePage);
+    w->feePage->search();
+    const QString before = w->feePage->resultLine()->text();
+    ASSERT_TRUE(dm.database().exec(QStringLiteral("alter table charge rename to charge_old")).ok);
+    w->feePage->search();
+    EXPECT_FALSE(dm.students.feeList->isActive());
+    EXPECT_EQ(w->feePage->resultLine()->text(), before);
+    ASSERT_EQ(fake.messages.shown.size(), 1);
+    EXPECT_EQ(fake.messages.shown[0].icon, QMessageBox::Critical);
+}
+
+TEST_F(QueryWindowTest, ClearingEmptiesEveryPageButClosesOnlyItsOwnResult) {
+    auto w = openWindow();
+    w->studentPage->setBoxText(QStringLiteral("姓名    "), QStringLiteral("小"));
+    w->studentPage->setBoxText(QStringLiteral("性别    "), QStringLiteral("女"));
+    w->studentPage->fromTicked()->setChecked(true);
+    w->studentPage->search();
+    showPage(*w, w->feePage);
+    w->feePage->setBoxText(QStringLiteral("交费人      "), QStringLiteral("母亲"));
+    w->feePage->setBoxText(QStringLiteral("学费"), QStringLiteral("1000"));
+    w->feePage->toTicked()->setChecked(true);
+    showPage(*w, w->staffPage);
+    w->staffPage->setBoxText(QStringLiteral("学历        "), QStringLiteral("本科"));
+    w->staffPage->search();
+    w->staffPage->fromTicked()->setChecked(true);
+
+    w->staffPage->button(QStringLiteral("清空"))->click();
+    for (QueryPage* page : {w->studentPage, w->staffPage, w->feePage}) {
+        for (int i = 0; i < page->setup().boxes.size(); ++i) {
+            if (page->setup().boxes.at(i).kind != BoxKind::Amount) {
+                EXPECT_TRUE(page->boxText(i).isEmpty()) << i;
+            }
+        }
+        EXPECT_FALSE(page->fromTicked()->isChecked());
+        EXPECT_FALSE(page->toTicked()->isChecked());
+    }
+    EXPECT_FALSE(dm.staff.records->isActive());
+    EXPECT_TRUE(w->staffPage->resultLine()->text().isEmpty());
+    // the other pages keep their results, and the amounts stay for the fee page's own "清空"
+    EXPECT_TRUE(dm.students.records->isActive());
+    EXPECT_FALSE(w->studentPage->resultLine()->text().isEmpty());
+    EXPECT_EQ(w->feePage->boxText(5), QStringLiteral("1000"));
+
+    showPage(*w, w->feePage);
+    w->feePage->button(QStringLiteral("清空"))->click();
+    EXPECT_TRUE(w->feePage->boxText(5).isEmpty());
+}
+
+TEST_F(QueryWindowTest, ADoubleClickOpensTheStudentOnThePickedRowAndComesBackToIt) {
+    RecordWindowOpeners openers;
+    openers.student = [this](QWidget* owner) {
+        StudentWindow window(context, owner);
+        context.services.modals.exec(window);
+    };
+    auto w = openWindow(openers);
+    w->studentPage->setBoxText(QStringLiteral("学号    "), QStringLiteral("05"));
+    w->studentPage->search();
+    ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("0501")));
+
+    QString shown;
+    bool recordsView = false;
+    fake.modals.scripts.enqueue([&](QDialog& dialog) {
+        auto& students = dynamic_cast<StudentWindow&>(dialog);
+        dialog.show(); // as exec would
+        recordsView = students.view() == StudentWindowView::Records;
+        shown = currentKey(*dm.students.records, "stuid");
+        dm.students.records->first(); // the user browses elsewhere
+        return int(QDialog::Rejected);
+    });
+    doubleClickCurrentRow(*w->studentPage);
+    EXPECT_EQ(fake.modals.titles, QStringList{QStringLiteral("学生信息管理中心")});
+    EXPECT_TRUE(recordsView);
+    EXPECT_EQ(shown, QStringLiteral("0501"));
+    EXPECT_EQ(currentKey(*dm.students.records, "stuid"), QStringLiteral("0501"));
+    EXPECT_EQ(w->studentPage->grid()->currentIndex().row(), dm.students.records->recNo());
+    // the student window shows the query's selection
+    EXPECT_EQ(dm.students.records->recordCount(), 3);
+
+    // an empty result opens nothing
+    w->studentPage->setBoxText(QStringLiteral("学号    "), QStringLiteral("无"));
+    w->studentPage->search();
+    doubleClickCurrentRow(*w->studentPage);
+    EXPECT_EQ(fake.modals.titles.size(), 1);
+}
+
+TEST_F(QueryWindowTest, TheStaffWindowIsOpenedThroughItsCommandOnThePickedRow) {
+    CommandTable commands;
+    registerQueryCommands(commands, context);
+    std::optional<qint64> picked;
+    QString current;
+    commands.add(cmd::staff, [&](QWidget*) {
+        picked = session.pickedStaff;
+        current = currentKey(*dm.staff.records, "teachid");
+        dm.staff.records->first();
+    });
+    fake.modals.scripts.enqueue([&](QDialog& dialog) {
+        auto& w = dynamic_cast<QueryWindow&>(dialog);
+        dialog.show();
+        showPage(w, w.staffPage);
+        w.staffPage->search();
+        EXPECT_TRUE(dm.staff.records->locate(QStringLiteral("teachid"), QStringLiteral("T2")));
+        const qint64 row = dm.staff.records->bookmark();
+        doubleClickCurrentRow(*w.staffPage);
+        EXPECT_EQ(picked, row);
+        EXPECT_EQ(current, QStringLiteral("T2"));
+        EXPECT_EQ(currentKey(*dm.staff.records, "teachid"), QStringLiteral("T2"));
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(commands.run(cmd::query, nullptr));
+    EXPECT_EQ(fake.modals.titles, QStringList{QStringLiteral("信息综合查询中心")});
+    EXPECT_FALSE(session.pickedStaff);
+}
+
+TEST_F(QueryWindowTest, ClosingKeepsTheSelectionsForTheRecordWindows) {
+    auto w = openWindow();
+    w->studentPage->setBoxText(QStringLiteral("性别    "), QStringLiteral("女"));
+    w->studentPage->search();
+    w->staffPage->setBoxText(QStringLiteral("性别    "), QStringLiteral("男"));
+    w->staffPage->search();
+    w->feePage->search();
+    w.reset();
+    EXPECT_FALSE(dm.students.records->isActive());
+    EXPECT_FALSE(dm.staff.records->isActive());
+    EXPECT_TRUE(dm.students.feeList->isActive());
+    for (Dataset* ds : {dm.students.records, dm.staff.records}) {
+        ASSERT_TRUE(ds->open());
+        EXPECT_EQ(ds->recordCount(), ds == dm.students.records ? 2 : 1);
+    }
+}
+
+TEST_F(QueryWindowTest, PrintShowsTheFeeListInThePreview) {
+    auto w = openWindow();
+    showPage(*w, w->feePage);
+    w->feePage->search();
+    w->feePage->button(QStringLiteral("打印"))->click();
+    EXPECT_EQ(fake.modals.titles.size(), 1);
+}
