@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building and testing the program need.
+# Installs the Debian 12 packages that building and testing the program need (clang, its
+# libFuzzer and sanitizer runtimes and llvm-symbolizer only for scripts/fuzz.sh).
 # Safe to run again: packages already present are left as they are.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   libsqlite3-dev fonts-wqy-zenhei unzip
   qt6-translations-l10n libqt6svg6 # Qt's Chinese texts; the SVG icons at run time
   dpkg-dev file                     # cpack's Debian package and its dependencies
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

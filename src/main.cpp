@@ -114,6 +114,10 @@ int main(int argc, char* argv[]) {
     zlv::Services services{messages, files, modals, time, desktop};
 
     zlv::DataModule dm(folder);
+    if (!zlv::settingsUsable(dm, services)) {
+        delete startupImage;
+        return 1;
+    }
     // without a database (missing, damaged, foreign, or a default one the user declined to
     // create) the user has been told why; the program ends with a failure status
     if (!zlv::startDataModule(dm, services)) {

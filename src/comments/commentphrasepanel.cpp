@@ -88,17 +88,22 @@ void CommentPhrasePanel::chooseCategory(int index) {
 }
 
 void CommentPhrasePanel::load() {
-    const std::optional<QStringList> entries = loadPhraseList(categoryFile());
-    if (!entries) {
-        m_messages.error(window(), cannotOpenFileMessage(categoryFile()));
+    QString problem;
+    std::optional<PhraseList> loaded = PhraseList::load(categoryFile(), &problem);
+    if (!loaded) {
+        m_messages.error(window(), problem);
         return;
     }
+    m_loaded = std::move(*loaded);
     m_list->clear();
-    m_list->addItems(*entries);
+    m_list->addItems(m_loaded.entries());
+    if (m_loaded.hasUndecodableLines())
+        m_messages.warning(window(), undecodableLinesMessage(categoryFile()),
+                           QStringLiteral("提示信息"));
 }
 
 void CommentPhrasePanel::save(const QStringList& entries) {
-    if (!savePhraseList(categoryFile(), entries)) {
+    if (!m_loaded.save(categoryFile(), entries)) {
         m_messages.error(window(), cannotCreateFileMessage(categoryFile()));
         load(); // the list shows the file as it is
         return;

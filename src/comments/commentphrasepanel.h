@@ -1,5 +1,7 @@
 #pragma once
 
+#include "phraselist.h"
+
 #include <QWidget>
 
 class QButtonGroup;
@@ -53,6 +55,7 @@ private:
     QButtonGroup* m_categories;
     QListWidget* m_list;
     QLineEdit* m_input;
+    PhraseList m_loaded; // the category file as last loaded, with its undecodable lines
     int m_category = 0;
     bool m_changesAllowed = true;
 };

@@ -11,8 +11,8 @@ PhraseListComboBox::PhraseListComboBox(QWidget* parent)
     setInsertPolicy(QComboBox::NoInsert);
 }
 
-bool PhraseListComboBox::reload() {
-    const std::optional<QStringList> entries = loadPhraseList(m_fileName);
+bool PhraseListComboBox::reload(QString* problem) {
+    const std::optional<QStringList> entries = loadPhraseList(m_fileName, problem);
     if (!entries)
         return false;
     const QString text = currentText();
@@ -27,8 +27,9 @@ bool PhraseListComboBox::reload() {
 }
 
 void PhraseListComboBox::showPopup() {
-    if (!m_fileName.isEmpty() && !reload() && m_messages)
-        m_messages->error(this, cannotOpenFileMessage(m_fileName));
+    QString problem;
+    if (!m_fileName.isEmpty() && !reload(&problem) && m_messages)
+        m_messages->error(this, problem);
     QComboBox::showPopup();
 }
 

@@ -21,8 +21,9 @@ public:
     // Where a file that cannot be read on drop-down is reported; nullptr: ignored silently.
     void setErrorReporting(MessageService* messages) { m_messages = messages; }
 
-    // Reads the file into the box's entries; false when it cannot be read (nothing is shown).
-    bool reload();
+    // Reads the file into the box's entries; false when it cannot be read or is too large
+    // (nothing is shown; problem, when given, receives the message).
+    bool reload(QString* problem = nullptr);
 
     void showPopup() override;
 

@@ -40,10 +40,16 @@ PhraseListEditor::PhraseListEditor(AppContext& context, Kind kind, QWidget* pare
     addInput(QStringLiteral("输入："));
 
     // the window still opens, with an empty list, when the file cannot be read
-    if (const auto loaded = loadPhraseList(m_fileName))
-        m_list->addItems(*loaded);
-    else
-        context.services.messages.error(parent, cannotOpenFileMessage(m_fileName));
+    QString problem;
+    if (auto loaded = PhraseList::load(m_fileName, &problem)) {
+        m_loaded = std::move(*loaded);
+        m_list->addItems(m_loaded.entries());
+        if (m_loaded.hasUndecodableLines())
+            context.services.messages.warning(parent, undecodableLinesMessage(m_fileName),
+                                              QStringLiteral("提示信息"));
+    } else {
+        context.services.messages.error(parent, problem);
+    }
 }
 
 QStringList PhraseListEditor::entries() const {
@@ -54,7 +60,7 @@ QStringList PhraseListEditor::entries() const {
 }
 
 bool PhraseListEditor::save() {
-    if (savePhraseList(m_fileName, entries()))
+    if (m_loaded.save(m_fileName, entries()))
         return true;
     m_context.services.messages.error(this, cannotCreateFileMessage(m_fileName));
     return false;

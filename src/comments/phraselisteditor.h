@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/listeditordialog.h"
+#include "phraselist.h"
 
 class QListWidget;
 
@@ -31,6 +32,7 @@ private:
 
     AppContext& m_context;
     QString m_fileName;
+    PhraseList m_loaded; // keeps the bytes of lines that are not valid GBK
     QListWidget* m_list;
 };
 

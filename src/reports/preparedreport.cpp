@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <algorithm>
+#include <cmath>
 
 namespace zlv {
 
@@ -14,10 +16,6 @@ const QString kFormat = QStringLiteral("zlv-prepared-report/1");
 
 QJsonArray rectToJson(const QRectF& r) {
     return {r.x(), r.y(), r.width(), r.height()};
-}
-
-QRectF rectFromJson(const QJsonArray& a) {
-    return {a.at(0).toDouble(), a.at(1).toDouble(), a.at(2).toDouble(), a.at(3).toDouble()};
 }
 
 QJsonObject itemToJson(const PreparedItem& item) {
@@ -34,17 +32,64 @@ QJsonObject itemToJson(const PreparedItem& item) {
     return o;
 }
 
-PreparedItem itemFromJson(const QJsonObject& o) {
+// Report units are screen pixels of a page: anything beyond these is not a report of ours.
+constexpr double kMaxCoordinate = 1e6;
+constexpr double kMaxPoints = 1000;
+const int kAlignmentBits = int(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask);
+
+bool isCoordinate(const QJsonValue& v) {
+    return v.isDouble() && std::abs(v.toDouble()) <= kMaxCoordinate;
+}
+
+std::optional<QRectF> rectFromJson(const QJsonValue& value) {
+    const QJsonArray a = value.toArray();
+    if (a.size() != 4 || !std::all_of(a.begin(), a.end(), isCoordinate))
+        return std::nullopt;
+    const QRectF rect(a.at(0).toDouble(), a.at(1).toDouble(), a.at(2).toDouble(),
+                      a.at(3).toDouble());
+    if (rect.width() < 0 || rect.height() < 0)
+        return std::nullopt;
+    return rect;
+}
+
+// Bits within mask only; anything else is not a value this program wrote.
+std::optional<int> flagsFromJson(const QJsonValue& v, int mask) {
+    if (!v.isDouble() || v.toDouble() != v.toInt() || (v.toInt() & ~mask) != 0)
+        return std::nullopt;
+    return v.toInt();
+}
+
+std::optional<PreparedItem> itemFromJson(const QJsonValue& value) {
+    const QJsonObject o = value.toObject();
+    const auto rect = rectFromJson(o.value(QStringLiteral("rect")));
+    const QJsonValue text = o.value(QStringLiteral("text"));
+    const QJsonValue family = o.value(QStringLiteral("family"));
+    const QJsonValue points = o.value(QStringLiteral("points"));
+    const QJsonValue bold = o.value(QStringLiteral("bold"));
+    const auto alignment = flagsFromJson(o.value(QStringLiteral("align")), kAlignmentBits);
+    const auto frames = flagsFromJson(o.value(QStringLiteral("frames")), FrameAll);
+    const QJsonValue wrap = o.value(QStringLiteral("wrap"));
+    const QJsonValue picture = o.value(QStringLiteral("picture"));
+    if (!value.isObject() || !rect || !text.isString() || !family.isString() ||
+        !points.isDouble() || !(points.toDouble() > 0 && points.toDouble() <= kMaxPoints) ||
+        !bold.isBool() || !alignment || !frames || !wrap.isBool() ||
+        !(picture.isUndefined() || picture.isString()))
+        return std::nullopt;
+
     PreparedItem item;
-    item.rect = rectFromJson(o.value(QStringLiteral("rect")).toArray());
-    item.text = o.value(QStringLiteral("text")).toString();
-    item.font = {o.value(QStringLiteral("family")).toString(),
-                 o.value(QStringLiteral("points")).toDouble(),
-                 o.value(QStringLiteral("bold")).toBool()};
-    item.alignment = Qt::Alignment(o.value(QStringLiteral("align")).toInt());
-    item.frames = o.value(QStringLiteral("frames")).toInt();
-    item.wordWrap = o.value(QStringLiteral("wrap")).toBool();
-    item.picture = QByteArray::fromBase64(o.value(QStringLiteral("picture")).toString().toLatin1());
+    item.rect = *rect;
+    item.text = text.toString();
+    item.font = {family.toString(), points.toDouble(), bold.toBool()};
+    item.alignment = Qt::Alignment(*alignment);
+    item.frames = *frames;
+    item.wordWrap = wrap.toBool();
+    if (picture.isString()) {
+        const auto decoded = QByteArray::fromBase64Encoding(
+            picture.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || decoded.decoded.isEmpty())
+            return std::nullopt;
+        item.picture = decoded.decoded;
+    }
     return item;
 }
 
@@ -58,7 +103,7 @@ QStringList PreparedPage::texts() const {
     return result;
 }
 
-bool PreparedReport::save(const QString& fileName) const {
+QByteArray PreparedReport::toJson() const {
     QJsonArray pageArray;
     for (const PreparedPage& page : pages) {
         QJsonArray items;
@@ -71,10 +116,49 @@ bool PreparedReport::save(const QString& fileName) const {
                            {QStringLiteral("width"), pageSize.width()},
                            {QStringLiteral("height"), pageSize.height()},
                            {QStringLiteral("pages"), pageArray}};
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+std::optional<PreparedReport> PreparedReport::fromJson(const QByteArray& json) {
+    // All or nothing: one value out of place makes the whole file unreadable, so a damaged or
+    // foreign file never shows as a half-drawn report.
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    const QJsonObject root = document.object();
+    const QJsonValue title = root.value(QStringLiteral("title"));
+    const QJsonValue width = root.value(QStringLiteral("width"));
+    const QJsonValue height = root.value(QStringLiteral("height"));
+    const QJsonValue pages = root.value(QStringLiteral("pages"));
+    if (error.error != QJsonParseError::NoError ||
+        root.value(QStringLiteral("format")).toString() != kFormat || !title.isString() ||
+        !isCoordinate(width) || !isCoordinate(height) || !pages.isArray())
+        return std::nullopt;
+
+    PreparedReport report;
+    report.title = title.toString();
+    report.pageSize = {width.toDouble(), height.toDouble()};
+    if (report.pageSize.isEmpty())
+        return std::nullopt;
+    for (const QJsonValue& pageValue : pages.toArray()) {
+        if (!pageValue.isArray())
+            return std::nullopt;
+        PreparedPage page;
+        for (const QJsonValue& itemValue : pageValue.toArray()) {
+            std::optional<PreparedItem> item = itemFromJson(itemValue);
+            if (!item)
+                return std::nullopt;
+            page.items << std::move(*item);
+        }
+        report.pages << std::move(page);
+    }
+    return report;
+}
+
+bool PreparedReport::save(const QString& fileName) const {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    file.write(toJson());
     return file.commit();
 }
 
@@ -82,22 +166,7 @@ std::optional<PreparedReport> PreparedReport::load(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-    if (root.value(QStringLiteral("format")).toString() != kFormat)
-        return std::nullopt;
-    PreparedReport report;
-    report.title = root.value(QStringLiteral("title")).toString();
-    report.pageSize = {root.value(QStringLiteral("width")).toDouble(),
-                       root.value(QStringLiteral("height")).toDouble()};
-    if (report.pageSize.isEmpty())
-        return std::nullopt;
-    for (const QJsonValue& pageValue : root.value(QStringLiteral("pages")).toArray()) {
-        PreparedPage page;
-        for (const QJsonValue& itemValue : pageValue.toArray())
-            page.items << itemFromJson(itemValue.toObject());
-        report.pages << page;
-    }
-    return report;
+    return fromJson(file.readAll());
 }
 
 } // namespace zlv

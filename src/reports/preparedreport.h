@@ -39,7 +39,10 @@ struct PreparedReport {
     QSizeF pageSize = kA4Portrait;
     QList<PreparedPage> pages;
 
-    // Our own file format: a JSON document with a format tag.
+    // Our own file format: a JSON document with a format tag. A file a user was sent may be
+    // anything: load() and fromJson() give nothing unless every value is one save() can write.
+    QByteArray toJson() const;
+    static std::optional<PreparedReport> fromJson(const QByteArray& json);
     bool save(const QString& fileName) const;
     static std::optional<PreparedReport> load(const QString& fileName);
 };

@@ -3,6 +3,7 @@
 #include "store/programfolder.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -30,6 +31,17 @@ Connection openConnection(const QString& file, bool create, QString* error) {
     }
     sqlite3_busy_timeout(db, 5000);
     return connection;
+}
+
+// distinct enough that no file of a user's own is ever taken for one
+const QString kPartialSuffix = QStringLiteral(".zlv-partial");
+
+void removePartialBackups(const QString& folder) {
+    const QDir dir(folder);
+    // the partial file and its journal
+    for (const QString& name :
+         dir.entryList({u'*' + kPartialSuffix, u'*' + kPartialSuffix + u'-' + u'*'}, QDir::Files))
+        QFile::remove(dir.filePath(name));
 }
 
 bool copyDatabase(sqlite3* source, sqlite3* destination, int lockWaitMs, QString* error) {
@@ -79,9 +91,10 @@ bool writeBackup(const QString& databaseFile, const QString& target, QString* er
         return false;
     }
     // Written beside the target and renamed over it, so a failed backup leaves an older file of
-    // the same name intact and a replaced file is never half old, half new.
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
+    // the same name intact and a replaced file is never half old, half new. A partial file that
+    // a killed copy left behind is never taken for a backup and goes with the next one.
+    removePartialBackups(QFileInfo(target).absolutePath());
+    const QString partial = target + kPartialSuffix;
     bool copied = false;
     {
         const Connection source = openConnection(databaseFile, false, &reason);

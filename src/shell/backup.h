@@ -16,7 +16,9 @@ QString backupFileName(const ProgramFolder& folder, const QDateTime& time);
 // connection of its own, so every committed change is in the copy and no pending one is.
 // The target's folder must exist; it is never created. While another program holds the
 // database locked the copy waits, at most `lockWaitMs`; then it gives up. False with the reason
-// in *error, in Chinese with the engine's detail after it.
+// in *error, in Chinese with the engine's detail after it. The folder only ever holds complete
+// backups under their final names: the copy is written to a partial file first, and partial
+// files left by a copy that was killed are removed.
 [[nodiscard]] bool writeBackup(const QString& databaseFile, const QString& target,
                                QString* error = nullptr, int lockWaitMs = 30000);
 

@@ -192,11 +192,21 @@ void SettingsDialog::accept() {
         return;
     }
     IniFile settings = m_context.dm.settings();
-    settings.writeString(user, QStringLiteral("system"), m_product->text());
-    settings.writeString(user, QStringLiteral("company"), m_company->text());
-    settings.writeString(user, QStringLiteral("dbpath"), m_path->text());
-    settings.writeString(onclose, QStringLiteral("option"),
-                         optionValues().value(m_options->checkedId(), QStringLiteral("none")));
+    if (settings.isTooLarge()) {
+        m_context.services.messages.error(this, settings.tooLargeMessage());
+        return;
+    }
+    const bool written =
+        settings.writeString(user, QStringLiteral("system"), m_product->text()) &&
+        settings.writeString(user, QStringLiteral("company"), m_company->text()) &&
+        settings.writeString(user, QStringLiteral("dbpath"), m_path->text()) &&
+        settings.writeString(onclose, QStringLiteral("option"),
+                             optionValues().value(m_options->checkedId(), QStringLiteral("none")));
+    if (!written) {
+        m_context.services.messages.error(
+            this, QStringLiteral("用户您好：无法写入设置文件“%1”！").arg(settings.fileName()));
+        return;
+    }
     QDialog::accept();
 }
 

@@ -1,25 +1,27 @@
 #pragma once
 
-#include <QLockFile>
-#include <memory>
+#include <QString>
 
 namespace zlv {
 
-// One running copy per user session: a lock file in the runtime folder that the system
-// releases when the process ends, crashed or not (a stale lock of a dead process is taken over).
+// One running copy per computer, whoever runs it: an advisory lock on a file in the machine-wide
+// temporary folder. The system releases the lock when the process ends, crashed or not, so a
+// lock file left behind never blocks a start; the file itself stays, readable by every user.
 class SingleInstance {
 public:
     // `name` tells programs apart; tests pass names of their own.
     explicit SingleInstance(const QString& name);
     ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // False when another living process holds the lock.
+    // False when another living process, of any user, holds the lock.
     bool isFirst() const { return m_first; }
     // The lock file of this name.
     static QString lockFileName(const QString& name);
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1;
     bool m_first = false;
 };
 

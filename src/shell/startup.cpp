@@ -31,6 +31,14 @@ bool createDefaultDatabase(const DataModule& dm, Services& services) {
 
 } // namespace
 
+bool settingsUsable(const DataModule& dm, Services& services) {
+    const IniFile settings = dm.settings();
+    if (!settings.isTooLarge())
+        return true;
+    services.messages.error(nullptr, settings.tooLargeMessage());
+    return false;
+}
+
 bool startDataModule(DataModule& dm, Services& services) {
     if (usesDefaultDatabase(dm) && !QFileInfo::exists(dm.databaseFileName()) &&
         !createDefaultDatabase(dm, services))

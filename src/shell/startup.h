@@ -6,6 +6,10 @@ namespace zlv {
 
 class DataModule;
 
+// False, after showing why, when the settings file is too large to be one: the program then
+// does not start rather than run on defaults and overwrite nothing it was told.
+bool settingsUsable(const DataModule& dm, Services& services);
+
 // The data module's start-up: creates the default database on first start (the first
 // administrator typed by the user), opens the connection and the shared datasets.
 // Returns false when the database could not be opened (the damaged-file message shown) or the user

@@ -5,6 +5,7 @@
 #include "sqldialect.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -79,32 +80,44 @@ QString Database::create(const QString& fileName, const QString& loginName,
         return QStringLiteral("file already exists: %1").arg(fileName);
     if (const QString problem = passwordProblem(password); !problem.isEmpty())
         return problem;
+    // Built under a name of its own and renamed into place when complete: a creation that
+    // fails or is cut off leaves no file that looks like a database, only this one, which the
+    // next creation replaces.
+    const QString building = fileName + QStringLiteral(".creating");
+    for (const QString& leftover :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(building + leftover);
     const QString name = uniqueConnectionName(QStringLiteral("create"));
     QString error;
     {
-        QSqlDatabase db = openSqlite(fileName, name);
-        if (!db.isOpen()) {
+        QSqlDatabase db = openSqlite(building, name);
+        if (!db.isOpen())
             error = db.lastError().text();
-        } else {
+        else if (!db.transaction())
+            error = db.lastError().text();
+        else
             error = createSchema(db);
-            if (error.isEmpty()) {
-                QSqlQuery insert(db);
-                insert.prepare(QStringLiteral("insert into [user] (id, username, realname, "
-                                              "password, isadmin) values (0, ?, ?, ?, 1)"));
-                insert.addBindValue(loginName);
-                insert.addBindValue(loginName);
-                insert.addBindValue(passwordDigest(password));
-                if (!insert.exec())
-                    error = insert.lastError().text();
-                else
-                    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            }
+        if (error.isEmpty()) {
+            QSqlQuery insert(db);
+            insert.prepare(QStringLiteral("insert into [user] (id, username, realname, "
+                                          "password, isadmin) values (0, ?, ?, ?, 1)"));
+            insert.addBindValue(loginName);
+            insert.addBindValue(loginName);
+            insert.addBindValue(passwordDigest(password));
+            if (!insert.exec())
+                error = insert.lastError().text();
+            else if (!db.commit())
+                error = db.lastError().text();
+            else
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         }
-        db.close();
+        db.close(); // a WAL database leaves no -wal or -shm file once its last connection closes
     }
     QSqlDatabase::removeDatabase(name);
+    if (error.isEmpty() && !QFile::rename(building, fileName))
+        error = QStringLiteral("cannot create %1").arg(fileName);
     if (!error.isEmpty())
-        QFile::remove(fileName);
+        QFile::remove(building);
     return error;
 }
 

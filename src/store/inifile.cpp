@@ -3,18 +3,25 @@
 #include "gbk.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
+#include <optional>
 
 namespace zlv {
 namespace {
 
-QStringList readLines(const QString& fileName) {
+// The file's text (empty for a missing file); nothing for a file above the size limit.
+std::optional<IniText> readText(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return fromGbk(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        return IniText({});
+    // one byte past the limit tells a too large file even where the size is not known ahead
+    const QByteArray bytes = file.read(IniFile::kMaxFileBytes + 1);
+    if (bytes.size() > IniFile::kMaxFileBytes)
+        return std::nullopt;
+    return IniText(bytes);
 }
 
 // The section name of a "[name]" line, or a null string for any other line.
@@ -40,10 +47,23 @@ bool splitEntry(const QString& line, QString* key, QString* value) {
 IniFile::IniFile(QString fileName)
     : m_fileName(std::move(fileName)) {}
 
-QString IniFile::readString(const QString& section, const QString& key,
-                            const QString& defaultValue) const {
+bool IniFile::isTooLarge() const {
+    return !readText(m_fileName);
+}
+
+QString IniFile::tooLargeMessage() const {
+    return QStringLiteral("用户您好：设置文件“%1”超过 1 MB，不是本系统的设置文件，程序无法使用它！"
+                          "请检查或删除该文件后重新运行。")
+        .arg(QFileInfo(m_fileName).absoluteFilePath());
+}
+
+IniText::IniText(const QByteArray& bytes)
+    : m_lines(fromGbk(bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {}
+
+QString IniText::read(const QString& section, const QString& key,
+                      const QString& defaultValue) const {
     QString current;
-    for (const QString& line : readLines(m_fileName)) {
+    for (const QString& line : m_lines) {
         if (const QString name = sectionOf(line); !name.isNull()) {
             current = name;
             continue;
@@ -56,8 +76,8 @@ QString IniFile::readString(const QString& section, const QString& key,
     return defaultValue;
 }
 
-bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    QStringList lines = readLines(m_fileName);
+void IniText::write(const QString& section, const QString& key, const QString& value) {
+    QStringList& lines = m_lines;
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
 
@@ -91,11 +111,27 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         }
         lines.insert(sectionEnd, entry);
     }
+}
 
+QByteArray IniText::bytes() const {
+    return toGbk(m_lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+QString IniFile::readString(const QString& section, const QString& key,
+                            const QString& defaultValue) const {
+    const std::optional<IniText> text = readText(m_fileName);
+    return text ? text->read(section, key, defaultValue) : defaultValue;
+}
+
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    std::optional<IniText> text = readText(m_fileName);
+    if (!text)
+        return false;
+    text->write(section, key, value);
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(toGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    file.write(text->bytes());
     return file.commit();
 }
 

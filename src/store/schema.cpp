@@ -248,17 +248,11 @@ QString createSchema(QSqlDatabase& db) {
     statements << QStringLiteral("INSERT INTO basic (productname, customercompany, equipip, "
                                  "equipport) VALUES ('ZLV', '', '192.168.1.200', '5000')");
 
-    if (!db.transaction())
-        return db.lastError().text();
     QSqlQuery query(db);
-    for (const QString& statement : statements) {
-        if (!query.exec(statement)) {
-            const QString message = query.lastError().text();
-            db.rollback();
-            return message;
-        }
-    }
-    return db.commit() ? QString() : db.lastError().text();
+    for (const QString& statement : statements)
+        if (!query.exec(statement))
+            return query.lastError().text();
+    return {};
 }
 
 } // namespace zlv

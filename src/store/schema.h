@@ -22,8 +22,8 @@ const TableDef* schemaTable(const QString& name);
 // The declared fields of a table (empty for an unknown table).
 FieldDefs tableFields(const QString& table);
 
-// Creates every table and index in an empty database and the one row of `basic`.
-// Returns the engine's message on failure, an empty string on success.
+// Creates every table and index in an empty database and the one row of `basic`, inside the
+// caller's transaction. Returns the engine's message on failure, an empty string on success.
 QString createSchema(QSqlDatabase& db);
 
 } // namespace zlv

@@ -388,10 +388,11 @@ void StudentWindow::wireBasicPage() {
     for (const auto& [box, ellipsis, list, kind] : phrases) {
         const QString file = phraseListFile(dm.programFolder(), list);
         connect(box, &DbComboBox::dropDown, this, [this, box = box, file] {
-            if (const std::optional<QStringList> entries = loadPhraseList(file))
+            QString problem;
+            if (const std::optional<QStringList> entries = loadPhraseList(file, &problem))
                 box->setItems(*entries);
             else
-                m_context.services.messages.error(this, cannotOpenFileMessage(file));
+                m_context.services.messages.error(this, problem);
         });
         connect(ellipsis, &QToolButton::clicked, this, [this, kind = kind] {
             execPhraseListEditor(m_context, kind, this);
@@ -527,9 +528,10 @@ void StudentWindow::fillSearchChoices() {
     else if (entry == QStringLiteral("按学生家庭住址"))
         listFile = phraseListFile(folder, phraselist::addresses);
     if (!listFile.isEmpty()) {
-        const std::optional<QStringList> entries = loadPhraseList(listFile);
+        QString problem;
+        const std::optional<QStringList> entries = loadPhraseList(listFile, &problem);
         if (!entries) {
-            m_context.services.messages.error(this, cannotOpenFileMessage(listFile));
+            m_context.services.messages.error(this, problem);
             return;
         }
         choices = *entries;

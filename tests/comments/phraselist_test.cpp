@@ -120,6 +120,42 @@ TEST_F(PhraseListTest, AReadOnlyFolderOrFileKeepsTheOldList) {
     EXPECT_EQ(readAll(file), old);
 }
 
+TEST_F(PhraseListTest, LinesThatAreNotGbkKeepTheirBytesUntilChanged) {
+    const QByteArray brokenA = "a\x81", brokenB = "\xff" + gbk("路");
+    writeAll(file, gbk("本市\r\n") + brokenA + "\r\n" + brokenB + "\n" + brokenA + "\r\n");
+    const std::optional<PhraseList> list = PhraseList::load(file);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->hasUndecodableLines());
+    const QStringList shown = list->entries();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_TRUE(shown[1].contains(QChar::ReplacementCharacter));
+
+    // kept lines keep their bytes, each broken line used once; new and changed lines are GBK
+    QStringList edited = shown;
+    edited.removeAt(2);
+    edited[0] = QStringLiteral("外地");
+    edited << shown[2] + QStringLiteral("甲") << shown[1];
+    ASSERT_TRUE(list->save(file, edited));
+    EXPECT_EQ(readAll(file), gbk("外地\r\n") + brokenA + "\r\n" + brokenA + "\r\n" +
+                                 toGbk(shown[2] + QStringLiteral("甲")) + "\r\n" + toGbk(shown[1]) +
+                                 "\r\n");
+
+    EXPECT_FALSE(PhraseList::parse(gbk("本市\r\n外地")).hasUndecodableLines());
+}
+
+TEST_F(PhraseListTest, AFileFarLargerThanAnyListIsRefusedWithAMessage) {
+    writeAll(file, QByteArray(phraselist::kMaxFileBytes + 1, 'x'));
+    QString problem;
+    EXPECT_FALSE(loadPhraseList(file, &problem));
+    EXPECT_EQ(
+        problem,
+        QStringLiteral("用户您好：文件“%1”超过 10 MB，不是有效的列表文件，无法打开！").arg(file));
+
+    writeAll(file, QByteArray(phraselist::kMaxFileBytes, 'x'));
+    EXPECT_EQ(loadPhraseList(file, &problem),
+              QStringList{QString(phraselist::kMaxFileBytes, u'x')});
+}
+
 TEST_F(PhraseListTest, FailureMessagesNameTheFullPath) {
     EXPECT_EQ(cannotOpenFileMessage(file), QStringLiteral("Cannot open file ") + file);
     EXPECT_EQ(cannotCreateFileMessage(file), QStringLiteral("Cannot create file ") + file);

@@ -132,6 +132,20 @@ TEST_P(PhraseListEditorTest, AnUnreadableFileIsReportedAndTheWindowStillOpens) {
     EXPECT_FALSE(editor.addButton()->isEnabled());
 }
 
+TEST_P(PhraseListEditorTest, BytesThatAreNotGbkAreShownWithAWarningAndKeptOnSaving) {
+    home.writeFile(storedName(), gbk("本市\r\n") + "\xff\xfe\r\n");
+    PhraseListEditor editor(context, GetParam());
+    ASSERT_EQ(editor.entries().size(), 2);
+    EXPECT_TRUE(editor.entries()[1].contains(QChar::ReplacementCharacter));
+    ASSERT_EQ(fakes.messages.shown.size(), 1);
+    EXPECT_EQ(fakes.messages.shown[0].text, undecodableLinesMessage(fileName()));
+    EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Warning);
+
+    editor.input()->setText(QStringLiteral("上海"));
+    editor.addButton()->click();
+    EXPECT_EQ(onDisk(), gbk("本市\r\n") + "\xff\xfe\r\n" + gbk("上海\r\n"));
+}
+
 TEST_P(PhraseListEditorTest, AFailedSaveKeepsTheEntryOnScreenAndTheInput) {
     PhraseListEditor editor(context, GetParam());
     ASSERT_TRUE(QDir(home.path(QStringLiteral("text"))).removeRecursively());

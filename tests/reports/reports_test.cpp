@@ -275,6 +275,52 @@ TEST(PreparedReport, SavesAndLoadsItsOwnFormatAndRefusesOtherFiles) {
     EXPECT_FALSE(PreparedReport::load(dir.filePath(QStringLiteral("missing.zrp"))));
 }
 
+TEST(PreparedReport, ADamagedOrForeignFileLoadsAsNothingNeverAsPartOfAReport) {
+    const QByteArray item = R"({"rect":[10,20,300,24],"text":"名册","family":"宋体","points":10.5,)"
+                            R"("bold":true,"align":132,"frames":15,"wrap":false,"picture":"/9j/"})";
+    auto file = [](const QByteArray& items) {
+        return R"({"format":"zlv-prepared-report/1","title":"学生名册","width":793.7,)"
+               R"("height":1122.5,"pages":[[)" +
+               items + "]]}";
+    };
+    const QByteArray whole = file(item + ',' + item);
+    const std::optional<PreparedReport> loaded = PreparedReport::fromJson(whole);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->pages.size(), 1);
+    EXPECT_EQ(loaded->pages[0].items.size(), 2);
+    EXPECT_EQ(loaded->pages[0].items[0].picture, QByteArray("\xff\xd8\xff", 3));
+
+    auto damaged = [&](const char* from, const char* to) {
+        QByteArray changed = item;
+        changed.replace(from, to);
+        return file(item + ',' + changed);
+    };
+    const QList<QByteArray> cases = {
+        whole.left(whole.size() / 2),                    // cut off
+        whole.left(whole.size() - 1),                    // cut off at the very end
+        file(item + ",17"),                              // an item that is no object
+        file(item + ",{}"),                              // an item without values
+        damaged("[10,20,300,24]", "[10,20,300]"),        // three numbers for a rectangle
+        damaged("[10,20,300,24]", "[10,20,-300,24]"),    // negative width
+        damaged("[10,20,300,24]", "[10,20,1e300,24]"),   // beyond any page
+        damaged("[10,20,300,24]", "[10,\"20\",300,24]"), // a text for a number
+        damaged("\"points\":10.5", "\"points\":0"),
+        damaged("\"points\":10.5", "\"points\":1e9"),
+        damaged("\"align\":132", "\"align\":1048576"), // not an alignment
+        damaged("\"align\":132", "\"align\":1.5"),
+        damaged("\"frames\":15", "\"frames\":16"),
+        damaged("\"text\":\"名册\"", "\"text\":7"),
+        damaged("\"bold\":true", "\"bold\":1"),
+        damaged("\"/9j/\"", "\"not base64!\""),
+        damaged("\"/9j/\"", "\"\""), // a picture without bytes
+        file(item).replace("\"pages\":[[", "\"pages\":[{},["),
+        file(item).replace("\"width\":793.7", "\"width\":0"),
+        file(item).replace("\"title\":\"学生名册\"", "\"title\":null"),
+    };
+    for (const QByteArray& json : cases)
+        EXPECT_FALSE(PreparedReport::fromJson(json)) << json.constData();
+}
+
 TEST(ReportFonts, ChineseFacesMapToAnInstalledFont) {
     for (const QString& family : {QStringLiteral("宋体"), QStringLiteral("黑体")}) {
         const QString installed = installedFamily(family);

@@ -24,7 +24,11 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zlv;
 
@@ -211,14 +215,62 @@ TEST(SingleInstance, OnlyTheFirstHoldsTheLock) {
         EXPECT_FALSE(SingleInstance(name).isFirst());
     }
     EXPECT_TRUE(SingleInstance(name).isFirst());
+    QFile::remove(SingleInstance::lockFileName(name));
+}
 
-    // a lock left behind by a process that died is taken over
-    QFile stale(SingleInstance::lockFileName(name));
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write(QByteArray::number(std::numeric_limits<qint32>::max()) + "\nzlv\n" +
-                QSysInfo::machineHostName().toUtf8() + "\n");
-    stale.close();
-    EXPECT_TRUE(SingleInstance(name).isFirst());
+namespace {
+
+// Runs `body` in a child process as another user (uid), returning the child's id; the child
+// writes one byte to `ready` once its body ran and then waits to be killed.
+pid_t runAs(uid_t uid, int ready, const std::function<char()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(uid) != 0 || setuid(uid) != 0)
+            _exit(2);
+        const char result = body();
+        if (write(ready, &result, 1) != 1)
+            _exit(3);
+        pause();
+        _exit(0);
+    }
+    return child;
+}
+
+} // namespace
+
+TEST(SingleInstance, IsOnePerComputerForEveryUserAndDiesWithItsProcess) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "switching users needs root";
+    const QString name = QStringLiteral("zlv-users-%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(SingleInstance::lockFileName(name));
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    auto stateOf = [&](uid_t uid, pid_t* child) {
+        // the child's instance is never released: it holds the lock until the child is killed
+        *child = runAs(uid, pipeEnds[1],
+                       [&] { return (new SingleInstance(name))->isFirst() ? 'F' : 'S'; });
+        char state = 0;
+        EXPECT_EQ(read(pipeEnds[0], &state, 1), 1);
+        return state;
+    };
+    auto kill9 = [](pid_t child) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    };
+
+    pid_t firstUser = 0, secondUser = 0;
+    EXPECT_EQ(stateOf(65534, &firstUser), 'F'); // creates the lock file
+    EXPECT_EQ(stateOf(65533, &secondUser), 'S');
+    kill9(secondUser);
+    EXPECT_FALSE(SingleInstance(name).isFirst());
+
+    // the lock of a killed copy is free at once, for another user too
+    kill9(firstUser);
+    EXPECT_EQ(stateOf(65533, &secondUser), 'F');
+    kill9(secondUser);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    QFile::remove(SingleInstance::lockFileName(name));
 }
 
 TEST(Accessibility, EveryControlOfTheShellWindowsHasAName) {

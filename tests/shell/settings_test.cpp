@@ -1,8 +1,11 @@
 #include "shell/settingsdialog.h"
+#include "shell/startup.h"
 #include "shellfixture.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -79,4 +82,28 @@ TEST(SettingsWindow, AnEmptyPathIsRefused) {
     EXPECT_NE(window.result(), QDialog::Accepted);
     EXPECT_EQ(f.setting(QStringLiteral("onclose"), QStringLiteral("option")),
               QStringLiteral("<missing>"));
+}
+
+TEST(SettingsWindow, ASettingsFileFarLargerThanAnyRealOneIsRefusedWithAMessage) {
+    test::ShellFixture f;
+    const QString file = f.dm->settings().fileName();
+    {
+        QFile huge(file);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write("[user]\r\ndbpath=elsewhere\r\n" + QByteArray(IniFile::kMaxFileBytes, ';'));
+    }
+    const qint64 size = QFileInfo(file).size();
+    const QString message = QStringLiteral("用户您好：设置文件“%1”超过 1 MB，不是本系统的设置文件，"
+                                           "程序无法使用它！请检查或删除该文件后重新运行。")
+                                .arg(file);
+    Services services = f.fakes.services();
+    EXPECT_FALSE(settingsUsable(*f.dm, services));
+    EXPECT_EQ(f.fakes.messages.texts(), QStringList{message});
+
+    // the settings window stores nothing in it
+    SettingsDialog window(f.context);
+    window.accept();
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    EXPECT_EQ(f.fakes.messages.texts().last(), message);
+    EXPECT_EQ(QFileInfo(file).size(), size);
 }

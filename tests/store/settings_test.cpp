@@ -24,6 +24,24 @@ void writeAll(const QString& fileName, const QByteArray& bytes) {
 
 } // namespace
 
+TEST(IniFile, AFileAboveTheLimitIsNeitherReadNorRewritten) {
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath(QStringLiteral("ZLV.ini")));
+    const QByteArray huge = "[user]\r\ndbpath=x\r\n" + QByteArray(IniFile::kMaxFileBytes, ';');
+    writeAll(ini.fileName(), huge);
+    EXPECT_TRUE(ini.isTooLarge());
+    EXPECT_EQ(ini.readString(QStringLiteral("user"), QStringLiteral("dbpath"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_FALSE(
+        ini.writeString(QStringLiteral("user"), QStringLiteral("dbpath"), QStringLiteral("y")));
+    EXPECT_EQ(readAll(ini.fileName()), huge);
+
+    writeAll(ini.fileName(), huge.left(IniFile::kMaxFileBytes));
+    EXPECT_FALSE(ini.isTooLarge());
+    EXPECT_EQ(ini.readString(QStringLiteral("user"), QStringLiteral("dbpath"), {}),
+              QStringLiteral("x"));
+}
+
 TEST(IniFile, MissingFileSectionOrKeyReadsTheDefault) {
     QTemporaryDir dir;
     IniFile ini(dir.filePath(QStringLiteral("ZLV.ini")));
