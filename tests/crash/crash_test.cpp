@@ -1,8 +1,8 @@
 // A child process is killed (SIGKILL) at one file change after another of a terminal read, the
 // swipe-table rebuild, a backup and the creation of a database; after every kill the files must
 // be in a state the program committed, never between two.
-#include "app/backup.h"
 #include "crashscenario.h"
+#include "shell/backup.h"
 #include "store/database.h"
 #include "terminals/swipetable.h"
 

@@ -1,9 +1,9 @@
 // The crash tests' child: does one piece of work on the files named and is killed by its own
 // file layer at the change ZLV_KILL_AT_CHANGE (0 or unset: never). It prints a line when a step
 // is committed and, when it lives to the end, the number of file changes it made.
-#include "app/backup.h"
 #include "crashscenario.h"
 #include "killingvfs.h"
+#include "shell/backup.h"
 #include "store/database.h"
 #include "terminals/swipetable.h"
 
