@@ -109,7 +109,7 @@ TEST_F(CrashTest, AKilledTerminalReadLeavesACommittedStateAndNoSwipeTwice) {
         seeded, work, [](Database& db) { return crash::storeDump(db, crash::terminalDump()); });
     const QStringList rebuilt = rowsAfter(seeded, work, [](Database& db) {
         return crash::storeDump(db, crash::terminalDump()) &&
-               RemoveDuplicates(db, SwipeTable::pickUp());
+               removeRepeatedSwipes(db, SwipeTable::pickUp());
     });
     ASSERT_EQ(before.size(), 40);
     ASSERT_EQ(stored.size(), 160); // the seed swipes read again
@@ -143,7 +143,7 @@ TEST_F(CrashTest, AKilledRebuildLeavesTheTableBeforeOrAfterIt) {
                crash::storeDump(db, crash::terminalDump());
     });
     const QStringList rebuilt = rowsAfter(
-        doubled, work, [](Database& db) { return RemoveDuplicates(db, SwipeTable::pickUp()); });
+        doubled, work, [](Database& db) { return removeRepeatedSwipes(db, SwipeTable::pickUp()); });
 
     removeDatabaseFiles(work);
     copyFile(doubled, work);

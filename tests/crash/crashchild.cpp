@@ -44,13 +44,13 @@ int run(const QStringList& args) {
         if (!crash::storeDump(db, crash::terminalDump()))
             return 1;
         say("committed");
-        if (!zlv::RemoveDuplicates(db, zlv::SwipeTable::pickUp()))
+        if (!zlv::removeRepeatedSwipes(db, zlv::SwipeTable::pickUp()))
             return 1;
         say("deduplicated");
         return 0;
     }
     if (work == QStringLiteral("rebuild")) {
-        if (!zlv::RemoveDuplicates(db, zlv::SwipeTable::pickUp()))
+        if (!zlv::removeRepeatedSwipes(db, zlv::SwipeTable::pickUp()))
             return 1;
         say("deduplicated");
         return 0;
