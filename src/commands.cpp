@@ -7,6 +7,7 @@
 #include "logistics/logisticscommands.h"
 #include "query/querycommands.h"
 #include "shell/shellcommands.h"
+#include "staff/staffcommands.h"
 #include "students/studentscommands.h"
 #include "terminals/terminalscommands.h"
 
@@ -17,6 +18,7 @@ void registerCommands(CommandTable& commands, AppContext& context) {
     registerShellCommands(commands, context);
     registerListsCommands(commands, context);
     registerStudentsCommands(commands, context);
+    registerStaffCommands(commands, context);
     registerCommentsCommands(commands, context);
     registerTerminalsCommands(commands, context);
     registerLogisticsCommands(commands, context);

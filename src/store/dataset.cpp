@@ -470,6 +470,14 @@ void Dataset::setCurrent(int row) {
 }
 
 bool Dataset::checkBrowseMode() {
+    // views following the removal of a cancelled row do not move the cursor
+    if (m_cancellingInsert)
+        return false;
+    // a new row nobody typed into is dropped on leaving it, not stored as an empty record
+    if (m_state == State::Insert && !m_modified.contains(true)) {
+        cancel();
+        return true;
+    }
     return !isEditing() || post();
 }
 
@@ -765,10 +773,12 @@ void Dataset::cancel() {
         Q_EMIT rowChanged(m_current);
     } else if (m_state == State::Insert) {
         const int row = m_current;
+        m_cancellingInsert = true;
         Q_EMIT aboutToRemoveRow(row);
         m_rows.removeAt(row);
         invalidateIndex();
         Q_EMIT rowRemoved(row);
+        m_cancellingInsert = false;
         setState(State::Browse);
         m_current = -2; // force the move notification
         setCurrent(m_rows.isEmpty() ? -1 : std::clamp(m_insertedFrom, 0, int(m_rows.size()) - 1));

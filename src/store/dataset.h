@@ -201,6 +201,7 @@ private:
     QList<bool> m_modified;
     int m_current = -1;
     int m_insertedFrom = -1; // the current row before an insert started
+    bool m_cancellingInsert = false;
     bool m_bof = true;
     bool m_eof = true;
     State m_state = State::Inactive;

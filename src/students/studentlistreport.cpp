@@ -1,26 +1,21 @@
 #include "studentlistreport.h"
 
+#include "records/formreport.h"
+
 namespace zlv {
 
 ReportTemplate studentListReport() {
-    ReportTemplate report;
-    report.title = QStringLiteral("幼儿园学生信息列表");
-    const qreal width = report.contentWidth();
-
-    report.addBand(BandKind::ReportTitle, 56).add(report.titleCell(4, 40));
-    ReportBand& header = report.addBand(BandKind::ColumnHeader, 28);
-    ReportBand& data = report.addBand(BandKind::MasterData, 24);
-    addListColumns(header, data, 0,
-                   {{QStringLiteral("学号"), QStringLiteral("[stuid]"), 72},
-                    {QStringLiteral("姓名"), QStringLiteral("[name]"), 72},
-                    {QStringLiteral("性别"), QStringLiteral("[性别]"), 36},
-                    {QStringLiteral("所在班级"), QStringLiteral("[所在班级]"), 76},
-                    {QStringLiteral("状态"), QStringLiteral("[父亲民族]"), 44},
-                    {QStringLiteral("家长姓名"), QStringLiteral("[父亲姓名] [母亲姓名]"), 120},
-                    {QStringLiteral("家庭电话"), QStringLiteral("[家庭电话]"), 96},
-                    {QStringLiteral("家庭住址"), QStringLiteral("[家庭地址]"), width - 516}},
-                   {QStringLiteral("黑体"), 10.5, true}, {QStringLiteral("宋体"), 10.5});
-    return report;
+    const qreal width = ReportTemplate().contentWidth();
+    return recordListReport(
+        QStringLiteral("幼儿园学生信息列表"),
+        {{QStringLiteral("学号"), QStringLiteral("[stuid]"), 72},
+         {QStringLiteral("姓名"), QStringLiteral("[name]"), 72},
+         {QStringLiteral("性别"), QStringLiteral("[性别]"), 36},
+         {QStringLiteral("所在班级"), QStringLiteral("[所在班级]"), 76},
+         {QStringLiteral("状态"), QStringLiteral("[父亲民族]"), 44},
+         {QStringLiteral("家长姓名"), QStringLiteral("[父亲姓名] [母亲姓名]"), 120},
+         {QStringLiteral("家庭电话"), QStringLiteral("[家庭电话]"), 96},
+         {QStringLiteral("家庭住址"), QStringLiteral("[家庭地址]"), width - 516}});
 }
 
 } // namespace zlv

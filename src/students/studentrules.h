@@ -1,6 +1,5 @@
 #pragma once
 
-#include "store/dataset.h"
 #include "studentwindowstate.h"
 
 #include <QObject>
@@ -42,25 +41,16 @@ public:
 private:
     StudentRules(DataModule& dm, MessageService& messages);
 
-    bool requiredFieldsFilled(Dataset& ds);
-    bool isHeld(const QString& column, const QString& value, Dataset::Bookmark self);
-    bool refuseIfHeld(const QString& column, const QString& value, const QString& body,
-                      Dataset::Bookmark self = -1);
-    void appendRegisterRow(Dataset& ds);
-    void updateRegister(Dataset& ds, const QString& key);
-    void deleteRegisterRows(const QString& stuid);
     bool requireType(Dataset& ds, const QString& field);
 
     class NoWindow;
 
     DataModule& m_dm;
     MessageService& m_messages;
+    RecordRules m_records;
     StudentWindowState* m_window = nullptr;
     QPointer<QWidget> m_detailOwner;
     std::unique_ptr<StudentWindowState> m_noWindow;
 };
-
-// "用户你好：", two carriage returns and the body: the greeting most messages begin with.
-QString greeting(const QString& body);
 
 } // namespace zlv

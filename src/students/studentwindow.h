@@ -1,24 +1,13 @@
 #pragma once
 
+#include "records/recordwindow.h"
 #include "studentwindowstate.h"
-
-#include <QDialog>
-
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
 
 namespace zlv {
 
-struct AppContext;
-class DataGrid;
 class DbMemo;
-class DbNavigator;
+class DetailListPage;
 class StudentBasicPage;
-class StudentDetailPage;
-class StatusPanel;
 class StudentRules;
 
 // The view the student window opens in, chosen by the main window's two flags.
@@ -26,7 +15,7 @@ enum class StudentWindowView { Records, Fees, Tracking };
 
 // "学生信息管理中心": browsing, searching, entering, printing and exporting student records,
 // and the way to their status changes, awards, fees, comments and teaching notes.
-class StudentWindow final : public QDialog, public StudentWindowState {
+class StudentWindow final : public RecordWindow, public StudentWindowState {
     Q_OBJECT
 public:
     explicit StudentWindow(AppContext& context, QWidget* parent = nullptr);
@@ -41,61 +30,33 @@ public:
     void focusStudentNumber() override;
     void openDetailWindow(StudentPage page) override;
 
-    // Commands.
-    void search();
-    void showAll();
-    void loadPhoto();
-    void clearPhoto();
-    void printCurrentRecord();
-    void printAllRecords();
-    void exportToSpreadsheet();
-    void reject() override; // "退出" and Esc
-
     // Pieces, for the owner and for tests.
-    QTabWidget* pages = nullptr;
-    QComboBox* searchFieldBox = nullptr;
-    QComboBox* searchValueBox = nullptr;
-    StatusPanel* searchStatus = nullptr; // the search result line
-    DbNavigator* navigator = nullptr;
-    QStatusBar* statusBar = nullptr;
     DataGrid* studentList = nullptr;
     StudentBasicPage* basicPage = nullptr;
-    StudentDetailPage* statusChangesPage = nullptr;
-    StudentDetailPage* awardsPage = nullptr;
-    StudentDetailPage* feesPage = nullptr;
-    StudentDetailPage* trackingPage = nullptr;
+    DetailListPage* statusChangesPage = nullptr;
+    DetailListPage* awardsPage = nullptr;
+    DetailListPage* feesPage = nullptr;
+    DetailListPage* trackingPage = nullptr;
     DbMemo* commentsMemo = nullptr;
     DbMemo* resumeMemo = nullptr;
-    QPushButton* printButton = nullptr;
-    QPushButton* exportButton = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* buildTopBar();
-    QWidget* buildStudentList();
     void buildPages();
     void applyView();
-    void applyReadOnly();
     void openDatasets();
-    void watchKeyBoxes();
-    void wireBasicPage();
+    void wireLists();
     void pageChanged();
-    void showPhoto();
-    void fillSearchChoices();
-    void sortStudentList();
-    void editStudent();
     void openCommentsEditor();
     void deleteDetail(Dataset* detail);
     void closeDatasets();
 
-    AppContext& m_context;
     StudentRules& m_rules;
     StudentWindowView m_view;
     StudentKeys m_keys;
-    bool m_shown = false;
 };
 
 } // namespace zlv

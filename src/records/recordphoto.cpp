@@ -1,4 +1,4 @@
-#include "studentphoto.h"
+#include "recordphoto.h"
 
 #include <QBuffer>
 #include <QFile>

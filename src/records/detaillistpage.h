@@ -11,13 +11,12 @@ namespace zlv {
 class DataGrid;
 class Dataset;
 
-// A page of the student window that lists one detail dataset of the current student in a grid,
+// A page of a record window that lists one detail dataset of the current record in a grid,
 // optionally with a context menu of commands; double-clicks are handed to the owner.
-class StudentDetailPage : public QWidget {
+class DetailListPage : public QWidget {
     Q_OBJECT
 public:
-    StudentDetailPage(Dataset* dataset, const QList<GridColumn>& columns,
-                      QWidget* parent = nullptr);
+    DetailListPage(Dataset* dataset, const QList<GridColumn>& columns, QWidget* parent = nullptr);
 
     DataGrid* grid() const { return m_grid; }
     // Adds a command to the grid's context menu.

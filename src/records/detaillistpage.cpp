@@ -1,4 +1,4 @@
-#include "studentdetailpage.h"
+#include "detaillistpage.h"
 
 #include "widgets/datagrid.h"
 
@@ -7,17 +7,16 @@
 
 namespace zlv {
 
-StudentDetailPage::StudentDetailPage(Dataset* dataset, const QList<GridColumn>& columns,
-                                     QWidget* parent)
+DetailListPage::DetailListPage(Dataset* dataset, const QList<GridColumn>& columns, QWidget* parent)
     : QWidget(parent)
     , m_grid(new DataGrid(new DatasetModel(dataset, columns, this), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(m_grid, &DataGrid::doubleClicked, this, &StudentDetailPage::doubleClicked);
+    connect(m_grid, &DataGrid::doubleClicked, this, &DetailListPage::doubleClicked);
 }
 
-void StudentDetailPage::addCommand(const QString& caption, std::function<void()> action) {
+void DetailListPage::addCommand(const QString& caption, std::function<void()> action) {
     if (!m_menu) {
         m_menu = new QMenu(this);
         m_grid->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -12,9 +12,8 @@ class Dataset;
 class MessageService;
 class DbEntry;
 
-// One entry of a student's history (an award or a status change) in a small dialog: a required
-// type chosen or typed, optional fields, and "保存并新添", "保存" and a close button. Closing by
-// any means cancels what is still pending.
+// One entry of a record's history (an award, a status change, a work-history entry) in a small
+// dialog: a type chosen or typed, optional fields, and "保存并新添", "保存" and a close button.
 class HistoryEntryDialog : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +31,12 @@ public:
         QStringList types;
         QList<Field> optional;
         QString closeCaption;
+        // Student histories: only administrators store, the type box takes the focus, and
+        // closing by any means cancels what is pending. Staff histories leave access to the
+        // calling window and leave a change pending when closed by the close box.
+        bool adminOnly = true;
+        bool focusTypeOnShow = true;
+        bool closeBoxCancels = true;
     };
 
     HistoryEntryDialog(AppContext& context, Dataset& dataset, const Setup& setup,
@@ -47,29 +52,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     MessageService& m_messages;
     Dataset& m_dataset;
     DbEntry* m_entry;
     QWidget* m_typeBox = nullptr;
+    bool m_focusTypeOnShow;
+    bool m_closeBoxCancels;
+    bool m_closingByBox = false;
     QPushButton* m_saveAndNew;
     QPushButton* m_save;
     QPushButton* m_close;
-};
-
-// "学生奖惩详细信息": an award or punishment of the current student (`students.awards`).
-class AwardDialog final : public HistoryEntryDialog {
-    Q_OBJECT
-public:
-    explicit AwardDialog(AppContext& context, QWidget* parent = nullptr);
-};
-
-// "学籍信息管理": a status change of the current student (`students.statusChanges`).
-class StatusChangeDialog final : public HistoryEntryDialog {
-    Q_OBJECT
-public:
-    explicit StatusChangeDialog(AppContext& context, QWidget* parent = nullptr);
 };
 
 } // namespace zlv

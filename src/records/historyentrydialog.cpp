@@ -11,6 +11,7 @@
 #include "widgets/dbmemo.h"
 #include "widgets/formlayout.h"
 
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -24,7 +25,9 @@ HistoryEntryDialog::HistoryEntryDialog(AppContext& context, Dataset& dataset, co
     : QDialog(parent)
     , m_messages(context.services.messages)
     , m_dataset(dataset)
-    , m_entry(new DbEntry(dataset, this)) {
+    , m_entry(new DbEntry(dataset, this))
+    , m_focusTypeOnShow(setup.focusTypeOnShow)
+    , m_closeBoxCancels(setup.closeBoxCancels) {
     setWindowTitle(setup.caption);
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(setup.heading);
@@ -78,7 +81,7 @@ HistoryEntryDialog::HistoryEntryDialog(AppContext& context, Dataset& dataset, co
     connect(m_save, &QPushButton::clicked, this, &HistoryEntryDialog::save);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (!context.session.isAdmin) {
+    if (setup.adminOnly && !context.session.isAdmin) {
         m_saveAndNew->setEnabled(false);
         m_save->setEnabled(false);
     }
@@ -86,7 +89,14 @@ HistoryEntryDialog::HistoryEntryDialog(AppContext& context, Dataset& dataset, co
 
 void HistoryEntryDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    m_typeBox->setFocus();
+    if (m_focusTypeOnShow)
+        m_typeBox->setFocus();
+}
+
+void HistoryEntryDialog::closeEvent(QCloseEvent* event) {
+    m_closingByBox = true;
+    QDialog::closeEvent(event);
+    m_closingByBox = false;
 }
 
 void HistoryEntryDialog::saveAndNew() {
@@ -101,43 +111,9 @@ void HistoryEntryDialog::save() {
 }
 
 void HistoryEntryDialog::done(int result) {
-    m_dataset.cancel(); // whatever is still pending goes
+    if (m_closeBoxCancels || !m_closingByBox)
+        m_dataset.cancel(); // whatever is still pending goes
     QDialog::done(result);
 }
-
-AwardDialog::AwardDialog(AppContext& context, QWidget* parent)
-    : HistoryEntryDialog(
-          context, *context.dm.students.awards,
-          {QStringLiteral("学生奖惩详细信息"),
-           QStringLiteral("学生奖惩信息"),
-           QStringLiteral("奖惩类型"),
-           QStringLiteral("sorts"),
-           {QStringLiteral("小红花奖"), QStringLiteral("爱学习奖"), QStringLiteral("爱劳动奖"),
-            QStringLiteral("三好学生"), QStringLiteral("通报批评"), QStringLiteral("警告处分"),
-            QStringLiteral("记过处分"), QStringLiteral("留校查看"), QStringLiteral("开除学籍")},
-           {{QStringLiteral("奖惩日期"), QStringLiteral("date"), Control::Date},
-            {QStringLiteral("奖惩原因"), QStringLiteral("reason"), Control::Line},
-            {QStringLiteral("奖惩批准单位"), QStringLiteral("checkman"), Control::Line},
-            {QStringLiteral("撤消处分日期"), QStringLiteral("cdate"), Control::Date},
-            {QStringLiteral("解除处分原因"), QStringLiteral("creason"), Control::Line},
-            {QStringLiteral("奖惩备注"), QStringLiteral("remark"), Control::Memo}},
-           QStringLiteral("关闭")},
-          parent) {}
-
-StatusChangeDialog::StatusChangeDialog(AppContext& context, QWidget* parent)
-    : HistoryEntryDialog(context, *context.dm.students.statusChanges,
-                         {QStringLiteral("学籍信息管理"),
-                          QStringLiteral("学籍信息"),
-                          QStringLiteral("变更类型"),
-                          QStringLiteral("modsorts"),
-                          {QStringLiteral("转班"), QStringLiteral("休学"), QStringLiteral("复学"),
-                           QStringLiteral("退学"), QStringLiteral("转学"), QStringLiteral("毕业")},
-                          {{QStringLiteral("开始日期"), QStringLiteral("date1"), Control::Date},
-                           {QStringLiteral("结束日期"), QStringLiteral("date2"), Control::Date},
-                           {QStringLiteral("所在学校"), QStringLiteral("unit"), Control::Line},
-                           {QStringLiteral("经办人员"), QStringLiteral("data1"), Control::Line},
-                           {QStringLiteral("变更备注"), QStringLiteral("remark"), Control::Memo}},
-                          QStringLiteral("退出")},
-                         parent) {}
 
 } // namespace zlv

@@ -1,0 +1,177 @@
+#include "recordrules.h"
+
+#include "app/datasetfailures.h"
+#include "app/services.h"
+#include "store/database.h"
+#include "store/dataset.h"
+#include "store/nextfreenumber.h"
+
+#include <tuple>
+
+namespace zlv {
+namespace {
+
+const QString kCaption = QStringLiteral("提示信息");
+const QString kWarning = QStringLiteral("警告");
+constexpr RecordKey kKeys[] = {RecordKey::Number, RecordKey::CardId, RecordKey::Card};
+
+// Slots are four decimal digits; a larger number is written whole.
+QString slotText(int slot) {
+    return QStringLiteral("%1").arg(slot, 4, 10, QLatin1Char('0'));
+}
+
+void clearBefore(RecordRulesWindow& window) {
+    for (RecordKey key : kKeys)
+        window.key(key).before.clear();
+}
+
+} // namespace
+
+QString greeting(const QString& body) {
+    return QStringLiteral("用户你好：\r\r") + body;
+}
+
+QString deleteCurrentQuestion() {
+    return greeting(QStringLiteral("您确定要删除当前记录吗？   "));
+}
+
+QString trimmedField(Dataset& record, const QString& field) {
+    return trimmedKey(record.value(field).toString());
+}
+
+RegisterColumn copiedField(const QString& column, const QString& field) {
+    return {column, [field](Dataset& ds) { return QVariant(trimmedField(ds, field)); }};
+}
+
+RecordRules::RecordRules(Database& db, MessageService& messages, RecordRulesSetup setup)
+    : m_db(db)
+    , m_messages(messages)
+    , m_setup(std::move(setup)) {}
+
+bool RecordRules::beforeInsert(RecordRulesWindow& window) {
+    const int page = window.activePageIndex();
+    if (page == m_setup.basicPage)
+        window.focusRecordNumber();
+    Dataset* detail = m_setup.detailOfPage(page);
+    if (!detail)
+        return true;
+    // a new entry of the page's list instead of a new record; failures end this quietly
+    if (detail->insert()) {
+        window.openDetailWindowAt(page);
+        std::ignore = detail->edit(); // an empty list has no entry to edit
+    }
+    return false;
+}
+
+bool RecordRules::requiredFieldsFilled(Dataset& record, RecordRulesWindow& window) {
+    for (const QString& field : m_setup.required) {
+        if (record.value(field).toString().isEmpty()) {
+            m_messages.info(window.messageOwner(), greeting(QStringLiteral("必填信息不能为空！")),
+                            kCaption);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RecordRules::refuseIfHeld(Dataset& record, const QList<UniqueColumn>& columns,
+                               RecordRulesWindow& window) {
+    // every store tests every number against the other records, ignoring letter case, so a repeated
+    // number never reaches the table, however often a box was edited in one visit
+    for (const UniqueColumn& unique : columns) {
+        const SqlResult r = m_db.exec(
+            QStringLiteral("select count(*) from %1 where upper([%2]) = upper(?) and rowid <> ?")
+                .arg(m_setup.table, unique.column),
+            {trimmedField(record, unique.column), record.bookmark()});
+        if (r.ok && !r.rows.isEmpty() && r.rows.first().value(0).toLongLong() > 0) {
+            m_messages.warning(window.messageOwner(), greeting(unique.body + QStringLiteral("   ")),
+                               kCaption);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RecordRules::beforePost(Dataset& record, RecordRulesWindow& window) {
+    if (!requiredFieldsFilled(record, window))
+        return false;
+    if (record.state() == Dataset::State::Insert) {
+        if (refuseIfHeld(record, m_setup.uniqueOnCreate, window))
+            return false;
+        appendRegisterRow(record);
+    } else {
+        if (refuseIfHeld(record, m_setup.uniqueOnEdit, window))
+            return false;
+        // the register row is found by the number the record had before this edit
+        KeyValue& number = window.key(RecordKey::Number);
+        updateRegister(record, number.hasBefore() ? number.before
+                                                  : trimmedField(record, m_setup.numberColumn));
+    }
+    clearBefore(window);
+    for (Dataset* detail : m_setup.storedWithRecord) {
+        if (detail->isEditing())
+            std::ignore = detail->post(); // the record is stored whatever its lists do
+    }
+    return true;
+}
+
+void RecordRules::appendRegisterRow(Dataset& record) {
+    // The register never stops a record from being stored: failures are dropped here.
+    const CardRegisterSetup& reg = m_setup.cardRegister;
+    const std::optional<int> slot = nextFreeNumber(m_db.fileName(), reg.table, reg.slotColumn, 1);
+    if (!slot)
+        return;
+    QStringList columns{reg.slotColumn};
+    QVariantList values{slotText(*slot)};
+    for (const RegisterColumn& c : reg.created) {
+        columns << c.column;
+        values << c.value(record);
+    }
+    const SqlResult inserted =
+        m_db.exec(QStringLiteral("insert into %1 (%2) values (?%3)")
+                      .arg(reg.table, columns.join(QStringLiteral(", ")),
+                           QStringLiteral(", ?").repeated(columns.size() - 1)),
+                  values);
+    if (inserted.ok && reg.dataset->isActive())
+        std::ignore = reg.dataset->refresh(); // nothing shows it but the slot lookup
+}
+
+void RecordRules::updateRegister(Dataset& record, const QString& key) {
+    const CardRegisterSetup& reg = m_setup.cardRegister;
+    QStringList assignments;
+    QVariantList values;
+    for (const RegisterColumn& c : reg.updated) {
+        assignments << c.column + QStringLiteral(" = ?");
+        values << c.value(record);
+    }
+    values << key;
+    // a stale register row does not stop the store
+    std::ignore =
+        m_db.exec(QStringLiteral("update %1 set %2 where %3 = ?")
+                      .arg(reg.table, assignments.join(QStringLiteral(", ")), reg.keyColumn),
+                  values);
+}
+
+void RecordRules::deleteRegisterRows(const QString& number) {
+    const CardRegisterSetup& reg = m_setup.cardRegister;
+    // failures are dropped: the record goes all the same
+    std::ignore = m_db.exec(
+        QStringLiteral("delete * from %1 where %2 = ?").arg(reg.table, reg.keyColumn), {number});
+}
+
+bool RecordRules::beforeDelete(Dataset& record, RecordRulesWindow& window) {
+    if (Dataset* detail = m_setup.detailOfPage(window.activePageIndex())) {
+        if (m_messages.askYesNo(window.messageOwner(), deleteCurrentQuestion(), kWarning,
+                                QMessageBox::Warning) &&
+            detail->isActive() && !detail->isEmpty())
+            reportUnlessOk(detail->deleteRecord(), *detail, m_messages, window.messageOwner());
+        return false;
+    }
+    if (!m_messages.askYesNo(window.messageOwner(), m_setup.deleteRecordQuestion, kWarning,
+                             QMessageBox::Warning))
+        return false;
+    deleteRegisterRows(trimmedField(record, m_setup.numberColumn));
+    return true;
+}
+
+} // namespace zlv

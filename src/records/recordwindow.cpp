@@ -1,0 +1,368 @@
+#include "recordwindow.h"
+
+#include "app/appcontext.h"
+#include "app/datasetfailures.h"
+#include "comments/phraselist.h"
+#include "export/exportgrids.h"
+#include "lists/categorylisteditor.h"
+#include "recordbasicpage.h"
+#include "recordphoto.h"
+#include "reports/reportpreparer.h"
+#include "reports/reportpreview.h"
+#include "store/datamodule.h"
+#include "widgets/datagrid.h"
+#include "widgets/dbcombo.h"
+#include "widgets/dbedit.h"
+#include "widgets/dblookupcombo.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/dbphoto.h"
+#include "widgets/readonlyview.h"
+#include "widgets/statuspanel.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace zlv {
+namespace {
+
+// The search value box, which renews its list just before the list drops down.
+class SearchValueBox final : public QComboBox {
+public:
+    std::function<void()> beforeDropDown;
+    void showPopup() override {
+        beforeDropDown();
+        QComboBox::showPopup();
+    }
+};
+
+} // namespace
+
+RecordWindow::RecordWindow(AppContext& context, RecordWindowSetup setup, QWidget* parent)
+    : QDialog(parent)
+    , m_context(context)
+    , m_records(setup.records)
+    , m_setup(std::move(setup)) {
+    setWindowTitle(m_setup.caption);
+    resize(1000, 700);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildTopBar());
+    auto* split = new QSplitter;
+    split->addWidget(buildRecordList());
+    pages = new QTabWidget;
+    pages->setDocumentMode(true);
+    split->addWidget(pages);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+    navigator = new DbNavigator(m_records, context.services.messages);
+    layout->addWidget(navigator);
+    statusBar = new QStatusBar;
+    statusBar->setSizeGripEnabled(false);
+    layout->addWidget(statusBar);
+
+    // the before values belong to the record they were taken from
+    connect(m_records, &Dataset::currentChanged, this, [this] {
+        clearKeyBefores();
+        showPhoto();
+    });
+    connect(m_records, &Dataset::reset, this, &RecordWindow::showPhoto);
+    connect(m_records, &Dataset::rowChanged, this, &RecordWindow::showPhoto);
+}
+
+QWidget* RecordWindow::buildTopBar() {
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    printButton = new QPushButton(QStringLiteral("打印"));
+    auto* printMenu = new QMenu(printButton);
+    printMenu->addAction(m_setup.printCurrentText, this, &RecordWindow::printCurrentRecord);
+    printMenu->addAction(m_setup.printAllText, this, &RecordWindow::printAllRecords);
+    printButton->setMenu(printMenu);
+    exportButton = new QPushButton(QStringLiteral("数据输出"));
+    auto* exportMenu = new QMenu(exportButton);
+    exportMenu->addAction(m_setup.exportText, this, &RecordWindow::exportToSpreadsheet);
+    exportButton->setMenu(exportMenu);
+    auto* exit = new QPushButton(QStringLiteral("退出"));
+    connect(exit, &QPushButton::clicked, this, &RecordWindow::reject);
+    for (QPushButton* b : {printButton, exportButton, exit}) {
+        b->setAccessibleName(b->text());
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+
+    searchFieldBox = new QComboBox;
+    for (const SearchField& f : m_setup.searchFields)
+        searchFieldBox->addItem(f.entry, f.column);
+    searchFieldBox->setCurrentIndex(-1);
+    auto* fieldLabel = new QLabel(QStringLiteral("查询条件   "));
+    fieldLabel->setBuddy(searchFieldBox);
+    searchFieldBox->setAccessibleName(QStringLiteral("查询条件"));
+    auto* valueBox = new SearchValueBox;
+    valueBox->beforeDropDown = [this] { fillSearchChoices(); };
+    searchValueBox = valueBox;
+    searchValueBox->setEditable(true);
+    searchValueBox->setInsertPolicy(QComboBox::NoInsert);
+    searchValueBox->setMinimumWidth(140);
+    auto* valueLabel = new QLabel(QStringLiteral("查询内容  "));
+    valueLabel->setBuddy(searchValueBox);
+    searchValueBox->setAccessibleName(QStringLiteral("查询内容"));
+    searchStatus = new StatusPanel(QStringLiteral("查询结果"));
+    searchStatus->setObjectName(QStringLiteral("searchStatus"));
+    searchStatus->setFrameShape(QFrame::Panel);
+    searchStatus->setFrameShadow(QFrame::Sunken);
+    row->addSpacing(12);
+    row->addWidget(fieldLabel);
+    row->addWidget(searchFieldBox);
+    row->addWidget(valueLabel);
+    row->addWidget(searchValueBox);
+    row->addWidget(searchStatus, 1);
+
+    connect(searchFieldBox, &QComboBox::activated, this, [this] {
+        searchValueBox->clear();
+        searchValueBox->setEnabled(true);
+        searchStatus->setStatus({});
+        if (m_setup.showAllOnFieldChoice)
+            showAll();
+    });
+    connect(searchValueBox, &QComboBox::editTextChanged, this, &RecordWindow::search);
+    return bar;
+}
+
+QWidget* RecordWindow::buildRecordList() {
+    auto* panel = new QWidget;
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* all = new QPushButton(QStringLiteral("显示全部"));
+    all->setAccessibleName(all->text());
+    all->setAutoDefault(false);
+    connect(all, &QPushButton::clicked, this, &RecordWindow::showAll);
+    column->addWidget(all);
+    auto* model = new DatasetModel(m_records, m_setup.listColumns, this);
+    model->setEditable(m_context.session.isAdmin);
+    recordList = new DataGrid(model);
+    recordList->setAccessibleName(m_setup.listName);
+    column->addWidget(recordList, 1);
+    panel->setMaximumWidth(200);
+    return panel;
+}
+
+void RecordWindow::wireBasicPage(RecordBasicPage* page, const std::array<KeyValue*, 3>& keys) {
+    watchKeyBoxes(
+        {{page->numberBox, keys[0]}, {page->cardIdBox, keys[1]}, {page->cardBox, keys[2]}});
+    wirePhraseBox(page->nativePlaceBox, page->nativePlaceEllipsis, phraselist::nativePlaces,
+                  PhraseListEditor::Kind::NativePlaces);
+    wirePhraseBox(page->addressBox, page->addressEllipsis, phraselist::addresses,
+                  PhraseListEditor::Kind::Addresses);
+    attachPhoto(page->photo);
+    m_exportGrid = page->exportGrid;
+}
+
+int RecordWindow::currentPage() const {
+    return std::max(pages->currentIndex(), 0);
+}
+
+void RecordWindow::watchKeyBoxes(const QList<std::pair<DbEdit*, KeyValue*>>& boxes) {
+    m_keyBoxes = boxes;
+    for (const auto& [box, key] : boxes) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this,
+                [key = key](const QString& text) { key->changed(text); });
+        key->changed(box->text());
+    }
+}
+
+void RecordWindow::clearKeyBefores() {
+    for (const auto& entry : std::as_const(m_keyBoxes))
+        entry.second->before.clear();
+}
+
+void RecordWindow::attachPhoto(DbPhoto* photo) {
+    m_photo = photo;
+    if (!m_context.session.isAdmin)
+        return;
+    photo->enableEditing(m_setup.clearPhotoText);
+    connect(photo, &DbPhoto::addRequested, this, &RecordWindow::loadPhoto);
+    connect(photo, &DbPhoto::removeRequested, this, &RecordWindow::clearPhoto);
+}
+
+void RecordWindow::wireLookup(DbLookupCombo* box, Dataset* list, CategoryList editor) {
+    connect(box, &DbLookupCombo::dropDown, this, [this, list] {
+        editRecord();
+        reopenOrReport(*list, m_context.services.messages, this);
+    });
+    connect(box, &DbLookupCombo::keyPressed, this, &RecordWindow::editRecord);
+    connect(box, &DbLookupCombo::ellipsisClicked, this, [this, editor] {
+        execCategoryListEditor(m_context, editor, this);
+        editRecord();
+    });
+}
+
+void RecordWindow::wirePhraseBox(DbComboBox* box, QToolButton* ellipsis, const QString& list,
+                                 PhraseListEditor::Kind editor) {
+    const QString file = phraseListFile(m_context.dm.programFolder(), list);
+    connect(box, &DbComboBox::dropDown, this, [this, box, file] {
+        QString problem;
+        if (const std::optional<QStringList> entries = loadPhraseList(file, &problem))
+            box->setItems(*entries);
+        else
+            m_context.services.messages.error(this, problem);
+    });
+    connect(ellipsis, &QToolButton::clicked, this, [this, editor] {
+        execPhraseListEditor(m_context, editor, this);
+        editRecord();
+    });
+}
+
+void RecordWindow::lockForOthers(const QList<QWidget*>& changing) {
+    if (m_context.session.isAdmin)
+        return;
+    for (QWidget* w : {static_cast<QWidget*>(navigator), static_cast<QWidget*>(printButton),
+                       static_cast<QWidget*>(exportButton)})
+        w->setEnabled(false);
+    // what can be read but not changed stays readable
+    for (QWidget* w : changing)
+        showReadOnly(w);
+}
+
+void RecordWindow::sortRecordList() {
+    recordList->sortByColumn(m_setup.listSortColumn, Qt::DescendingOrder);
+}
+
+void RecordWindow::editRecord() {
+    if (!m_records->isEditing())
+        std::ignore = m_records->edit(); // without a record there is nothing to edit
+}
+
+void RecordWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    clearKeyBefores();
+    firstShown();
+    if (m_rowToShow && m_records->isActive())
+        m_records->gotoBookmark(*m_rowToShow); // a row gone since it was picked is not shown
+    openOrReport(*m_records, m_context.services.messages, this);
+    searchValueBox->setEnabled(false);
+}
+
+bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    // a key box's value before editing is taken when the user enters the box
+    if (type == QEvent::MouseButtonPress || type == QEvent::FocusIn) {
+        for (const auto& [box, key] : std::as_const(m_keyBoxes)) {
+            if (watched == box)
+                key->pressed(box->text());
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RecordWindow::fillSearchChoices() {
+    const int index = searchFieldBox->currentIndex();
+    if (index < 0 || index >= m_setup.searchFields.size())
+        return;
+    const SearchField& field = m_setup.searchFields[index];
+    QStringList choices = field.choices;
+    if (!field.phraseList.isEmpty()) {
+        const QString file = phraseListFile(m_context.dm.programFolder(), field.phraseList);
+        QString problem;
+        const std::optional<QStringList> entries = loadPhraseList(file, &problem);
+        if (!entries) {
+            m_context.services.messages.error(this, problem);
+            return;
+        }
+        choices = *entries;
+    }
+    // the list is read again, as the lookup box's own drop-down does
+    if (field.choiceList && reopenOrReport(*field.choiceList, m_context.services.messages, this)) {
+        for (int row = 0; row < field.choiceList->recordCount(); ++row)
+            choices << field.choiceList->valueAt(row, field.choiceColumn).toString();
+    }
+    if (choices.isEmpty())
+        return;
+    const QSignalBlocker block(searchValueBox);
+    const QString text = searchValueBox->currentText();
+    searchValueBox->clear();
+    searchValueBox->addItems(choices);
+    searchValueBox->setEditText(text);
+}
+
+void RecordWindow::search() {
+    const QString column = searchFieldBox->currentData().toString();
+    if (column.isEmpty())
+        return;
+    if (!searchRecords(*m_records, m_setup.table, column, searchValueBox->currentText())) {
+        searchStatus->setStatus({});
+        m_context.services.messages.error(this, m_records->lastError());
+        return;
+    }
+    sortRecordList();
+    searchStatus->setStatus(searchCountText(m_records->recordCount()));
+}
+
+void RecordWindow::showAll() {
+    if (!showAllRecords(*m_records, m_setup.table))
+        return;
+    searchStatus->setStatus(showAllCountText(m_records->recordCount()));
+}
+
+void RecordWindow::showPhoto() {
+    if (m_photo)
+        m_photo->setJpeg(m_records->value(QStringLiteral("pic")).toByteArray());
+}
+
+void RecordWindow::loadPhoto() {
+    const QString file = m_context.services.files.openFileName(
+        this, QStringLiteral("添加照片"), QString(),
+        QStringLiteral("Windows32位图(*.bmp,*.jpg,*.jpeg) (*.bmp *.jpg *.jpeg)"));
+    if (file.isEmpty())
+        return;
+    const QByteArray jpeg = photoFromFile(file);
+    editRecord();
+    m_records->setValue(QStringLiteral("pic"), jpeg.isEmpty() ? QVariant() : QVariant(jpeg));
+}
+
+void RecordWindow::clearPhoto() {
+    editRecord();
+    m_records->setValue(QStringLiteral("pic"), QVariant());
+    reportUnlessOk(m_records->post(), *m_records, m_context.services.messages, this);
+}
+
+void RecordWindow::printCurrentRecord() {
+    if (m_records->isActive() && !m_records->isEmpty())
+        showReportPreview(
+            m_context.services, this,
+            prepareReport(m_setup.recordReport(), m_records, m_context.services.time.now().date()));
+}
+
+void RecordWindow::printAllRecords() {
+    if (m_records->isActive())
+        showReportPreview(
+            m_context.services, this,
+            prepareReport(m_setup.listReport(), m_records, m_context.services.time.now().date()));
+}
+
+void RecordWindow::exportToSpreadsheet() {
+    exportGridToExcel(exportGridOf(*m_exportGrid), m_context.services, this,
+                      [this](const QString& text) { searchStatus->setStatus(text); });
+}
+
+void RecordWindow::reject() {
+    if (m_setup.storeEditOnExit && m_records->state() == Dataset::State::Edit)
+        // a refusal has shown its message; the window closes all the same
+        reportUnlessOk(m_records->post(), *m_records, m_context.services.messages, this);
+    QDialog::reject();
+}
+
+} // namespace zlv

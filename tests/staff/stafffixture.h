@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/appcontext.h"
+#include "staff/staffpages.h"
+#include "staff/staffrules.h"
+#include "store/datamodule.h"
+#include "support/fakeservices.h"
+#include "support/temphome.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace zlv::test {
+
+// The staff window as the rules see it: a page, the key values and what the rules asked of it.
+class StubStaffWindow final : public RecordRulesWindow {
+public:
+    int activePageIndex() const override { return int(page); }
+    KeyValue& key(RecordKey which) override { return keys[which]; }
+    QWidget* messageOwner() override { return nullptr; }
+    void focusRecordNumber() override { ++focusRequests; }
+    void openDetailWindowAt(int opened) override { detailWindows << StaffPage(opened); }
+
+    StaffPage page = StaffPage::Basic;
+    RecordKeys keys;
+    int focusRequests = 0;
+    QList<StaffPage> detailWindows;
+};
+
+// A fresh database with the data module open and the staff rules attached.
+class StaffFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
+        Dataset* failed = nullptr;
+        ASSERT_TRUE(openDatasets(dm, &failed)) << failed->lastError().toStdString();
+        rules = &StaffRules::install(dm, fake.messages);
+        rules->setWindow(&window);
+    }
+    void TearDown() override { rules->setWindow(nullptr); }
+
+    void addStaff(const QString& teachid, const QString& name, const QString& kqid,
+                  const QString& kqnum) {
+        std::ignore = dm.database().exec(
+            QStringLiteral("insert into teacherinfo (teachid, name, kqid, kqnum) "
+                           "values (?, ?, ?, ?)"),
+            {teachid, name, kqid, kqnum});
+    }
+    void reopen(Dataset* ds) {
+        ds->close();
+        ASSERT_TRUE(ds->open()) << ds->lastError().toStdString();
+    }
+    // Rows of a statement, each row's values joined with '|'.
+    QStringList rows(const QString& sql) {
+        QStringList out;
+        const SqlResult r = dm.database().exec(sql);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        for (const QVariantList& row : r.rows) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << v.toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    bool insertStaff(const QString& teachid, const QString& name, const QString& kqid,
+                     const QString& kqnum) {
+        Dataset* staff = dm.staff.records;
+        if (!staff->append())
+            return false;
+        staff->setValue(QStringLiteral("teachid"), teachid);
+        staff->setValue(QStringLiteral("name"), name);
+        staff->setValue(QStringLiteral("kqid"), kqid);
+        staff->setValue(QStringLiteral("kqnum"), kqnum);
+        return staff->post();
+    }
+    bool locateStaff(const QString& teachid) {
+        return dm.staff.records->locate(QStringLiteral("teachid"), teachid);
+    }
+
+    TempHome home;
+    FakeServices fake;
+    DataModule dm{home.folder()};
+    StubStaffWindow window;
+    StaffRules* rules = nullptr;
+};
+
+} // namespace zlv::test

@@ -1,0 +1,303 @@
+#include "app/commandnames.h"
+#include "app/commandtable.h"
+#include "export/exportgrids.h"
+#include "records/detaillistpage.h"
+#include "records/historyentrydialog.h"
+#include "reports/reportpreparer.h"
+#include "staff/staffbasicpage.h"
+#include "staff/staffcommands.h"
+#include "staff/staffhistorydialogs.h"
+#include "staff/stafflistreport.h"
+#include "staff/staffrecordreport.h"
+#include "staff/staffwindow.h"
+#include "stafffixture.h"
+#include "widgets/datagrid.h"
+#include "widgets/dbcombo.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/dbphoto.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <algorithm>
+
+using namespace zlv;
+using namespace zlv::test;
+
+namespace {
+
+class StaffWindowTest : public StaffFixture {
+protected:
+    void SetUp() override {
+        StaffFixture::SetUp();
+        session.isAdmin = true;
+        for (const char* list : {"dz", "jg"})
+            home.writeFile(QStringLiteral("text/%1.txt").arg(QLatin1String(list)),
+                           "\xb1\xb1\xbe\xa9\r\n"); // 北京
+        addStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
+                 QStringLiteral("100001"));
+        addStaff(QStringLiteral("T2"), QStringLiteral("乙"), QStringLiteral("2"),
+                 QStringLiteral("100002"));
+        std::ignore = dm.database().exec(
+            QStringLiteral("update teacherinfo set sex = '女', data1 = '50%_''s' "
+                           "where teachid = 'T2'"));
+        std::ignore = dm.database().exec(
+            QStringLiteral("update teacherinfo set data1 = '50 percent' where teachid = 'T1'"));
+        std::ignore = dm.database().exec(
+            QStringLiteral("insert into nation (nation, pid) values ('汉族', 1), ('回族', 2)"));
+    }
+    std::unique_ptr<StaffWindow> openWindow() {
+        auto w = std::make_unique<StaffWindow>(context);
+        w->show();
+        return w;
+    }
+    void chooseField(StaffWindow& w, const QString& entry) {
+        w.searchFieldBox->setCurrentIndex(w.searchFieldBox->findText(entry));
+        Q_EMIT w.searchFieldBox->activated(w.searchFieldBox->currentIndex());
+    }
+    QStringList valueChoices(StaffWindow& w) {
+        w.searchValueBox->showPopup();
+        w.searchValueBox->hidePopup();
+        QStringList out;
+        for (int i = 0; i < w.searchValueBox->count(); ++i)
+            out << w.searchValueBox->itemText(i);
+        return out;
+    }
+
+    Session session;
+    AppContext context{dm, fake.services(), session};
+};
+
+} // namespace
+
+TEST_F(StaffWindowTest, OthersThanAdministratorsBrowseAndSearchOnly) {
+    session.isAdmin = false;
+    auto w = openWindow();
+    for (QWidget* locked :
+         QList<QWidget*>{w->navigator, w->printButton, w->exportButton, w->basicPage->requiredGroup,
+                         w->basicPage->detailGroup, w->workHistoryPage, w->awardsPage})
+        EXPECT_FALSE(locked->isEnabled()) << locked->accessibleName().toStdString();
+    EXPECT_TRUE(w->basicPage->photo->actions().isEmpty());
+    EXPECT_FALSE(w->recordList->model()->flags(w->recordList->model()->index(0, 0)) &
+                 Qt::ItemIsEditable);
+    chooseField(*w, QStringLiteral("按姓名"));
+    w->searchValueBox->setEditText(QStringLiteral("乙"));
+    EXPECT_EQ(dm.staff.records->recordCount(), 1);
+    // the dialogs leave access to the window
+    HistoryEntryDialog award(context, *dm.staff.awards, staffAwardDialog(), w.get());
+    EXPECT_TRUE(award.saveButton()->isEnabled());
+    EXPECT_TRUE(award.saveAndNewButton()->isEnabled());
+}
+
+TEST_F(StaffWindowTest, ChoosingAFieldShowsAllAtOnceAndTypedTextMatchesLiterally) {
+    auto w = openWindow();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("教师信息管理中心"));
+    EXPECT_FALSE(w->searchValueBox->isEnabled());
+    struct Case {
+        QString entry, value;
+        int found;
+    };
+    const QList<Case> cases{{QStringLiteral("按性别"), QStringLiteral("女"), 1},
+                            {QStringLiteral("按家庭住址"), QStringLiteral("50%"), 1},
+                            {QStringLiteral("按家庭住址"), QStringLiteral("_'s"), 1},
+                            {QStringLiteral("按家庭住址"), QStringLiteral(" 50 "), 2},
+                            {QStringLiteral("按编号"), QStringLiteral("T"), 2},
+                            {QStringLiteral("按姓名"), QStringLiteral("丙"), 0}};
+    for (const Case& c : cases) {
+        w->searchValueBox->setEditText(QStringLiteral("乙"));
+        chooseField(*w, c.entry);
+        EXPECT_TRUE(w->searchValueBox->isEnabled());
+        EXPECT_EQ(dm.staff.records->recordCount(), 2) << "every staff member at once";
+        EXPECT_EQ(w->searchStatus->text(), QStringLiteral("用户您好：共有  2  条数据记录! "));
+        w->searchValueBox->setEditText(c.value);
+        EXPECT_EQ(dm.staff.records->recordCount(), c.found) << c.value.toStdString();
+        EXPECT_EQ(w->searchStatus->text(),
+                  c.found ? QStringLiteral("用户您好：一共找到  %1  条记录! ").arg(c.found)
+                          : QStringLiteral("对不起，没有找到符合条件的记录！"));
+    }
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+}
+
+TEST_F(StaffWindowTest, SearchValueListsFollowTheChosenField) {
+    auto w = openWindow();
+    struct Case {
+        QString entry;
+        QStringList offered;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("按性别"), {QStringLiteral("男"), QStringLiteral("女")}},
+        {QStringLiteral("按民族"), {QStringLiteral("汉族"), QStringLiteral("回族")}},
+        {QStringLiteral("按户籍"), {QStringLiteral("北京")}},
+        {QStringLiteral("按家庭住址"), {QStringLiteral("北京")}},
+        {QStringLiteral("按姓名"), {}}};
+    for (const Case& c : cases) {
+        chooseField(*w, c.entry);
+        EXPECT_EQ(valueChoices(*w), c.offered) << c.entry.toStdString();
+    }
+}
+
+TEST_F(StaffWindowTest, NativePlaceOffersTheFixedEntriesUntilItsListDropsDown) {
+    auto w = openWindow();
+    DbComboBox* native = w->basicPage->nativePlaceBox;
+    auto entries = [native] {
+        QStringList out;
+        for (int i = 0; i < native->count(); ++i)
+            out << native->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("本市"), QStringLiteral("外地")}));
+    native->showPopup();
+    native->hidePopup();
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("北京")});
+}
+
+TEST_F(StaffWindowTest, ExitLeavesAnEditedStaffRecordUnstored) {
+    auto w = openWindow();
+    ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
+    ASSERT_TRUE(dm.staff.records->edit());
+    dm.staff.records->setValue(QStringLiteral("name"), QStringLiteral("丙"));
+    w->reject();
+    w.reset();
+    EXPECT_EQ(rows(QStringLiteral("select name from teacherinfo where teachid = 'T1'")),
+              QStringList{QStringLiteral("甲")});
+    EXPECT_FALSE(dm.staff.records->isEditing());
+}
+
+TEST_F(StaffWindowTest, NavigatorInsertOnWorkHistoryOpensTheDialogForTheCurrentStaffMember) {
+    auto w = openWindow();
+    ASSERT_TRUE(locateStaff(QStringLiteral("T2")));
+    w->pages->setCurrentIndex(int(StaffPage::WorkHistory));
+    fake.modals.scripts.enqueue([this](QDialog& dialog) {
+        auto& entry = static_cast<HistoryEntryDialog&>(dialog);
+        dm.staff.workHistory->setValue(QStringLiteral("modsorts"), QStringLiteral("自定"));
+        entry.save();
+        return int(QDialog::Accepted);
+    });
+    std::ignore = dm.staff.records->insert(); // what the navigator's "增加" does
+    EXPECT_EQ(fake.modals.titles, QStringList{QStringLiteral("教师工作经历信息管理")});
+    EXPECT_EQ(dm.staff.records->state(), Dataset::State::Browse);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from teacherinfo")),
+              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(rows(QStringLiteral("select id, modsorts from jobhistory")),
+              QStringList{QStringLiteral("T2|自定")});
+}
+
+TEST_F(StaffWindowTest, DialogsStoreAnyTypeAndTheCloseBoxLeavesTheChangePending) {
+    auto w = openWindow();
+    ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
+    Dataset* awards = dm.staff.awards;
+    {
+        HistoryEntryDialog award(context, *awards, staffAwardDialog(), w.get());
+        EXPECT_EQ(award.windowTitle(), QStringLiteral("教师奖惩详细信息"));
+        ASSERT_TRUE(awards->append());
+        award.saveAndNew(); // nothing typed: simply another new entry
+        EXPECT_EQ(awards->state(), Dataset::State::Insert);
+        awards->setValue(QStringLiteral("reason"), QStringLiteral("无类型"));
+        award.saveAndNew();
+        awards->setValue(QStringLiteral("sorts"), QStringLiteral("自由类型"));
+        award.show();
+        award.close(); // the close box
+        EXPECT_EQ(awards->state(), Dataset::State::Insert) << "left for the staff window";
+        award.closeButton()->click();
+        EXPECT_EQ(awards->state(), Dataset::State::Browse);
+    }
+    EXPECT_EQ(rows(QStringLiteral("select id, sorts, reason from tawd")),
+              QStringList{QStringLiteral("T1||无类型")});
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+}
+
+TEST_F(StaffWindowTest, APhotoIsStoredAsJpegAndANonPictureGivesNone) {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    picture.save(home.path(QStringLiteral("photo.bmp")), "BMP");
+    home.writeFile(QStringLiteral("fake.jpg"), QByteArray(5000, 'x'));
+    auto w = openWindow();
+    ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
+    for (const auto& [file, stored] : {std::pair{"photo.bmp", true}, {"fake.jpg", false}}) {
+        fake.files.answers.enqueue(home.path(QString::fromLatin1(file)));
+        w->loadPhoto();
+        EXPECT_EQ(w->basicPage->photo->hasPicture(), stored) << file;
+        ASSERT_TRUE(dm.staff.records->post()); // "保存"
+        QBuffer buffer;
+        buffer.setData(dm.database()
+                           .exec(QStringLiteral("select pic from teacherinfo where teachid = 'T1'"))
+                           .rows[0][0]
+                           .toByteArray());
+        EXPECT_EQ(QImageReader(&buffer).format(), stored ? QByteArray("jpeg") : QByteArray());
+    }
+}
+
+TEST_F(StaffWindowTest, ExportGridNamesTheSheetAndHoldsTheStaffColumns) {
+    auto w = openWindow();
+    DataGrid* grid = w->basicPage->exportGrid;
+    EXPECT_EQ(grid->objectName(), QStringLiteral("DBGrid1"));
+    EXPECT_TRUE(grid->isHidden());
+    QAbstractItemModel* model = grid->model();
+    ASSERT_EQ(model->columnCount(), 22);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("教工编号"));
+    EXPECT_EQ(model->headerData(21, Qt::Horizontal).toString(), QStringLiteral("考勤卡号"));
+    w->exportToSpreadsheet();
+    EXPECT_EQ(fake.desktop.opened.size(), 1);
+    dm.staff.records->close();
+    w->exportToSpreadsheet();
+    EXPECT_EQ(w->searchStatus->text(), QStringLiteral("用户您好：当前没有数据记录可供输出"));
+}
+
+TEST_F(StaffWindowTest, ReportsShowTheCurrentStaffMemberOrEveryListedOne) {
+    auto w = openWindow();
+    ASSERT_TRUE(locateStaff(QStringLiteral("T2")));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(32, 40, QImage::Format_RGB32).save(&buffer, "JPEG");
+    ASSERT_TRUE(dm.staff.records->edit());
+    dm.staff.records->setValue(QStringLiteral("pic"), jpeg);
+    ASSERT_TRUE(dm.staff.records->post());
+    const QDate printed(2026, 12, 15);
+    const PreparedReport record = prepareReport(staffRecordReport(), dm.staff.records, printed);
+    ASSERT_EQ(record.pages.size(), 1);
+    const QStringList texts = record.pages[0].texts();
+    EXPECT_EQ(texts.first(), QStringLiteral("幼儿园教师信息表"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("乙")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("甲")));
+    QStringList captions; // vertical captions may stand one character a line
+    for (QString text : texts)
+        captions << text.remove(u'\n');
+    for (const char* caption : {"个人简历", "论文著作", "加入时间", "办公电话"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
+    EXPECT_TRUE(std::any_of(record.pages[0].items.begin(), record.pages[0].items.end(),
+                            [](const PreparedItem& item) { return item.isPicture(); }));
+
+    const PreparedReport list = prepareReport(staffListReport(), dm.staff.records, printed);
+    ASSERT_EQ(list.pages.size(), 1);
+    EXPECT_EQ(list.pages[0].texts().mid(0, 8),
+              (QStringList{QStringLiteral("幼儿园教工信息列表"), QStringLiteral("教工编号"),
+                           QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("民族"),
+                           QStringLiteral("学历"), QStringLiteral("技术职称"),
+                           QStringLiteral("联系电话")}));
+    EXPECT_EQ(list.pages[0].texts().filter(QStringLiteral("T")).size(), 2);
+}
+
+TEST_F(StaffWindowTest, APickedRowIsShownWhenTheWindowOpens) {
+    reopen(dm.staff.records);
+    ASSERT_TRUE(locateStaff(QStringLiteral("T2")));
+    const Dataset::Bookmark picked = dm.staff.records->bookmark();
+    ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
+    StaffWindow w(context);
+    w.showRecordWhenShown(picked);
+    w.show();
+    EXPECT_EQ(dm.staff.records->value(QStringLiteral("teachid")).toString(), QStringLiteral("T2"));
+}
+
+TEST_F(StaffWindowTest, TheStaffCommandOpensTheWindow) {
+    CommandTable commands;
+    registerStaffCommands(commands, context);
+    ASSERT_TRUE(commands.contains(cmd::staff));
+    EXPECT_TRUE(commands.run(cmd::staff, nullptr));
+    EXPECT_EQ(fake.modals.titles, QStringList{QStringLiteral("教师信息管理中心")});
+}
