@@ -15,6 +15,7 @@
 #include "widgets/dbcombo.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/dbphoto.h"
+#include "widgets/statuspanel.h"
 
 #include <QBuffer>
 #include <QComboBox>
