@@ -2,6 +2,17 @@
 
 namespace zlv {
 
+ReportBand& addFormBody(ReportTemplate& report, const QString& title) {
+    report.title = title;
+    report.addBand(BandKind::ReportTitle, 64).add(report.titleCell(8, 40));
+    ReportBand& body = report.addBand(BandKind::MasterData, 900, DataRows::Current);
+    const qreal left = report.contentWidth() - kFormPhotoWidth;
+    body.add(
+        ReportItem::pictureCell({left, 0, kFormPhotoWidth, 3 * kFormRow}, QStringLiteral("pic"))
+            .framed());
+    return body;
+}
+
 void addFormPair(ReportBand& band, qreal left, qreal top, qreal valueWidth, const QString& caption,
                  const QString& value, qreal height) {
     band.add(ReportItem::textCell({left, top, kFormCaption, height}, caption)

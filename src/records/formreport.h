@@ -8,6 +8,11 @@ namespace zlv {
 inline constexpr qreal kFormRow = 32;
 inline constexpr qreal kFormCaption = 80;
 
+// The one-record report's frame: the title band and the record's band, with the photo from
+// `pic` at the top right, three rows high; returns the band, the form goes left of the photo.
+ReportBand& addFormBody(ReportTemplate& report, const QString& title);
+inline constexpr qreal kFormPhotoWidth = 120;
+
 // A caption cell and its value cell, side by side.
 void addFormPair(ReportBand& band, qreal left, qreal top, qreal valueWidth, const QString& caption,
                  const QString& value, qreal height = kFormRow);

@@ -6,15 +6,9 @@ namespace zlv {
 
 ReportTemplate staffRecordReport() {
     ReportTemplate report;
-    report.title = QStringLiteral("幼儿园教师信息表");
+    ReportBand& body = addFormBody(report, QStringLiteral("幼儿园教师信息表"));
     const qreal width = report.contentWidth();
-    report.addBand(BandKind::ReportTitle, 64).add(report.titleCell(8, 40));
-
-    ReportBand& body = report.addBand(BandKind::MasterData, 900, DataRows::Current);
-    const qreal photo = 120;
-    const qreal left = width - photo; // the form left of the photo
     const qreal row = kFormRow;
-    body.add(ReportItem::pictureCell({left, 0, photo, 3 * row}, QStringLiteral("pic")).framed());
     // caption and field by turns; the first three rows stand left of the photo
     const QList<QList<const char*>> rows{
         {"姓名", "name", "性别", "sex", "出生年月", "birth"},
@@ -29,7 +23,7 @@ ReportTemplate staffRecordReport() {
         for (qsizetype i = 0; i + 1 < rows[r].size(); i += 2)
             cells.append({QString::fromUtf8(rows[r][i]),
                           QStringLiteral("[%1]").arg(QLatin1String(rows[r][i + 1]))});
-        addFormRow(body, qreal(r) * row, r < 3 ? left : width, cells);
+        addFormRow(body, qreal(r) * row, r < 3 ? width - kFormPhotoWidth : width, cells);
     }
     addFormTallRow(body, 7 * row, width, QStringLiteral("个人简历"), QStringLiteral("[remark]"),
                    300);

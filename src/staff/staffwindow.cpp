@@ -86,14 +86,12 @@ QList<QWidget*> StaffWindow::buildPages() {
     auto* papersMemo = new DbMemo(dm.staff.records, QStringLiteral("lunwen"));
     auto* resumeMemo = new DbMemo(dm.staff.records, QStringLiteral("remark"));
 
-    // the tabs are added in page order, so a tab's index is its page
-    pages->addTab(basicPage, staffPageCaption(StaffPage::Basic));
-    pages->addTab(workHistoryPage, staffPageCaption(StaffPage::WorkHistory));
-    pages->addTab(awardsPage, staffPageCaption(StaffPage::Awards));
-    pages->addTab(memoPage(papersMemo, QStringLiteral(" 论文著作 ")),
-                  staffPageCaption(StaffPage::Papers));
-    pages->addTab(memoPage(resumeMemo, QStringLiteral(" 个人简介 ")),
-                  staffPageCaption(StaffPage::Resume));
+    // in page order, so a tab's index is its page
+    const QList<QWidget*> inOrder{basicPage, workHistoryPage, awardsPage,
+                                  memoPage(papersMemo, QStringLiteral(" 论文著作 ")),
+                                  memoPage(resumeMemo, QStringLiteral(" 个人简介 "))};
+    for (StaffPage page : kStaffPages)
+        pages->addTab(inOrder[int(page)], staffPageCaption(page));
 
     for (auto [page, which] : {std::pair{workHistoryPage, StaffPage::WorkHistory},
                                std::pair{awardsPage, StaffPage::Awards}}) {

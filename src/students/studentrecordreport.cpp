@@ -12,18 +12,13 @@ constexpr qreal kCaption = kFormCaption;
 
 ReportTemplate studentRecordReport() {
     ReportTemplate report;
-    report.title = QStringLiteral("幼儿园学生信息表");
+    ReportBand& body = addFormBody(report, QStringLiteral("幼儿园学生信息表"));
     const qreal width = report.contentWidth();
-    report.addBand(BandKind::ReportTitle, 64).add(report.titleCell(8, 40));
-
-    ReportBand& body = report.addBand(BandKind::MasterData, 900, DataRows::Current);
-    const qreal photo = 120;
-    const qreal left = width - photo; // the form left of the photo
+    const qreal left = width - kFormPhotoWidth; // the form left of the photo
     addFormRow(body, 0, left,
                {{QStringLiteral("姓名"), QStringLiteral("[name]")},
                 {QStringLiteral("性别"), QStringLiteral("[性别]")},
                 {QStringLiteral("出生年月"), QStringLiteral("[birth]")}});
-    body.add(ReportItem::pictureCell({left, 0, photo, 3 * kRow}, QStringLiteral("pic")).framed());
     addFormRow(body, kRow, left,
                {{QStringLiteral("所在班级"), QStringLiteral("[所在班级]")},
                 {QStringLiteral("健康状况"), QStringLiteral("[health]")}});
