@@ -38,16 +38,17 @@ QUrl contactMailAddress(const QString& email) {
 }
 
 std::optional<QUrl> webAddress(const QString& typed) {
-    if (typed.isEmpty() || typed == QStringLiteral("about:blank"))
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || typed == QStringLiteral("about:blank"))
         return std::nullopt;
     QString address;
-    if (typed.startsWith(u'!'))
-        address = typed.mid(1);
-    else if (typed.contains(QStringLiteral("http://"), Qt::CaseInsensitive) ||
-             typed.contains(QStringLiteral("https://"), Qt::CaseInsensitive))
-        address = typed;
+    if (text.startsWith(u'!'))
+        address = text.mid(1);
+    else if (text.contains(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+             text.contains(QStringLiteral("https://"), Qt::CaseInsensitive))
+        address = text;
     else
-        address = QStringLiteral("http://") + typed;
+        address = QStringLiteral("http://") + text;
     return QUrl(address.trimmed(), QUrl::TolerantMode);
 }
 

@@ -25,9 +25,9 @@ QUrl mailAddress(const MailParts& parts);
 // "你好！".
 QUrl contactMailAddress(const QString& email);
 
-// The address the web dialog opens for the typed text, or nothing for an empty box and
-// "about:blank". "!" in front: the rest as typed; otherwise "http://" is put in front of a text
-// that names no web scheme. Blanks around the result are removed.
+// The address the web dialog opens for the typed text, or nothing for a box that is empty (or
+// holds blanks only) or holds "about:blank". Blanks around the text are ignored. "!" in front:
+// the rest as typed; otherwise "http://" is put in front of a text that names no web scheme.
 std::optional<QUrl> webAddress(const QString& typed);
 
 } // namespace zlv

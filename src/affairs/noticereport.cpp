@@ -20,8 +20,8 @@ ReportTemplate noticeReport() {
                   .aligned(Qt::AlignRight | Qt::AlignVCenter));
 
     // the box reaches down to the bottom margin; a longer text is cut off at its edge
-    const qreal boxHeight = report.pageSize.height() - report.margins.top() -
-                            report.margins.bottom() - title.height - 8;
+    const qreal boxHeight =
+        report.pageSize.height() - report.margins.top() - report.margins.bottom() - title.height;
     report.addBand(BandKind::MasterData, boxHeight, DataRows::Current)
         .add(ReportItem::fieldCell({0, 0, width, boxHeight}, QStringLiteral("comments"))
                  .withFont(small)
