@@ -19,10 +19,11 @@ ReportTemplate weeklyMenuReport() {
     title.add(ReportItem::textCell({width - 220, 80, 220, 20}, QStringLiteral("结束时间：[endday]"))
                   .withFont(plain));
 
-    // the day column is a third as wide as a dish column; a day row three header rows high
-    const qreal dayWidth = width / 10;
-    const qreal dishWidth = dayWidth * 3;
-    const qreal headerHeight = 32;
+    // the day column about a third as wide as a dish column (wide enough for the corner
+    // caption on one line); a day row three header rows high
+    const qreal dayWidth = 80;
+    const qreal dishWidth = (width - dayWidth) / 3;
+    const qreal headerHeight = 34;
     const qreal dayHeight = headerHeight * 3;
     ReportBand& data =
         report.addBand(BandKind::MasterData, headerHeight + 5 * dayHeight, DataRows::Current);

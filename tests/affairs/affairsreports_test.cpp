@@ -76,7 +76,8 @@ TEST_F(AffairsTest, WeeklyMenuReportIsOneRuledTableWithTallWeekdayRows) {
     const QRectF corner = page.items[3].rect;
     const QRectF snack = page.items[4].rect;
     const QRectF monday = page.items[7].rect;
-    EXPECT_NEAR(snack.width(), corner.width() * 3, 0.01);
+    EXPECT_NEAR(snack.width() / corner.width(), 3, 0.4); // about a third
+    EXPECT_DOUBLE_EQ(page.items[6].rect.right(), report.pageSize.width() - 38);
     EXPECT_DOUBLE_EQ(monday.height(), corner.height() * 3);
     EXPECT_DOUBLE_EQ(monday.top(), corner.bottom());
     for (int i = 3; i < page.items.size(); ++i)
