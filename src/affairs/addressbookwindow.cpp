@@ -114,9 +114,8 @@ void AddressBookWindow::showEvent(QShowEvent* event) {
     m_shown = true;
     searchFieldBox->setCurrentIndex(0);
     searchTextBox->setFocus();
-    Dataset* contacts = m_context.dm.affairs.addressBook;
-    if (!contacts->isActive())
-        std::ignore = contacts->open(); // a failed open shows an empty list
+    // a search ends with the window that made it; a failed open shows an empty list
+    std::ignore = showAllRows(*m_context.dm.affairs.addressBook, kAddressTable);
     sortByName();
 }
 

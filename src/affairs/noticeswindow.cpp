@@ -62,8 +62,8 @@ NoticesWindow::NoticesWindow(AppContext& context, QWidget* parent)
     layout->addWidget(split, 1);
 
     applyReadOnly();
-    // a failed open leaves an empty list; the window stays usable
-    std::ignore = context.dm.affairs.notices->open();
+    // a search ends with the window that made it; a failed open leaves an empty list
+    std::ignore = showAllRows(*context.dm.affairs.notices, kNotesTable);
     showNewestFirst();
 }
 

@@ -60,6 +60,10 @@ TEST_F(NoticesWindowTest, ListsNewestFirstAndSearchesAsTheUserTypes) {
     window.storeNotice();
     window.searchTextBox->setText(QStringLiteral("-12-1"));
     EXPECT_EQ(topics(), (QStringList{"新年"}));
+
+    // the next window starts with every notice again
+    NoticesWindow next(context);
+    EXPECT_EQ(topics(), (QStringList{"圣诞活动", "新年", "体检", "家长会"}));
 }
 
 TEST_F(NoticesWindowTest, NewNoticeIsDatedTodayWithAnEmptyCategoryAndStores) {
