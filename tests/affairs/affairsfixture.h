@@ -2,17 +2,13 @@
 
 #include "affairs/affairsrules.h"
 #include "app/appcontext.h"
+#include "reports/reportfixture.h" // readable texts in failures, report pictures
 #include "store/datamodule.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
-
-// Readable failure output for texts.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace zlv::test {
 

@@ -4,7 +4,6 @@
 #include "affairs/weeklymenureport.h"
 #include "affairsfixture.h"
 #include "reports/reportpreparer.h"
-#include "reports/reviewpictures.h"
 
 using namespace zlv;
 using zlv::test::AffairsTest;

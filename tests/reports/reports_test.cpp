@@ -3,7 +3,6 @@
 #include "reports/reportfonts.h"
 #include "reports/reportpainter.h"
 #include "reports/reportpreparer.h"
-#include "reviewpictures.h"
 #include "students/studentlistreport.h"
 #include "terminals/pickupsignsheet.h"
 
