@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "affairs/affairscommands.h"
 #include "app/appcontext.h"
 #include "app/commandtable.h"
 #include "comments/commentscommands.h"
@@ -23,6 +24,7 @@ void registerCommands(CommandTable& commands, AppContext& context) {
     registerTerminalsCommands(commands, context);
     registerLogisticsCommands(commands, context);
     registerQueryCommands(commands, context);
+    registerAffairsCommands(commands, context);
 }
 
 } // namespace zlv

@@ -10,6 +10,13 @@ namespace zlv {
 DataGrid::DataGrid(DatasetModel* model, QWidget* parent)
     : QTableView(parent)
     , m_model(model) {
+    // connected before the view's own handlers, which move the selection off a removed row
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this] { m_removingRows = true; });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        m_removingRows = false;
+        showCurrentRecord();
+    });
     setModel(model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -24,10 +31,13 @@ DataGrid::DataGrid(DatasetModel* model, QWidget* parent)
 
     Dataset* ds = model->dataset();
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [ds](const QModelIndex& current) {
-                if (current.isValid() && ds->recNo() != current.row())
+            [this, ds](const QModelIndex& current) {
+                // while a row goes (a cancelled insert) the view moves its own selection; that
+                // is no move of the user's, which would store the row being dropped
+                if (!m_removingRows && current.isValid() && ds->recNo() != current.row())
                     ds->moveTo(current.row());
             });
+
     connect(ds, &Dataset::currentChanged, this, &DataGrid::showCurrentRecord);
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnLayout();

@@ -20,6 +20,7 @@ private:
     void showCurrentRecord();
 
     DatasetModel* m_model;
+    bool m_removingRows = false;
 };
 
 } // namespace zlv

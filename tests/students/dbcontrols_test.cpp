@@ -123,6 +123,21 @@ TEST_F(DbControlsTest, NavigatorActsThroughTheHooksAndStaysSilentOnARefusal) {
     EXPECT_EQ(dm.students.records->recordCount(), 2);
 }
 
+TEST_F(DbControlsTest, GridLetsAnUntouchedInsertGoWithoutStoringIt) {
+    DatasetModel model(dm.students.records, {{QStringLiteral("name"), QStringLiteral("姓名")}});
+    DataGrid grid(&model);
+    Dataset* students = dm.students.records;
+    ASSERT_TRUE(students->moveTo(0));
+    ASSERT_TRUE(students->append());
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    students->cancel();
+    // the store rule was not asked about the dropped row
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+    EXPECT_EQ(students->state(), Dataset::State::Browse);
+    EXPECT_EQ(students->recordCount(), 2);
+    EXPECT_EQ(grid.currentIndex().row(), students->recNo());
+}
+
 TEST_F(DbControlsTest, GridModelEditsInPlaceThroughTheRules) {
     DatasetModel model(dm.students.records, {{QStringLiteral("name"), QStringLiteral("姓名")},
                                              {QStringLiteral("性别"), QStringLiteral("性别")}});

@@ -1,0 +1,208 @@
+#include "addressbookwindow.h"
+
+#include "app/appcontext.h"
+#include "contactlistreport.h"
+#include "containssearch.h"
+#include "persondialog.h"
+#include "reports/reportpreparer.h"
+#include "reports/reportpreview.h"
+#include "store/datamodule.h"
+#include "widgets/datagrid.h"
+#include "widgets/datasetmodel.h"
+#include "widgets/formlayout.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace zlv {
+namespace {
+
+const QString kAddressTable = QStringLiteral("address");
+
+} // namespace
+
+AddressBookWindow::AddressBookWindow(AppContext& context, QWidget* parent)
+    : QDialog(parent)
+    , m_context(context)
+    , m_ownerScope(AffairsRules::install(context.dm, context.services.messages), this) {
+    setWindowTitle(QStringLiteral("地址信息"));
+    resize(960, 560);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* buttons = new QHBoxLayout;
+    addButton = new QPushButton(QStringLiteral("新增"));
+    editButton = new QPushButton(QStringLiteral("修改"));
+    deleteButton = new QPushButton(QStringLiteral("删除"));
+    printButton = new QPushButton(QStringLiteral("打印"));
+    exitButton = new QPushButton(QStringLiteral("退出"));
+    for (QPushButton* b : {addButton, editButton, deleteButton, printButton, exitButton}) {
+        b->setAccessibleName(b->text());
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    layout->addWidget(buildSearchArea());
+    connect(addButton, &QPushButton::clicked, this, &AddressBookWindow::addContact);
+    connect(editButton, &QPushButton::clicked, this, &AddressBookWindow::editContact);
+    connect(deleteButton, &QPushButton::clicked, this, &AddressBookWindow::deleteContact);
+    connect(printButton, &QPushButton::clicked, this, &AddressBookWindow::printList);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* model = new DatasetModel(context.dm.affairs.addressBook,
+                                   {{QStringLiteral("name"), QStringLiteral("姓名"), 80},
+                                    {QStringLiteral("sex"), QStringLiteral("性别"), 40},
+                                    {QStringLiteral("birth"), QStringLiteral("出生年月"), 90},
+                                    {QStringLiteral("phone1"), QStringLiteral("联系电话"), 100},
+                                    {QStringLiteral("qq"), QStringLiteral("网络QQ"), 90},
+                                    {QStringLiteral("mobile"), QStringLiteral("移动电话"), 100},
+                                    {QStringLiteral("email"), QStringLiteral("EMAIL"), 150},
+                                    {QStringLiteral("address"), QStringLiteral("联系地址"), 200}},
+                                   this);
+    // contacts change in the person dialog only, so the list cannot bypass its rights
+    contactList = new DataGrid(model);
+    contactList->setAccessibleName(QStringLiteral("通讯录"));
+    contactList->installEventFilter(this);
+    connect(contactList, &QAbstractItemView::doubleClicked, this, &AddressBookWindow::editContact);
+    layout->addWidget(contactList, 1);
+
+    // read once: a window keeps the rights it was created with
+    addButton->setEnabled(context.session.isAdmin);
+    deleteButton->setEnabled(context.session.isAdmin);
+}
+
+AddressBookWindow::~AddressBookWindow() {
+    delete m_newContactDialog.data(); // drops its pending contact
+    m_context.dm.affairs.addressBook->cancel();
+}
+
+PersonDialog* AddressBookWindow::newContactDialog() const {
+    return m_newContactDialog;
+}
+
+QWidget* AddressBookWindow::buildSearchArea() {
+    auto* area = new QGroupBox;
+    auto* row = new QHBoxLayout(area);
+    searchFieldBox = new QComboBox;
+    for (const SearchField& field : contactSearchFields())
+        searchFieldBox->addItem(field.entry);
+    searchTextBox = new QLineEdit;
+    searchButton = new QPushButton(QStringLiteral("执行查询"));
+    searchButton->setAccessibleName(searchButton->text());
+    searchButton->setDefault(true);
+    row->addWidget(captionFor(QStringLiteral("查询条件"), searchFieldBox));
+    row->addWidget(searchFieldBox);
+    row->addWidget(captionFor(QStringLiteral("查询内容"), searchTextBox));
+    row->addWidget(searchTextBox, 1);
+    row->addWidget(searchButton);
+    connect(searchFieldBox, &QComboBox::activated, this, &AddressBookWindow::chooseSearchField);
+    connect(searchButton, &QPushButton::clicked, this, &AddressBookWindow::search);
+    return area;
+}
+
+void AddressBookWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    searchFieldBox->setCurrentIndex(0);
+    searchTextBox->setFocus();
+    // a search ends with the window that made it; a failed open shows an empty list
+    std::ignore = showAllRows(*m_context.dm.affairs.addressBook, kAddressTable);
+    sortByName();
+}
+
+bool AddressBookWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == contactList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // the keys act as the buttons, so they are locked with them
+        if (key == Qt::Key_Insert) {
+            if (addButton->isEnabled())
+                addContact();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            if (deleteButton->isEnabled())
+                deleteContact();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void AddressBookWindow::sortByName() {
+    contactList->sortByColumn(0, Qt::DescendingOrder);
+}
+
+void AddressBookWindow::chooseSearchField() {
+    std::ignore = showAllRows(*m_context.dm.affairs.addressBook, kAddressTable); // empty list
+    sortByName();
+}
+
+void AddressBookWindow::search() {
+    const int index = searchFieldBox->currentIndex();
+    if (index < 0)
+        return;
+    std::ignore = searchContaining(*m_context.dm.affairs.addressBook, kAddressTable,
+                                   contactSearchFields()[index], searchTextBox->text());
+    sortByName();
+}
+
+void AddressBookWindow::addContact() {
+    if (!m_context.session.isAdmin)
+        return;
+    if (!m_newContactDialog) {
+        m_newContactDialog = new PersonDialog(m_context, this);
+        m_newContactDialog->setAttribute(Qt::WA_DeleteOnClose);
+        m_newContactDialog->setModal(false);
+    }
+    m_newContactDialog->show();
+    m_newContactDialog->raise();
+    m_newContactDialog->activateWindow();
+    Dataset* contacts = m_context.dm.affairs.addressBook;
+    if (contacts->isActive() && contacts->state() != Dataset::State::Insert)
+        std::ignore = contacts->append(); // a refused store of the pending one keeps it open
+}
+
+void AddressBookWindow::editContact() {
+    {
+        PersonDialog dialog(m_context, this);
+        m_context.services.modals.exec(dialog);
+    }
+    Dataset* contacts = m_context.dm.affairs.addressBook;
+    // an edit on an empty list would start a new contact instead
+    if (m_context.session.isAdmin && contacts->isActive() && !contacts->isEmpty())
+        std::ignore = contacts->edit();
+}
+
+void AddressBookWindow::deleteContact() {
+    if (!m_context.session.isAdmin)
+        return;
+    Dataset* contacts = m_context.dm.affairs.addressBook;
+    MessageService& messages = m_context.services.messages;
+    const QString caption = QStringLiteral("提示信息");
+    if (!contacts->isActive() || contacts->isEmpty()) {
+        messages.warning(this, QStringLiteral("用户你好\r\r对不起，已无条目可删！     "), caption);
+        return;
+    }
+    if (messages.askYesNo(this, QStringLiteral("您确定要删除当前记录吗？  "), caption,
+                          QMessageBox::Information))
+        std::ignore = contacts->deleteRecord(); // failures stay silent
+}
+
+void AddressBookWindow::printList() {
+    const Dataset* contacts = m_context.dm.affairs.addressBook;
+    if (contacts->isActive())
+        showReportPreview(
+            m_context.services, this,
+            prepareReport(contactListReport(), contacts, m_context.services.time.now().date()));
+}
+
+} // namespace zlv

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "messageownerscope.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace zlv {
+
+struct AppContext;
+class DataGrid;
+class PersonDialog;
+
+// "地址信息": the contacts, searched by one of seven fields, added in a person dialog beside the
+// list (one at a time), changed in a modal one, deleted after a question and printed as a list.
+// A user without administrator rights searches, prints and reads contacts only.
+class AddressBookWindow final : public QDialog {
+    Q_OBJECT
+public:
+    explicit AddressBookWindow(AppContext& context, QWidget* parent = nullptr);
+    ~AddressBookWindow() override;
+
+    // Commands.
+    void chooseSearchField();
+    void search();
+    void addContact();    // "新增" and Insert
+    void editContact();   // "修改" and a double-click
+    void deleteContact(); // "删除" and Delete
+    void printList();
+
+    // The person dialog of a new contact while it is open.
+    PersonDialog* newContactDialog() const;
+
+    // Pieces, for tests.
+    QPushButton* addButton = nullptr;
+    QPushButton* editButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QPushButton* printButton = nullptr;
+    QPushButton* exitButton = nullptr;
+    QPushButton* searchButton = nullptr;
+    QComboBox* searchFieldBox = nullptr;
+    QLineEdit* searchTextBox = nullptr;
+    DataGrid* contactList = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildSearchArea();
+    void sortByName();
+
+    AppContext& m_context;
+    MessageOwnerScope m_ownerScope;
+    QPointer<PersonDialog> m_newContactDialog;
+    bool m_shown = false;
+};
+
+} // namespace zlv

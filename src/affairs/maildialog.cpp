@@ -1,0 +1,99 @@
+#include "maildialog.h"
+
+#include "app/appcontext.h"
+#include "handover.h"
+#include "widgets/formlayout.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace zlv {
+
+MailDialog::MailDialog(AppContext& context, QWidget* parent)
+    : QDialog(parent)
+    , m_context(context) {
+    setWindowTitle(QStringLiteral("发送EMAIL"));
+    auto* layout = new QHBoxLayout(this);
+
+    auto* left = new QVBoxLayout;
+    auto* form = new QFormLayout;
+    recipientBox = new QLineEdit;
+    copyBox = new QLineEdit;
+    blindCopyBox = new QLineEdit;
+    subjectBox = new QLineEdit;
+    for (const auto& [caption, box] : {std::pair{QStringLiteral("收件人："), recipientBox},
+                                       std::pair{QStringLiteral("抄送："), copyBox},
+                                       std::pair{QStringLiteral("密送："), blindCopyBox},
+                                       std::pair{QStringLiteral("主题："), subjectBox}}) {
+        box->setMinimumWidth(280);
+        form->addRow(captionFor(caption, box), box);
+    }
+    left->addLayout(form);
+    bodyBox = new QPlainTextEdit;
+    bodyBox->setAccessibleName(QStringLiteral("邮件内容"));
+    bodyBox->setMinimumHeight(160);
+    left->addWidget(bodyBox, 1);
+    layout->addLayout(left, 1);
+
+    auto* right = new QVBoxLayout;
+    sendButton = new QPushButton(QStringLiteral("确定"));
+    rewriteButton = new QPushButton(QStringLiteral("重写"));
+    exitButton = new QPushButton(QStringLiteral("退出"));
+    for (QPushButton* b : {sendButton, rewriteButton, exitButton}) {
+        b->setAccessibleName(b->text());
+        b->setAutoDefault(false);
+        right->addWidget(b);
+    }
+    sendButton->setDefault(true);
+    auto* hint = new QGroupBox(QStringLiteral("提示信息"));
+    auto* hintLayout = new QVBoxLayout(hint);
+    hintLayout->addWidget(
+        new QLabel(QStringLiteral("系统会自动加\n载当前的电子\n邮件程序来发\n送电子邮件!")));
+    right->addWidget(hint);
+    right->addStretch();
+    layout->addLayout(right);
+    connect(sendButton, &QPushButton::clicked, this, &MailDialog::send);
+    connect(rewriteButton, &QPushButton::clicked, this, &MailDialog::rewrite);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    centreOnScreen(*this);
+}
+
+MailParts MailDialog::parts() const {
+    return {recipientBox->text(), subjectBox->text(), copyBox->text(), blindCopyBox->text(),
+            bodyBox->toPlainText()};
+}
+
+void MailDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    rewrite();
+}
+
+void MailDialog::rewrite() {
+    for (QLineEdit* box : {recipientBox, copyBox, blindCopyBox, subjectBox})
+        box->clear();
+    bodyBox->clear();
+    recipientBox->setFocus();
+}
+
+void MailDialog::send() {
+    // only an empty box is refused: blanks alone still hand over an address without recipient
+    if (recipientBox->text().isEmpty()) {
+        m_context.services.messages.info(
+            this, QStringLiteral("用户你好：\r\r对不起，收件人的地址不能为空！    "),
+            QStringLiteral("提示信息"));
+        return;
+    }
+    // the mail program's answer is not waited for; without one nothing happens
+    std::ignore = m_context.services.desktop.open(mailAddress(parts()));
+    accept();
+}
+
+} // namespace zlv

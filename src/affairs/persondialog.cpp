@@ -1,0 +1,132 @@
+#include "persondialog.h"
+
+#include "app/appcontext.h"
+#include "handover.h"
+#include "store/datamodule.h"
+#include "widgets/dbcombo.h"
+#include "widgets/dbdateedit.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbentry.h"
+#include "widgets/dbmemo.h"
+#include "widgets/formlayout.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace zlv {
+
+PersonDialog::PersonDialog(AppContext& context, QWidget* parent)
+    : QDialog(parent)
+    , m_context(context)
+    , m_ownerScope(AffairsRules::install(context.dm, context.services.messages), this)
+    , m_entry(new DbEntry(*context.dm.affairs.addressBook, this)) {
+    setWindowTitle(QStringLiteral("人员信息管理"));
+    Dataset* contacts = context.dm.affairs.addressBook;
+    auto field = [contacts](const char* name) {
+        return new DbEdit(contacts, QString::fromLatin1(name));
+    };
+
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("人员信息"));
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    title->setFont(big);
+    layout->addWidget(title);
+
+    auto* required = new QGroupBox(QStringLiteral(" 必填信息 "));
+    auto* requiredForm = new QFormLayout(required);
+    nameBox = field("name");
+    requiredForm->addRow(captionFor(QStringLiteral("姓名"), nameBox), nameBox);
+    layout->addWidget(required);
+
+    auto* optional = new QGroupBox(QStringLiteral(" 选填信息 "));
+    auto* form = new QFormLayout(optional);
+    sexBox = new DbComboBox(contacts, QStringLiteral("sex"),
+                            {QStringLiteral("男"), QStringLiteral("女")});
+    birthBox = new DbDateEdit(contacts, QStringLiteral("birth"));
+    phoneBox = field("phone1");
+    mobileBox = field("mobile");
+    qqBox = field("qq");
+    emailBox = field("email");
+    addressBox = field("address");
+    remarkBox = new DbMemo(contacts, QStringLiteral("remark"));
+    remarkBox->setFixedHeight(80);
+    const QList<std::pair<QString, QWidget*>> rows{
+        {QStringLiteral("性别"), sexBox},         {QStringLiteral("出身年月"), birthBox},
+        {QStringLiteral("联系电话"), phoneBox},   {QStringLiteral("移动电话"), mobileBox},
+        {QStringLiteral("网络QQ"), qqBox},        {QStringLiteral("EMAIL"), emailBox},
+        {QStringLiteral("联系地址"), addressBox}, {QStringLiteral("备注"), remarkBox}};
+    for (const auto& [caption, box] : rows)
+        form->addRow(captionFor(caption, box), box);
+    layout->addWidget(optional);
+
+    auto* buttons = new QHBoxLayout;
+    storeAndNewButton = new QPushButton(QStringLiteral("保存并新添"));
+    storeButton = new QPushButton(QStringLiteral("保存"));
+    closeButton = new QPushButton(QStringLiteral("关闭"));
+    mailButton = new QPushButton(QStringLiteral("写信联系"));
+    for (QPushButton* b : {storeAndNewButton, storeButton, closeButton, mailButton}) {
+        b->setAccessibleName(b->text());
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    storeButton->setDefault(true);
+    layout->addLayout(buttons);
+    connect(storeAndNewButton, &QPushButton::clicked, this, &PersonDialog::storeAndStartNew);
+    connect(storeButton, &QPushButton::clicked, this, &PersonDialog::store);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(mailButton, &QPushButton::clicked, this, &PersonDialog::writeMail);
+
+    // read once: a dialog keeps the rights it was created with
+    storeAndNewButton->setEnabled(context.session.isAdmin);
+    storeButton->setEnabled(context.session.isAdmin);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+PersonDialog::~PersonDialog() {
+    cancelPending();
+}
+
+void PersonDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    nameBox->setFocus();
+}
+
+void PersonDialog::storeAndStartNew() {
+    if (!m_context.session.isAdmin)
+        return;
+    // a refused store has shown its message and leaves the contact open for editing
+    std::ignore = m_entry->storeAndStartNew();
+    nameBox->setFocus();
+}
+
+void PersonDialog::store() {
+    if (!m_context.session.isAdmin)
+        return;
+    Dataset* contacts = m_context.dm.affairs.addressBook;
+    if (contacts->isEditing())
+        std::ignore = contacts->post(); // a refused contact goes when the dialog closes
+    accept();
+}
+
+void PersonDialog::writeMail() {
+    // no program for mail addresses: nothing happens, as with any missing mail program
+    std::ignore = m_context.services.desktop.open(contactMailAddress(emailBox->text()));
+}
+
+void PersonDialog::done(int result) {
+    cancelPending();
+    QDialog::done(result);
+}
+
+void PersonDialog::cancelPending() {
+    m_context.dm.affairs.addressBook->cancel();
+}
+
+} // namespace zlv

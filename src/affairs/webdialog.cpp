@@ -1,0 +1,74 @@
+#include "webdialog.h"
+
+#include "app/appcontext.h"
+#include "handover.h"
+#include "widgets/formlayout.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace zlv {
+
+WebDialog::WebDialog(AppContext& context, QWidget* parent)
+    : QDialog(parent)
+    , m_context(context) {
+    setWindowTitle(QStringLiteral("访问网站"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(
+        new QLabel(QStringLiteral("系统会启动默认的浏览器程序 (如IE,Netscape等)来访问网站!   ")));
+
+    auto* group = new QGroupBox(QStringLiteral(" 输入网址 "));
+    auto* row = new QHBoxLayout(group);
+    addressBox = new QComboBox;
+    addressBox->setEditable(true);
+    addressBox->setInsertPolicy(QComboBox::NoInsert);
+    addressBox->setMinimumWidth(320);
+    addressBox->addItems(
+        {QStringLiteral("http://www.moe.gov.cn"), QStringLiteral("http://www.gov.cn"),
+         QStringLiteral("http://www.baidu.com"), QStringLiteral("http://www.sina.com.cn")});
+    addressBox->setCurrentText(QStringLiteral("about:blank"));
+    auto* label = new QLabel(QStringLiteral("地址(&D)"));
+    label->setBuddy(addressBox);
+    addressBox->setAccessibleName(QStringLiteral("地址"));
+    row->addWidget(label);
+    row->addWidget(addressBox, 1);
+    layout->addWidget(group);
+
+    auto* buttons = new QHBoxLayout;
+    visitButton = new QPushButton(QStringLiteral("访问"));
+    cancelButton = new QPushButton(QStringLiteral("取消"));
+    for (QPushButton* b : {visitButton, cancelButton}) {
+        b->setAccessibleName(b->text());
+        b->setAutoDefault(false);
+    }
+    visitButton->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(visitButton);
+    buttons->addWidget(cancelButton);
+    layout->addLayout(buttons);
+    connect(visitButton, &QPushButton::clicked, this, &WebDialog::visit);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    centreOnScreen(*this);
+}
+
+void WebDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    addressBox->setFocus();
+}
+
+void WebDialog::visit() {
+    const std::optional<QUrl> address = webAddress(addressBox->currentText());
+    if (!address)
+        return;
+    // the browser's answer is not waited for; without one nothing happens
+    std::ignore = m_context.services.desktop.open(*address);
+    accept();
+}
+
+} // namespace zlv

@@ -1,0 +1,180 @@
+#include "affairs/addressbookwindow.h"
+#include "affairs/persondialog.h"
+#include "affairsfixture.h"
+#include "reports/reportpreview.h"
+#include "widgets/datagrid.h"
+#include "widgets/dbedit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace zlv;
+using zlv::test::AffairsTest;
+
+namespace {
+
+class AddressBookTest : public AffairsTest {
+protected:
+    void SetUp() override {
+        AffairsTest::SetUp();
+        addContact(QStringLiteral("王小明"), QStringLiteral("男"),
+                   QStringLiteral(" wxm@example.org  "));
+        addContact(QStringLiteral("李明"), QStringLiteral("女"));
+        addContact(QStringLiteral("张三"));
+    }
+    QStringList names() const { return column(*dm.affairs.addressBook, QStringLiteral("name")); }
+    static void search(AddressBookWindow& window, int field, const QString& text) {
+        window.searchFieldBox->setCurrentIndex(field);
+        type(window.searchTextBox, text);
+        window.search();
+    }
+};
+
+TEST_F(AddressBookTest, SearchesByPartOfANameAndAnotherFieldShowsAllAgain) {
+    addContact(QStringLiteral("赵六"));
+    AddressBookWindow window(context);
+    window.show();
+    EXPECT_EQ(window.searchFieldBox->currentText(), QStringLiteral("按姓名"));
+    EXPECT_EQ(names(), (QStringList{"赵六", "王小明", "李明", "张三"})); // by name, descending
+    search(window, 0, QStringLiteral("明"));
+    EXPECT_EQ(names(), (QStringList{"王小明", "李明"}));
+    QTest::keyClick(window.searchTextBox, Qt::Key_Return); // the default button
+    EXPECT_EQ(names(), (QStringList{"王小明", "李明"}));
+    search(window, 1, QString()); // empty text: every contact with a sex
+    EXPECT_EQ(names(), (QStringList{"王小明", "李明"}));
+    Q_EMIT window.searchFieldBox->activated(2);
+    EXPECT_EQ(names().size(), 4);
+}
+
+TEST_F(AddressBookTest, PrintsOnlyWhatTheSearchShows) {
+    AddressBookWindow window(context);
+    window.show();
+    search(window, 0, QStringLiteral("明"));
+    QStringList printed;
+    fakes.modals.scripts << [&](QDialog& preview) {
+        printed = static_cast<ReportPreview&>(preview).report().pages.value(0).texts();
+        return 0;
+    };
+    window.printList();
+    EXPECT_TRUE(printed.contains(QStringLiteral("王小明")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("李明")));
+    EXPECT_FALSE(printed.contains(QStringLiteral("张三")));
+}
+
+TEST_F(AddressBookTest, DeleteOnAnEmptyListSaysSoAndOtherwiseAsks) {
+    AddressBookWindow window(context);
+    window.show();
+    fakes.messages.answers << QMessageBox::No;
+    QTest::keyClick(window.contactList, Qt::Key_Delete);
+    EXPECT_EQ(count(QStringLiteral("address")), 3);
+    ASSERT_EQ(fakes.messages.shown.size(), 1);
+    EXPECT_EQ(fakes.messages.shown[0].text, QStringLiteral("您确定要删除当前记录吗？  "));
+    EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Information);
+    window.deleteButton->click();
+    EXPECT_EQ(count(QStringLiteral("address")), 2);
+
+    search(window, 0, QStringLiteral("没有这个人"));
+    fakes.messages.shown.clear();
+    window.deleteContact();
+    ASSERT_EQ(fakes.messages.shown.size(), 1);
+    EXPECT_EQ(fakes.messages.shown[0].text,
+              QStringLiteral("用户你好\r\r对不起，已无条目可删！     "));
+    EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Warning);
+}
+
+TEST_F(AddressBookTest, InsertOpensOneDialogBesideTheListForNewContacts) {
+    AddressBookWindow window(context);
+    window.show();
+    QTest::keyClick(window.contactList, Qt::Key_Insert);
+    PersonDialog* dialog = window.newContactDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    window.addButton->click();
+    EXPECT_EQ(window.newContactDialog(), dialog); // one at a time
+    EXPECT_TRUE(fakes.modals.titles.isEmpty());
+
+    // an untouched new contact is dropped, a filled one stored, and the next one started
+    dialog->storeAndStartNew();
+    EXPECT_EQ(count(QStringLiteral("address")), 3);
+    type(dialog->nameBox, QStringLiteral("赵六"));
+    dialog->storeAndStartNew();
+    EXPECT_EQ(count(QStringLiteral("address")), 4);
+    EXPECT_EQ(dm.affairs.addressBook->state(), Dataset::State::Insert);
+
+    // a contact without a name stays open after the message
+    type(dialog->emailBox, QStringLiteral("x@example.org"));
+    dialog->storeAndStartNew();
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("用户你好：\r\r对不起，必填信息不能为空！  ")});
+    EXPECT_EQ(fakes.messages.shown[0].owner, dialog);
+    EXPECT_EQ(dialog->emailBox->text(), QStringLiteral("x@example.org"));
+    // "保存" refused: the message, the dialog closes and the contact is gone
+    dialog->store();
+    EXPECT_EQ(fakes.messages.shown.size(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.newContactDialog(), nullptr);
+    EXPECT_EQ(dm.affairs.addressBook->state(), Dataset::State::Browse);
+    EXPECT_EQ(count(QStringLiteral("address")), 4);
+}
+
+TEST_F(AddressBookTest, EditIsModalAndLeavesTheContactInEditing) {
+    AddressBookWindow window(context);
+    window.show();
+    ASSERT_TRUE(dm.affairs.addressBook->locate(QStringLiteral("name"), QStringLiteral("王小明")));
+    QString shownName;
+    fakes.modals.scripts << [&](QDialog& dialog) {
+        auto& person = static_cast<PersonDialog&>(dialog);
+        shownName = person.nameBox->text();
+        person.mailButton->click();
+        type(person.nameBox, QStringLiteral("王大明"));
+        person.store();
+        return dialog.result();
+    };
+    window.editContact();
+    EXPECT_EQ(fakes.modals.titles, QStringList{QStringLiteral("人员信息管理")});
+    EXPECT_EQ(shownName, QStringLiteral("王小明"));
+    EXPECT_EQ(count(QStringLiteral("address where name = '王大明'")), 1);
+    EXPECT_EQ(dm.affairs.addressBook->state(), Dataset::State::Edit);
+    // "写信联系": the address without its blanks
+    ASSERT_EQ(fakes.desktop.opened.size(), 1);
+    const QUrl mail = fakes.desktop.opened[0];
+    EXPECT_EQ(mail.scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(mail.path(), QStringLiteral("wxm@example.org"));
+    EXPECT_EQ(QUrlQuery(mail).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+              QStringLiteral("你好！"));
+}
+
+TEST_F(AddressBookTest, OthersSearchPrintAndReadButAddDeleteAndStoreNothing) {
+    session.isAdmin = false;
+    AddressBookWindow window(context);
+    window.show();
+    EXPECT_FALSE(window.addButton->isEnabled());
+    EXPECT_FALSE(window.deleteButton->isEnabled());
+    EXPECT_TRUE(window.printButton->isEnabled());
+    QTest::keyClick(window.contactList, Qt::Key_Insert);
+    QTest::keyClick(window.contactList, Qt::Key_Delete);
+    EXPECT_EQ(window.newContactDialog(), nullptr);
+    EXPECT_TRUE(fakes.messages.shown.isEmpty());
+    search(window, 0, QStringLiteral("张"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("张三")});
+
+    fakes.modals.scripts << [&](QDialog& dialog) {
+        auto& person = static_cast<PersonDialog&>(dialog);
+        EXPECT_FALSE(person.storeButton->isEnabled());
+        EXPECT_FALSE(person.storeAndNewButton->isEnabled());
+        type(person.nameBox, QStringLiteral("改名"));
+        person.store();
+        return 0;
+    };
+    window.editContact();
+    EXPECT_EQ(count(QStringLiteral("address where name = '改名'")), 0);
+    EXPECT_EQ(dm.affairs.addressBook->state(), Dataset::State::Browse);
+    const QModelIndex cell = window.contactList->model()->index(0, 0);
+    EXPECT_FALSE(window.contactList->model()->flags(cell).testFlag(Qt::ItemIsEditable));
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "affairs/affairscommands.h"
+#include "affairs/maildialog.h"
+#include "affairs/webdialog.h"
+#include "affairsfixture.h"
+#include "app/commandnames.h"
+#include "app/commandtable.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrlQuery>
+
+using namespace zlv;
+using zlv::test::AffairsTest;
+
+namespace {
+
+TEST_F(AffairsTest, MailDialogRefusesAnEmptyRecipientAndHandsOverTheRest) {
+    MailDialog dialog(context);
+    dialog.show();
+    dialog.sendButton->click();
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("用户你好：\r\r对不起，收件人的地址不能为空！    ")});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(fakes.desktop.opened.isEmpty());
+
+    dialog.recipientBox->setText(QStringLiteral("x"));
+    dialog.subjectBox->setText(QStringLiteral("y"));
+    dialog.bodyBox->setPlainText(QStringLiteral("z"));
+    dialog.rewriteButton->click();
+    for (QLineEdit* box :
+         {dialog.recipientBox, dialog.copyBox, dialog.blindCopyBox, dialog.subjectBox})
+        EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_TRUE(dialog.bodyBox->toPlainText().isEmpty());
+
+    dialog.recipientBox->setText(QStringLiteral("  ")); // blanks pass the test
+    dialog.subjectBox->setText(QStringLiteral("放假&通知"));
+    dialog.bodyBox->setPlainText(QStringLiteral("第一行\n第二行"));
+    fakes.desktop.accepts = false; // no mail program: nothing said
+    dialog.sendButton->click();
+    ASSERT_EQ(fakes.desktop.opened.size(), 1);
+    const QUrl url = fakes.desktop.opened[0];
+    EXPECT_TRUE(url.path().isEmpty());
+    EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+              QStringLiteral("放假&通知"));
+    EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+              QStringLiteral("第一行\r\n第二行"));
+    EXPECT_EQ(fakes.messages.shown.size(), 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(AffairsTest, WebDialogIgnoresAboutBlankAndOpensWithThePrefix) {
+    WebDialog dialog(context);
+    dialog.show();
+    EXPECT_EQ(dialog.addressBox->currentText(), QStringLiteral("about:blank"));
+    EXPECT_GT(dialog.addressBox->count(), 0);
+    dialog.visitButton->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(fakes.desktop.opened.isEmpty());
+    dialog.addressBox->setCurrentText(QStringLiteral("www.example.org"));
+    dialog.visitButton->click();
+    EXPECT_EQ(fakes.desktop.opened, QList<QUrl>{QUrl(QStringLiteral("http://www.example.org"))});
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(AffairsTest, MainWindowCommandsOpenTheAffairsWindows) {
+    CommandTable commands;
+    registerAffairsCommands(commands, context);
+    const QList<std::pair<QString, QString>> cases = {
+        {cmd::notices, QStringLiteral("重要通知")},
+        {cmd::weeklyMenu, QStringLiteral("每周菜谱")},
+        {cmd::addressBook, QStringLiteral("地址信息")},
+        {cmd::mail, QStringLiteral("发送EMAIL")},
+        {cmd::internet, QStringLiteral("访问网站")},
+    };
+    for (const auto& [name, title] : cases) {
+        fakes.modals.titles.clear();
+        EXPECT_TRUE(commands.run(name, nullptr)) << name.toStdString();
+        EXPECT_EQ(fakes.modals.titles, QStringList{title}) << name.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "affairs/weeklymenudialog.h"
+#include "affairsfixture.h"
+#include "reports/reportpreview.h"
+#include "widgets/dbdateedit.h"
+#include "widgets/dbmemo.h"
+#include "widgets/dbnavigator.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace zlv;
+using zlv::test::AffairsTest;
+using Nav = DbNavigator::Button;
+
+namespace {
+
+class WeeklyMenuDialogTest : public AffairsTest {
+protected:
+    void SetUp() override {
+        AffairsTest::SetUp();
+        exec(QStringLiteral("insert into dinner (setday, endday, b1, l1, s5) values "
+                            "('2026-12-07 00:00:00', '2026-12-11 00:00:00', '饼干', '米饭\n鸡腿', "
+                            "'面条')"));
+    }
+};
+
+TEST_F(WeeklyMenuDialogTest, ShowsThePeriodInTheGridOfDaysByMeals) {
+    WeeklyMenuDialog dialog(context);
+    ASSERT_EQ(dialog.dishBoxes.size(), 15);
+    EXPECT_EQ(dialog.startBox->date(), QDate(2026, 12, 7));
+    EXPECT_EQ(dialog.endBox->date(), QDate(2026, 12, 11));
+    EXPECT_EQ(dialog.dishBoxes[0]->toPlainText(), QStringLiteral("饼干"));
+    EXPECT_EQ(dialog.dishBoxes[1]->toPlainText(), QStringLiteral("米饭\n鸡腿"));
+    EXPECT_EQ(dialog.dishBoxes[14]->toPlainText(), QStringLiteral("面条"));
+    EXPECT_EQ(dialog.dishBoxes[14]->accessibleName(), QStringLiteral("星期五晚餐"));
+    QStringList headings;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        headings << label->text();
+    for (const char* text : {"星期\\餐次", "点心", "中餐", "晚餐", "星期一", "星期五"})
+        EXPECT_TRUE(headings.contains(QString::fromUtf8(text))) << text;
+    // the navigator offers prior, next, insert, delete, store and cancel
+    for (Nav b : {Nav::First, Nav::Last, Nav::Edit, Nav::Refresh})
+        EXPECT_TRUE(dialog.navigator->button(b)->isHidden());
+    const QImage background = weeklyMenuBackground(QSize(200, 120)).toImage();
+    EXPECT_NE(background.pixel(5, 5), background.pixel(5, 115)); // a picture, not a plain fill
+}
+
+TEST_F(WeeklyMenuDialogTest, NewPeriodWithoutEndDateIsRefusedAndStaysInEditing) {
+    WeeklyMenuDialog dialog(context);
+    dialog.navigator->run(Nav::Insert);
+    Dataset& menus = *dm.affairs.weeklyMenus;
+    ASSERT_EQ(menus.state(), Dataset::State::Insert);
+    dialog.startBox->setDate(QDate(2026, 12, 14));
+    dialog.dishBoxes[4]->setPlainText(QStringLiteral("馒头"));
+    dialog.navigator->run(Nav::Post);
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("用户你好：\r\r开始日期和结束日期不能为空   ")});
+    EXPECT_EQ(fakes.messages.shown[0].owner, &dialog);
+    EXPECT_EQ(menus.state(), Dataset::State::Insert);
+    EXPECT_EQ(dialog.dishBoxes[4]->toPlainText(), QStringLiteral("馒头"));
+    EXPECT_EQ(count(QStringLiteral("dinner")), 1);
+
+    dialog.endBox->setDate(QDate(2026, 12, 18));
+    dialog.navigator->run(Nav::Post);
+    EXPECT_EQ(count(QStringLiteral("dinner where l2 = '馒头'")), 1);
+}
+
+TEST_F(WeeklyMenuDialogTest, PrintNeedsBothDatesElseTheStoringMessage) {
+    WeeklyMenuDialog dialog(context);
+    QStringList printed;
+    fakes.modals.scripts << [&](QDialog& preview) {
+        printed = static_cast<ReportPreview&>(preview).report().pages.value(0).texts();
+        return 0;
+    };
+    dialog.printMenu();
+    EXPECT_TRUE(printed.contains(QStringLiteral("开始时间：2026-12-07")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("米饭\n鸡腿")));
+
+    dialog.navigator->run(Nav::Insert);
+    dialog.endBox->setDate(QDate(2026, 12, 18));
+    dialog.printMenu();
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("用户你好：\r\r开始日期和结束日期不能为空   ")});
+    EXPECT_EQ(fakes.modals.titles.size(), 1); // no second preview
+}
+
+TEST_F(WeeklyMenuDialogTest, DeleteAsksAndNoKeepsThePeriod) {
+    WeeklyMenuDialog dialog(context);
+    fakes.messages.answers << QMessageBox::No;
+    dialog.navigator->run(Nav::Delete);
+    EXPECT_EQ(count(QStringLiteral("dinner")), 1);
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("用户你好：\r\r您确定要删除当前记录吗？   ")});
+    dialog.navigator->run(Nav::Delete);
+    EXPECT_EQ(count(QStringLiteral("dinner")), 0);
+}
+
+TEST_F(WeeklyMenuDialogTest, OthersSeeTheCurrentPeriodOnly) {
+    session.isAdmin = false;
+    WeeklyMenuDialog dialog(context);
+    EXPECT_FALSE(dialog.printButton->isEnabled());
+    EXPECT_FALSE(dialog.navigator->isEnabled());
+    EXPECT_FALSE(dialog.startBox->isEnabled());
+    EXPECT_TRUE(dialog.dishBoxes[0]->isReadOnly());
+    dialog.printMenu();
+    EXPECT_TRUE(fakes.modals.titles.isEmpty());
+    EXPECT_EQ(dialog.dishBoxes[0]->toPlainText(), QStringLiteral("饼干"));
+}
+
+TEST_F(WeeklyMenuDialogTest, ClosingDropsAChangeNotStored) {
+    {
+        WeeklyMenuDialog dialog(context);
+        dialog.dishBoxes[0]->setPlainText(QStringLiteral("改过"));
+        EXPECT_EQ(dm.affairs.weeklyMenus->state(), Dataset::State::Edit);
+    }
+    EXPECT_EQ(dm.affairs.weeklyMenus->state(), Dataset::State::Browse);
+    EXPECT_EQ(count(QStringLiteral("dinner where b1 = '饼干'")), 1);
+}
+
+} // namespace
