@@ -83,6 +83,14 @@ AccountsWindow::AccountsWindow(AppContext& context, QWidget* parent)
     // The details belong to the account record: whatever stores it (a move to another row,
     // closing the window) stores what the details hold, through the account rules.
     users.setBeforePost([this](Dataset& ds) { return m_storing || settlePendingAccount(ds); });
+    // the names typed into a new or changed account are part of the record being edited
+    for (const auto& [box, field] :
+         {std::pair{m_realName, "realname"}, std::pair{m_loginName, "username"}})
+        connect(box, &QLineEdit::textEdited, this, [this, field = field](const QString& text) {
+            Dataset& edited = *m_context.dm.accounts.users;
+            if (edited.isEditing())
+                edited.setValue(QString::fromLatin1(field), text);
+        });
     connect(&users, &Dataset::currentChanged, this, &AccountsWindow::showAccount);
     connect(&users, &Dataset::reset, this, &AccountsWindow::showAccount);
     showAccount();

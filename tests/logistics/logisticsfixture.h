@@ -45,9 +45,7 @@ protected:
         ASSERT_TRUE(ds->open()) << ds->lastError().toStdString();
     }
     // Rows of a statement, each row's values joined with '|'.
-    QStringList rows(const QString& sql) {
-        return sqlRows(dm.database(), sql);
-    }
+    QStringList rows(const QString& sql) { return sqlRows(dm.database(), sql); }
 
     TempHome home;
     FakeServices fakes;

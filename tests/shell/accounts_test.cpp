@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zlv;
@@ -205,7 +206,7 @@ TEST(UserAccountsWindow, ANewAccountLeftBehindIsDroppedWhenEmptyAndCheckedWhenHa
 
     // half filled: the account rules decide, and the move waits for them
     window.button(QStringLiteral("新增"))->click();
-    window.realNameBox()->setText(QStringLiteral("王老师"));
+    QTest::keyClicks(window.realNameBox(), QStringLiteral("wang"));
     EXPECT_FALSE(f.users.moveTo(0));
     EXPECT_EQ(f.fakes.messages.texts(),
               QStringList{QStringLiteral("对不起，登录名和用户名称不能为空！   ")});
