@@ -9,7 +9,7 @@ namespace zlv {
 
 struct AppContext;
 
-// The native-place editor TjgForm and the address editor TdzsetForm: one window over a phrase
+// The native-place editor and the address editor: one window over a phrase
 // list file that differs only in its file and captions. Every change rewrites the whole file
 // from the entries on screen.
 class PhraseListEditor final : public ListEditorDialog {

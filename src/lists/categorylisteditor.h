@@ -9,8 +9,8 @@ namespace zlv {
 
 struct AppContext;
 
-// The editors of the class, class duty, staff duty and nation lists (Tclassfrm, Tdutyform,
-// TjobForm, Tnationfrm): one window that its setup turns into each of them.
+// The editors of the class, class duty, staff duty and nation lists: one window that its
+// setup turns into each of them.
 class CategoryListEditor final : public ListEditorDialog {
     Q_OBJECT
 public:
