@@ -5,6 +5,7 @@
 #include "staff/staffrules.h"
 #include "store/datamodule.h"
 #include "support/fakeservices.h"
+#include "support/sqlrows.h"
 #include "support/temphome.h"
 
 #include <QStringList>
@@ -51,18 +52,7 @@ protected:
         ASSERT_TRUE(ds->open()) << ds->lastError().toStdString();
     }
     // Rows of a statement, each row's values joined with '|'.
-    QStringList rows(const QString& sql) {
-        QStringList out;
-        const SqlResult r = dm.database().exec(sql);
-        EXPECT_TRUE(r.ok) << r.error.toStdString();
-        for (const QVariantList& row : r.rows) {
-            QStringList cells;
-            for (const QVariant& v : row)
-                cells << v.toString();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
+    QStringList rows(const QString& sql) { return sqlRows(dm.database(), sql); }
     bool insertStaff(const QString& teachid, const QString& name, const QString& kqid,
                      const QString& kqnum) {
         Dataset* staff = dm.staff.records;
