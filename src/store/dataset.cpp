@@ -232,12 +232,15 @@ bool Dataset::execSql() {
 }
 
 void Dataset::setMaster(Dataset* master, const QString& masterField, const QString& keyField) {
-    if (m_master)
+    if (m_master) {
         disconnect(m_master, nullptr, this, nullptr);
+        m_master->m_details.removeAll(this);
+    }
     m_master = master;
     m_masterField = masterField;
     m_keyField = keyField;
     if (m_master) {
+        m_master->m_details.append(this);
         connect(m_master, &Dataset::currentChanged, this, &Dataset::followMaster);
         connect(m_master, &Dataset::reset, this, &Dataset::followMaster);
     }
@@ -469,12 +472,18 @@ void Dataset::setCurrent(int row) {
     }
 }
 
-bool Dataset::checkBrowseMode() {
+bool Dataset::leaveRecord() {
     // views following the removal of a cancelled row do not move the cursor
     if (m_cancellingInsert)
         return false;
-    // a new row nobody typed into is dropped on leaving it, not stored as an empty record
-    if (m_state == State::Insert && !m_modified.contains(true)) {
+    // a master move reloads the details: what was typed into them is stored first, and a
+    // detail that cannot be stored keeps the master where it is
+    for (const QPointer<Dataset>& detail : std::as_const(m_details))
+        if (detail && detail->isActive() && !detail->leaveRecord())
+            return false;
+    // a record nobody changed is left without storing it or running its rules: a new one is
+    // dropped, an edited one goes back to browsing
+    if (isEditing() && !m_modified.contains(true)) {
         cancel();
         return true;
     }
@@ -482,7 +491,7 @@ bool Dataset::checkBrowseMode() {
 }
 
 bool Dataset::first() {
-    if (!isActive() || !checkBrowseMode())
+    if (!isActive() || !leaveRecord())
         return false;
     setCurrent(m_rows.isEmpty() ? -1 : 0);
     m_bof = true;
@@ -491,7 +500,7 @@ bool Dataset::first() {
 }
 
 bool Dataset::last() {
-    if (!isActive() || !checkBrowseMode())
+    if (!isActive() || !leaveRecord())
         return false;
     setCurrent(int(m_rows.size()) - 1);
     m_eof = true;
@@ -500,7 +509,7 @@ bool Dataset::last() {
 }
 
 bool Dataset::next() {
-    if (!isActive() || !checkBrowseMode())
+    if (!isActive() || !leaveRecord())
         return false;
     if (m_current + 1 < m_rows.size()) {
         m_bof = m_eof = false;
@@ -512,7 +521,7 @@ bool Dataset::next() {
 }
 
 bool Dataset::prior() {
-    if (!isActive() || !checkBrowseMode())
+    if (!isActive() || !leaveRecord())
         return false;
     if (m_current > 0) {
         m_bof = m_eof = false;
@@ -524,7 +533,7 @@ bool Dataset::prior() {
 }
 
 bool Dataset::moveTo(int row) {
-    if (!isActive() || row < 0 || row >= m_rows.size() || !checkBrowseMode())
+    if (!isActive() || row < 0 || row >= m_rows.size() || !leaveRecord())
         return false;
     m_bof = m_eof = false;
     setCurrent(row);
@@ -673,7 +682,7 @@ bool Dataset::insertAt(int row) {
         return fail(QStringLiteral("%1: 数据集未打开").arg(name()));
     if (isReadOnly())
         return fail(QStringLiteral("%1: 数据集只读").arg(name()));
-    if (!checkBrowseMode())
+    if (!leaveRecord())
         return false;
     if (m_beforeInsert && !m_beforeInsert(*this))
         return false;
@@ -753,12 +762,18 @@ bool Dataset::post() {
     m_lastError.clear();
     if (!isEditing())
         return true;
+    // what the rules write beside the row (card register rows, details) is stored with the row
+    // or not at all; inside a caller's transaction it joins that one
+    TransactionScope transaction(m_db);
     if (m_beforePost && !m_beforePost(*this))
         return false;
     if (!isEditing()) // the hook settled the row itself
-        return true;
+        return !transaction.isActive() || transaction.commit() ||
+               fail(m_db.handle().lastError().text());
     if (!writeRow())
         return false;
+    if (transaction.isActive() && !transaction.commit())
+        return fail(m_db.handle().lastError().text());
     invalidateIndex();
     setState(State::Browse);
     Q_EMIT rowChanged(m_current);
@@ -820,7 +835,7 @@ bool Dataset::deleteRecord() {
 }
 
 void Dataset::sortBy(int field, Qt::SortOrder order) {
-    if (!isActive() || field < 0 || field >= m_fields.size() || !checkBrowseMode())
+    if (!isActive() || field < 0 || field >= m_fields.size() || !leaveRecord())
         return;
     const Bookmark mark = bookmark();
     QList<QPair<QVariant, int>> keys;
@@ -847,7 +862,9 @@ void Dataset::sortBy(int field, Qt::SortOrder order) {
 void Dataset::followMaster() {
     if (!isActive())
         return;
-    if (isEditing())
+    // the master moved without asking (a reopen or a deletion): keep what was typed if the
+    // rules allow it; a refused row cannot follow the master and is let go
+    if (isEditing() && (!m_modified.contains(true) || !post()))
         cancel();
     close();
     // a failed reload leaves the detail closed; lastError() keeps the reason for its window

@@ -123,6 +123,10 @@ public:
     [[nodiscard]] bool post();
     void cancel();
     [[nodiscard]] bool deleteRecord();
+    // Leaves edit or insert state as a move does: details whose master this is first, then a
+    // changed record is stored (its rules run) and an untouched one is let go without storing.
+    // False when a rule refused or the store failed; the record then stays as it was typed.
+    [[nodiscard]] bool leaveRecord();
 
     // Client-side order of the rows, kept until the next open.
     void sortBy(int field, Qt::SortOrder order);
@@ -162,7 +166,6 @@ private:
     bool writeRow();
     void setState(State state);
     void setCurrent(int row);
-    bool checkBrowseMode();
     void followMaster();
     void invalidateIndex() const;
     QVariant masterKeyValue() const;
@@ -174,6 +177,7 @@ private:
     QVariantList m_parameters;
     QString m_table;
     QPointer<Dataset> m_master;
+    QList<QPointer<Dataset>> m_details; // datasets whose master this is
     QString m_masterField;
     QString m_keyField;
     QString m_filterColumn;

@@ -1,4 +1,5 @@
 #include "store/datamodule.h"
+#include "support/sqlrows.h"
 #include "support/temphome.h"
 #include "widgets/datagrid.h"
 #include "widgets/datasetmodel.h"
@@ -115,6 +116,95 @@ TEST_F(DatasetTest, DetailFollowsItsMasterAndNewRowsTakeTheMasterKey) {
     EXPECT_EQ(dm.students.awards->recordCount(), 2);
     ASSERT_TRUE(dm.students.awards->append());
     EXPECT_EQ(dm.students.awards->value(QStringLiteral("id")).toString(), QStringLiteral("S2"));
+}
+
+TEST_F(DatasetTest, LeavingARecordStoresItOnlyWhenAFieldChanged) {
+    addStudent(QStringLiteral("S1"), QString()); // an older record without a name
+    addStudent(QStringLiteral("S2"), QStringLiteral("乙"));
+    Dataset& ds = *dm.students.records;
+    ASSERT_TRUE(ds.open());
+    int postsChecked = 0;
+    ds.setBeforePost([&](Dataset& d) {
+        ++postsChecked;
+        return !d.value(QStringLiteral("name")).toString().isEmpty(); // a required field
+    });
+    auto names = [&] {
+        return test::sqlRows(dm.database(), QStringLiteral("select stuid, name from student"));
+    };
+    const auto before = names();
+
+    struct Case {
+        const char* name;
+        std::function<bool()> start; // puts the dataset in edit or insert state
+        std::function<void()> type;  // what the user typed, if anything
+        bool moves;                  // the cursor left the record
+        int rulesRun;
+        Dataset::State after;
+    };
+    const Case cases[] = {
+        {"untouched edit goes back to browsing", [&] { return ds.edit(); }, [] {}, true, 0,
+         Dataset::State::Browse},
+        {"untouched insert is dropped", [&] { return ds.append(); }, [] {}, true, 0,
+         Dataset::State::Browse},
+        {"a change runs the rules, which refuse", [&] { return ds.edit(); },
+         [&] { ds.setValue(QStringLiteral("health"), QStringLiteral("x")); }, false, 1,
+         Dataset::State::Edit},
+    };
+    for (const Case& c : cases) {
+        ds.cancel();
+        ASSERT_TRUE(ds.first());
+        postsChecked = 0;
+        ASSERT_TRUE(c.start()) << c.name;
+        c.type();
+        const int from = ds.recNo();
+        EXPECT_EQ(ds.next(), c.moves) << c.name;
+        EXPECT_EQ(ds.recNo() != from, c.moves) << c.name;
+        EXPECT_EQ(postsChecked, c.rulesRun) << c.name;
+        EXPECT_EQ(ds.state(), c.after) << c.name;
+        EXPECT_EQ(names(), before) << c.name << ": nothing stored";
+    }
+
+    // a change that the rules accept is stored on leaving
+    ds.cancel();
+    ASSERT_TRUE(ds.first());
+    ASSERT_TRUE(ds.edit());
+    ds.setValue(QStringLiteral("name"), QStringLiteral("甲"));
+    EXPECT_TRUE(ds.next());
+    EXPECT_EQ(names().first(), QStringLiteral("S1|甲"));
+}
+
+TEST_F(DatasetTest, AChangedDetailIsStoredBeforeItsMasterMoves) {
+    addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
+    addStudent(QStringLiteral("S2"), QStringLiteral("乙"));
+    Dataset& students = *dm.students.records;
+    Dataset& awards = *dm.students.awards;
+    ASSERT_TRUE(students.open());
+    ASSERT_TRUE(awards.open());
+    bool accept = false;
+    awards.setBeforePost([&](Dataset&) { return accept; });
+    auto stored = [&] {
+        return test::sqlRows(dm.database(), QStringLiteral("select id, sorts from award"));
+    };
+
+    // untouched: the master moves and nothing is stored
+    ASSERT_TRUE(awards.append());
+    ASSERT_TRUE(students.next());
+    EXPECT_TRUE(stored().isEmpty());
+
+    // changed but refused: the master stays and the input is kept
+    ASSERT_TRUE(students.first());
+    ASSERT_TRUE(awards.append());
+    awards.setValue(QStringLiteral("sorts"), QStringLiteral("三好学生"));
+    EXPECT_FALSE(students.next());
+    EXPECT_EQ(students.recNo(), 0);
+    EXPECT_EQ(awards.state(), Dataset::State::Insert);
+    EXPECT_EQ(awards.value(QStringLiteral("sorts")).toString(), QStringLiteral("三好学生"));
+
+    // changed and accepted: stored under the master it was typed for
+    accept = true;
+    EXPECT_TRUE(students.next());
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("S1|三好学生")});
+    EXPECT_EQ(awards.recordCount(), 0);
 }
 
 TEST_F(DatasetTest, LookupAndCalculatedFieldsAreComputedOnRead) {

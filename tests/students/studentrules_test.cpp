@@ -347,6 +347,26 @@ TEST_F(StudentRulesTest, RegisterFailuresNeverStopOrSpoilTheStudent) {
     EXPECT_TRUE(rows(QStringLiteral("select * from student")).isEmpty());
 }
 
+TEST_F(StudentRulesTest, AStudentTheDatabaseCannotStoreLeavesTheRegisterAsItWas) {
+    ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
+                              QStringLiteral("1")));
+    const QStringList register_ = rows(QStringLiteral("select * from tmp"));
+    dm.database().exec(QStringLiteral("create trigger refuse before insert on student "
+                                      "begin select raise(abort, 'disk full'); end"));
+    dm.database().exec(QStringLiteral("create trigger refuseEdit before update on student "
+                                      "begin select raise(abort, 'disk full'); end"));
+    // a new student and a new card number of an old one: neither reaches the register alone
+    EXPECT_FALSE(insertStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("2"),
+                               QStringLiteral("2")));
+    EXPECT_TRUE(dm.students.records->lastError().contains(QStringLiteral("disk full")));
+    dm.students.records->cancel();
+    ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
+    ASSERT_TRUE(dm.students.records->edit());
+    dm.students.records->setValue(QStringLiteral("per_card"), QStringLiteral("9"));
+    EXPECT_FALSE(dm.students.records->post());
+    EXPECT_EQ(rows(QStringLiteral("select * from tmp")), register_);
+}
+
 TEST_F(StudentRulesTest, AwardsAndStatusChangesNeedTheirType) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                QStringLiteral("1"));
