@@ -2,6 +2,7 @@
 
 #include "app/appcontext.h"
 #include "store/datamodule.h"
+#include "store/gbk.h"
 #include "widgets/formlayout.h"
 
 #include <QButtonGroup>
@@ -180,7 +181,25 @@ void SettingsDialog::browse() {
         this, QStringLiteral("用户您好：更换数据库文件成功，请退出程序重新登录。"), caption);
 }
 
+bool SettingsDialog::refuseTextTheFileCannotHold() {
+    // the settings file is GBK: anything else would come back as '?'
+    for (QLineEdit* box : {m_product, m_company, m_path}) {
+        if (fitsGbk(box->text()))
+            continue;
+        m_context.services.messages.warning(
+            this,
+            QStringLiteral("用户您好：“%1”中有设置文件无法保存的字符，请改用其他字符。")
+                .arg(box->text()),
+            caption);
+        box->setFocus();
+        return true;
+    }
+    return false;
+}
+
 void SettingsDialog::accept() {
+    if (refuseTextTheFileCannotHold())
+        return;
     Dataset& basic = *m_context.dm.terminals.linkSettings;
     if (basic.isEditing() && !basic.post()) {
         m_context.services.messages.error(this, basic.lastError());
@@ -203,8 +222,7 @@ void SettingsDialog::accept() {
         settings.writeString(onclose, QStringLiteral("option"),
                              optionValues().value(m_options->checkedId(), QStringLiteral("none")));
     if (!written) {
-        m_context.services.messages.error(
-            this, QStringLiteral("用户您好：无法写入设置文件“%1”！").arg(settings.fileName()));
+        m_context.services.messages.error(this, settings.writeFailedMessage());
         return;
     }
     QDialog::accept();

@@ -37,6 +37,8 @@ private:
     void showSettings();
     void companyEdited(const QString& text);
     void browse();
+    // Shows why and returns true when a box holds text the settings file cannot store.
+    bool refuseTextTheFileCannotHold();
 
     AppContext& m_context;
     QButtonGroup* m_options;

@@ -123,7 +123,14 @@ QString IniFile::readString(const QString& section, const QString& key,
     return text ? text->read(section, key, defaultValue) : defaultValue;
 }
 
+QString IniFile::writeFailedMessage() const {
+    return QStringLiteral("用户您好：无法写入设置文件“%1”！")
+        .arg(QFileInfo(m_fileName).absoluteFilePath());
+}
+
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    if (!fitsGbk(value))
+        return false; // it would be stored as '?'
     std::optional<IniText> text = readText(m_fileName);
     if (!text)
         return false;

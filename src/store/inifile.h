@@ -37,11 +37,15 @@ public:
     [[nodiscard]] bool isTooLarge() const;
     // The message that refuses such a file, with its full path.
     QString tooLargeMessage() const;
+    // The message that tells a failed write, with its full path.
+    QString writeFailedMessage() const;
     QString fileName() const { return m_fileName; }
     QString readString(const QString& section, const QString& key,
                        const QString& defaultValue) const;
-    // Creates the file and the section when needed. Returns false when the file cannot be written.
-    bool writeString(const QString& section, const QString& key, const QString& value);
+    // Creates the file and the section when needed. Returns false when the file cannot be written
+    // or the value has characters GBK cannot hold.
+    [[nodiscard]] bool writeString(const QString& section, const QString& key,
+                                   const QString& value);
 
 private:
     QString m_fileName;

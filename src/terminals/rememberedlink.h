@@ -14,7 +14,7 @@ namespace rememberedlink {
 // What the section holds; the transport is COM, the port empty and the terminal "1" when it
 // holds nothing.
 [[nodiscard]] LinkSettings read(const IniFile& settings, const QString& section);
-bool write(IniFile& settings, const QString& section, const LinkSettings& link);
+[[nodiscard]] bool write(IniFile& settings, const QString& section, const LinkSettings& link);
 
 } // namespace rememberedlink
 } // namespace zlv

@@ -88,7 +88,9 @@ void TerminalWindow::done(int result) {
     (dm.terminals.*m_kind.swipeDataset)->close();
     m_operations->link().disconnectSocket();
     IniFile settings = dm.settings();
-    rememberedlink::write(settings, m_kind.linkSection, m_devicePage->settings());
+    // the window closes all the same: only the link offered next time is lost
+    if (!rememberedlink::write(settings, m_kind.linkSection, m_devicePage->settings()))
+        m_context.services.messages.error(this, settings.writeFailedMessage());
     QDialog::done(result);
 }
 

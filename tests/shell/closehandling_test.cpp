@@ -28,8 +28,8 @@ TEST(CloseHandling, FollowsTheCloseOptionComparedExactly) {
         test::ShellFixture f;
         f.fakes.time.fixedNow = QDateTime(QDate(2024, 1, 31), QTime(17, 5, 9));
         if (c.option)
-            f.dm->settings().writeString(QStringLiteral("onclose"), QStringLiteral("option"),
-                                         *c.option);
+            ASSERT_TRUE(f.dm->settings().writeString(QStringLiteral("onclose"),
+                                                     QStringLiteral("option"), *c.option));
         int asked = 0;
         const bool ends = runCloseHandling(
             *f.dm, f.fakes.time,
@@ -50,8 +50,8 @@ TEST(CloseHandling, FollowsTheCloseOptionComparedExactly) {
 TEST(CloseHandling, AFailedBackupIsToldAndTheUserDecidesWhetherToEnd) {
     for (const bool endAnyway : {true, false}) {
         test::ShellFixture f;
-        f.dm->settings().writeString(QStringLiteral("onclose"), QStringLiteral("option"),
-                                     QStringLiteral("backup"));
+        ASSERT_TRUE(f.dm->settings().writeString(
+            QStringLiteral("onclose"), QStringLiteral("option"), QStringLiteral("backup")));
         ASSERT_TRUE(QDir(f.home.path(QStringLiteral("bak"))).removeRecursively());
         QStringList told;
         EXPECT_EQ(runCloseHandling(

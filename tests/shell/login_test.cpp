@@ -120,8 +120,8 @@ TEST(LoginWindow, FailuresLeaveTheRightsAloneAndTheThirdEndsTheProgram) {
 
 TEST(LoginWindow, EndsWhenTheDatabaseCannotBeOpened) {
     test::ShellFixture f;
-    f.dm->settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
-                                 f.home.path(QStringLiteral("data/missing.zvd")));
+    ASSERT_TRUE(f.dm->settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
+                                             f.home.path(QStringLiteral("data/missing.zvd"))));
     LoginDialog window(f.context);
     EXPECT_FALSE(window.isReady());
     ASSERT_EQ(f.fakes.messages.shown.size(), 1);

@@ -176,8 +176,8 @@ TEST(MainWindow, ClosingFollowsTheCloseOption) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(f.fakes.modals.titles, QStringList{QStringLiteral("退出选择")});
 
-    f.dm->settings().writeString(QStringLiteral("onclose"), QStringLiteral("option"),
-                                 QStringLiteral("exit"));
+    ASSERT_TRUE(f.dm->settings().writeString(QStringLiteral("onclose"), QStringLiteral("option"),
+                                             QStringLiteral("exit")));
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(f.fakes.modals.titles.size(), 1);

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -35,8 +36,8 @@ TEST(SettingsWindow, ShowsTheDefaultsAndStoresAllFourKeys) {
 
 TEST(SettingsWindow, AChosenFileTakesEffectOnlyWithOk) {
     test::ShellFixture f;
-    f.dm->settings().writeString(QStringLiteral("onclose"), QStringLiteral("option"),
-                                 QStringLiteral("exit"));
+    ASSERT_TRUE(f.dm->settings().writeString(QStringLiteral("onclose"), QStringLiteral("option"),
+                                             QStringLiteral("exit")));
     SettingsDialog window(f.context);
     EXPECT_EQ(window.optionButtons()->checkedId(), 1);
     f.fakes.files.answers << QStringLiteral("/srv/k.zvd") << QString();
@@ -73,7 +74,7 @@ TEST(SettingsWindow, OrganisationNameGoesToTheDatabaseForAdministratorsOnly) {
 
 TEST(SettingsWindow, AnEmptyPathIsRefused) {
     test::ShellFixture f;
-    f.dm->settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"), {});
+    ASSERT_TRUE(f.dm->settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"), {}));
     SettingsDialog window(f.context);
     window.accept();
     EXPECT_EQ(f.fakes.messages.texts(),
@@ -106,4 +107,41 @@ TEST(SettingsWindow, ASettingsFileFarLargerThanAnyRealOneIsRefusedWithAMessage) 
     EXPECT_NE(window.result(), QDialog::Accepted);
     EXPECT_EQ(f.fakes.messages.texts().last(), message);
     EXPECT_EQ(QFileInfo(file).size(), size);
+}
+
+TEST(SettingsWindow, TextTheSettingsFileCannotHoldIsRefusedWhereItWasTyped) {
+    const QString emoji = QStringLiteral("幼儿园\U0001F600");
+    struct Case {
+        const char* name;
+        QLineEdit* (SettingsDialog::*box)() const;
+    };
+    for (const Case& c : {Case{"organisation", &SettingsDialog::companyBox},
+                          Case{"database path", &SettingsDialog::pathBox}}) {
+        test::ShellFixture f;
+        f.session.isAdmin = true;
+        SettingsDialog window(f.context);
+        (window.*c.box)()->setText(emoji);
+        window.accept();
+        EXPECT_NE(window.result(), QDialog::Accepted) << c.name;
+        EXPECT_EQ(
+            f.fakes.messages.texts(),
+            QStringList{QStringLiteral("用户您好：“%1”中有设置文件无法保存的字符，请改用其他字符。")
+                            .arg(emoji)})
+            << c.name;
+        EXPECT_EQ(f.setting(QStringLiteral("user"), QStringLiteral("dbpath")),
+                  QStringLiteral("<missing>"))
+            << c.name << ": nothing written";
+    }
+}
+
+TEST(SettingsWindow, AFailedWriteIsShownAndTheWindowStaysOpen) {
+    test::ShellFixture f;
+    const QString file = f.dm->settings().fileName();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file)); // a folder where the file should be cannot be written
+    SettingsDialog window(f.context);
+    window.accept();
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    EXPECT_EQ(f.fakes.messages.texts(),
+              QStringList{QStringLiteral("用户您好：无法写入设置文件“%1”！").arg(file)});
 }

@@ -31,20 +31,22 @@ TEST(DataModule, DatabaseLocationFollowsTheSettingsFile) {
     test::TempHome home(false);
     DataModule dm(home.folder());
     EXPECT_EQ(dm.databaseFileName(), home.path(QStringLiteral("data/kindergarten.zvd")));
-    dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
-                              QStringLiteral("/srv/k.zvd"));
+    ASSERT_TRUE(dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
+                                          QStringLiteral("/srv/k.zvd")));
     EXPECT_EQ(dm.databaseFileName(), QStringLiteral("/srv/k.zvd"));
     // relative names, with either separator, are inside the program folder, never the working
     // folder
     for (const QString& relative : {QStringLiteral("data\\k.zvd"), QStringLiteral("data/k.zvd")}) {
-        dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"), relative);
+        ASSERT_TRUE(
+            dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"), relative));
         EXPECT_EQ(dm.databaseFileName(), home.path(QStringLiteral("data/k.zvd")));
     }
-    dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
-                              QStringLiteral("data\\"));
+    ASSERT_TRUE(dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
+                                          QStringLiteral("data\\")));
     EXPECT_EQ(dm.databaseFileName(), home.path(QStringLiteral("data/kindergarten.zvd")));
-    dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
-                              home.path(QStringLiteral("data")) + QStringLiteral("\\"));
+    ASSERT_TRUE(
+        dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"),
+                                  home.path(QStringLiteral("data")) + QStringLiteral("\\")));
     EXPECT_EQ(dm.databaseFileName(), home.path(QStringLiteral("data/kindergarten.zvd")));
 }
 
@@ -121,7 +123,8 @@ TEST(DataModule, UnreadableDatabaseSaysWhichFileAndWhyAndChangesNothing) {
         QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
         const QByteArray before = readAll(file);
         DataModule dm(home.folder());
-        dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"), file);
+        ASSERT_TRUE(
+            dm.settings().writeString(QStringLiteral("user"), QStringLiteral("dbpath"), file));
         test::FakeServices fakes;
         Services services = fakes.services();
         EXPECT_FALSE(startDataModule(dm, services)) << c.name;
