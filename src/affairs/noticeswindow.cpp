@@ -1,6 +1,7 @@
 #include "noticeswindow.h"
 
 #include "app/appcontext.h"
+#include "app/datasetfailures.h"
 #include "containssearch.h"
 #include "noticereport.h"
 #include "reports/reportpreparer.h"
@@ -202,8 +203,9 @@ void NoticesWindow::deleteNotice() {
 
 void NoticesWindow::storeNotice() {
     Dataset* notices = m_context.dm.affairs.notices;
+    // a failed store leaves the notice in editing and says why
     if (notices->isEditing())
-        std::ignore = notices->post(); // a failed store leaves the notice in editing
+        reportUnlessOk(notices->post(), *notices, m_context.services.messages, this);
 }
 
 void NoticesWindow::cancelNotice() {

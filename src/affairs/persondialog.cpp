@@ -1,6 +1,7 @@
 #include "persondialog.h"
 
 #include "app/appcontext.h"
+#include "app/datasetfailures.h"
 #include "handover.h"
 #include "store/datamodule.h"
 #include "widgets/dbcombo.h"
@@ -101,8 +102,10 @@ void PersonDialog::showEvent(QShowEvent* event) {
 void PersonDialog::storeAndStartNew() {
     if (!m_context.session.isAdmin)
         return;
-    // a refused store has shown its message and leaves the contact open for editing
-    std::ignore = m_entry->storeAndStartNew();
+    // a refused store has shown its message and leaves the contact open for editing; a database
+    // failure says why
+    Dataset* contacts = m_context.dm.affairs.addressBook;
+    reportUnlessOk(m_entry->storeAndStartNew(), *contacts, m_context.services.messages, this);
     nameBox->setFocus();
 }
 
@@ -110,9 +113,10 @@ void PersonDialog::store() {
     if (!m_context.session.isAdmin)
         return;
     Dataset* contacts = m_context.dm.affairs.addressBook;
-    if (contacts->isEditing())
-        std::ignore = contacts->post(); // a refused contact goes when the dialog closes
-    accept();
+    // a refused contact goes when the dialog closes; one the database cannot store stays
+    if (!contacts->isEditing() ||
+        mayCloseAfterStore(contacts->post(), *contacts, m_context.services.messages, this))
+        accept();
 }
 
 void PersonDialog::writeMail() {

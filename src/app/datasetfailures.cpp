@@ -11,6 +11,10 @@ bool reportUnlessOk(bool ok, const Dataset& ds, MessageService& messages, QWidge
     return ok;
 }
 
+bool mayCloseAfterStore(bool stored, const Dataset& ds, MessageService& messages, QWidget* owner) {
+    return reportUnlessOk(stored, ds, messages, owner) || ds.lastError().isEmpty();
+}
+
 bool openOrReport(Dataset& ds, MessageService& messages, QWidget* owner) {
     return ds.isActive() || reportUnlessOk(ds.open(), ds, messages, owner);
 }

@@ -1,6 +1,7 @@
 #include "feewindow.h"
 
 #include "app/appcontext.h"
+#include "app/datasetfailures.h"
 #include "feerules.h"
 #include "fees/personalfeereport.h"
 #include "reports/reportpreparer.h"
@@ -129,14 +130,17 @@ QGroupBox* FeeWindow::optionalGroup() {
 }
 
 void FeeWindow::saveAndNew() {
-    m_entry->storeAndStartNew(); // a refused store keeps the row with its input
+    // a refused store keeps the row with its input; a database failure says why
+    reportUnlessOk(m_entry->storeAndStartNew(), *m_context.dm.students.fees,
+                   m_context.services.messages, this);
 }
 
 void FeeWindow::save() {
     Dataset* fees = m_context.dm.students.fees;
-    if (fees->isEditing() && !fees->post())
-        return; // refused: the window stays open with the input
-    accept();
+    // refused or not stored: the window stays open with the input
+    if (reportUnlessOk(!fees->isEditing() || fees->post(), *fees, m_context.services.messages,
+                       this))
+        accept();
 }
 
 void FeeWindow::print() {

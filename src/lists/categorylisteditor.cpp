@@ -1,6 +1,7 @@
 #include "categorylisteditor.h"
 
 #include "app/appcontext.h"
+#include "app/datasetfailures.h"
 #include "store/datamodule.h"
 #include "widgets/datagrid.h"
 #include "widgets/datasetmodel.h"
@@ -108,8 +109,10 @@ void CategoryListEditor::addEntry() {
         std::ignore = m_dataset.refresh(); // a failed reload keeps the rows shown
         sortList();
     }
-    // a failed store is not reported; the input then stays for another try
-    if (storeCategoryEntry(m_dataset, m_setup, texts) && m_setup.clearsInputsAfterAdding)
+    // an entry that cannot be stored says why and stays typed for another try
+    if (!storeCategoryEntry(m_dataset, m_setup, texts))
+        reportUnlessOk(false, m_dataset, m_context.services.messages, this);
+    else if (m_setup.clearsInputsAfterAdding)
         clearInputs();
     focusFirstInput();
 }

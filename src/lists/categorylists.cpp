@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 #include "store/datamodule.h"
+#include "store/sqldialect.h"
 
 namespace zlv {
 namespace {
@@ -102,8 +103,9 @@ const CategoryListSetup& categoryListSetup(CategoryList list) {
 
 bool categoryEntryExists(Database& db, const CategoryListSetup& setup, const CategoryInput& input,
                          const QString& text) {
-    QString statement =
-        QStringLiteral("select count(*) from %1 where %2 = ?").arg(setup.table, input.column);
+    // "Class A" and "class a" are one entry
+    QString statement = QStringLiteral("select count(*) from %1 where %2")
+                            .arg(setup.table, equalsIgnoringCase(input.column));
     if (!setup.rowCondition.isEmpty())
         statement += QStringLiteral(" and ") + setup.rowCondition;
     const SqlResult result = db.exec(statement, {text});

@@ -100,14 +100,14 @@ void HistoryEntryDialog::closeEvent(QCloseEvent* event) {
 }
 
 void HistoryEntryDialog::saveAndNew() {
-    m_entry->storeAndStartNew(); // a refused store keeps the entry open with its input
+    // a refused store keeps the entry open with its input; a database failure says why
+    reportUnlessOk(m_entry->storeAndStartNew(), m_dataset, m_messages, this);
 }
 
 void HistoryEntryDialog::save() {
-    // a refused entry is dropped as the dialog closes; a database failure is shown first
-    if (m_dataset.isEditing())
-        reportUnlessOk(m_dataset.post(), m_dataset, m_messages, this);
-    accept();
+    // a refused entry is dropped as the dialog closes; one the database cannot store stays
+    if (!m_dataset.isEditing() || mayCloseAfterStore(m_dataset.post(), m_dataset, m_messages, this))
+        accept();
 }
 
 void HistoryEntryDialog::done(int result) {

@@ -5,6 +5,7 @@
 #include "store/database.h"
 #include "store/dataset.h"
 #include "store/nextfreenumber.h"
+#include "store/sqldialect.h"
 
 #include <tuple>
 
@@ -79,10 +80,10 @@ bool RecordRules::refuseIfHeld(Dataset& record, const QList<UniqueColumn>& colum
     // every store tests every number against the other records, ignoring letter case, so a repeated
     // number never reaches the table, however often a box was edited in one visit
     for (const UniqueColumn& unique : columns) {
-        const SqlResult r = m_db.exec(
-            QStringLiteral("select count(*) from %1 where upper([%2]) = upper(?) and rowid <> ?")
-                .arg(m_setup.table, unique.column),
-            {trimmedField(record, unique.column), record.bookmark()});
+        const SqlResult r =
+            m_db.exec(QStringLiteral("select count(*) from %1 where %2 and rowid <> ?")
+                          .arg(m_setup.table, equalsIgnoringCase(unique.column)),
+                      {trimmedField(record, unique.column), record.bookmark()});
         if (r.ok && !r.rows.isEmpty() && r.rows.first().value(0).toLongLong() > 0) {
             m_messages.warning(window.messageOwner(), greeting(unique.body + QStringLiteral("   ")),
                                kCaption);

@@ -359,9 +359,12 @@ void RecordWindow::exportToSpreadsheet() {
 }
 
 void RecordWindow::reject() {
-    if (m_setup.storeEditOnExit && m_records->state() == Dataset::State::Edit)
-        // a refusal has shown its message; the window closes all the same
-        reportUnlessOk(m_records->post(), *m_records, m_context.services.messages, this);
+    // A refusal by the rules has shown its message and the window closes all the same; a
+    // database that cannot store (locked, read-only, full) keeps the window open with the input.
+    if (m_setup.storeEditOnExit && m_records->state() == Dataset::State::Edit &&
+        !mayCloseAfterStore(m_records->leaveRecord(), *m_records, m_context.services.messages,
+                            this))
+        return;
     QDialog::reject();
 }
 

@@ -4,6 +4,7 @@
 #include "store/datamodule.h"
 #include "store/nextfreenumber.h"
 #include "store/passworddigest.h"
+#include "store/sqldialect.h"
 
 namespace zlv {
 namespace {
@@ -94,9 +95,10 @@ bool AccountRules::check(const AccountInput& input, bool inserting) {
 
 bool AccountRules::loginNameTaken(const QString& loginName, qint64 self) {
     // "Boss" and "boss" are one login name
-    const SqlResult found = m_dm.database().exec(
-        QStringLiteral("select id from [user] where upper(username) = upper(?) and rowid <> ?"),
-        {loginName, self});
+    const SqlResult found =
+        m_dm.database().exec(QStringLiteral("select id from [user] where %1 and rowid <> ?")
+                                 .arg(equalsIgnoringCase(QStringLiteral("username"))),
+                             {loginName, self});
     return found.ok && !found.rows.isEmpty();
 }
 

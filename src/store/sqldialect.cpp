@@ -47,6 +47,10 @@ QString likeContaining(const QString& text) {
     return u'%' + escaped + u'%';
 }
 
+QString equalsIgnoringCase(const QString& column) {
+    return QStringLiteral("upper([%1]) = upper(?)").arg(column);
+}
+
 QString normaliseDateConstant(const QString& text) {
     const QString t = text.trimmed();
     static const char* const formats[] = {

@@ -19,6 +19,10 @@ QString translateSql(const QString& statement);
 // match literally.
 QString likeContaining(const QString& text);
 
+// A condition that the column's text equals one bound value, ignoring letter case, as text
+// comparisons of the stored format always did: "upper([column]) = upper(?)".
+QString equalsIgnoringCase(const QString& column);
+
 // A date/time constant as stored: "yyyy-MM-dd HH:mm:ss". Empty for an unreadable text.
 QString normaliseDateConstant(const QString& text);
 

@@ -17,7 +17,7 @@ public:
 
     // Stores the entry (or drops an untouched new one), then starts a new entry. False, with
     // nothing started, when the store is refused.
-    bool storeAndStartNew();
+    [[nodiscard]] bool storeAndStartNew();
 
 private:
     Dataset& m_dataset;

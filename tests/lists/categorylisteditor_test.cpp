@@ -174,7 +174,7 @@ TEST_F(CategoryListEditorTest, StoresNewEntriesAsTyped) {
     EXPECT_TRUE(fakes.messages.shown.isEmpty());
 }
 
-TEST_F(CategoryListEditorTest, AnEntryTooLongForItsColumnIsNotStoredAndStaysTyped) {
+TEST_F(CategoryListEditorTest, AnEntryThatCannotBeStoredSaysWhyAndStaysTyped) {
     CategoryListEditor editor(context, categoryListSetup(CategoryList::ClassDuties));
     const QString tooLong(21, QChar(u'长'));
     type(editor, {tooLong});
@@ -182,7 +182,27 @@ TEST_F(CategoryListEditorTest, AnEntryTooLongForItsColumnIsNotStoredAndStaysType
     EXPECT_EQ(shown(editor), QStringList{"班长"});
     EXPECT_EQ(typed(editor), QStringList{tooLong});
     EXPECT_FALSE(dm.lists.classDuties->isEditing());
-    EXPECT_TRUE(fakes.messages.shown.isEmpty());
+    EXPECT_EQ(fakes.messages.texts(), QStringList{QStringLiteral("“dutyname”最多 20 个字符")});
+
+    // the table cannot be written
+    fakes.messages.shown.clear();
+    dm.database().exec(QStringLiteral("drop table duty"));
+    type(editor, {QStringLiteral("组长")});
+    editor.addButton()->click();
+    EXPECT_EQ(typed(editor), QStringList{"组长"});
+    ASSERT_EQ(fakes.messages.shown.size(), 1);
+    EXPECT_EQ(fakes.messages.shown.first().icon, QMessageBox::Critical);
+}
+
+TEST_F(CategoryListEditorTest, EntriesDifferingOnlyInLetterCaseAreOne) {
+    CategoryListEditor editor(context, categoryListSetup(CategoryList::ClassDuties));
+    type(editor, {QStringLiteral("Monitor")});
+    editor.addButton()->click();
+    type(editor, {QStringLiteral("MONITOR")});
+    editor.addButton()->click();
+    EXPECT_EQ(fakes.messages.texts(),
+              QStringList{QStringLiteral("对不起，该记录已经存在，不能重复输入！   ")});
+    EXPECT_EQ(count("select count(*) from duty where upper(dutyname) = 'MONITOR'"), 1);
 }
 
 TEST_F(CategoryListEditorTest, DeletesTheSelectedEntryAfterTheQuestion) {

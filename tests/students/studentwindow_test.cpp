@@ -2,10 +2,10 @@
 #include "comments/teachingtrackingdialog.h"
 #include "export/exportgrids.h"
 #include "fees/feewindow.h"
-#include "studentfixture.h"
-#include "students/studenthistorydialogs.h"
-#include "students/studentbasicpage.h"
 #include "records/recordphoto.h"
+#include "studentfixture.h"
+#include "students/studentbasicpage.h"
+#include "students/studenthistorydialogs.h"
 #include "students/studentsearch.h"
 #include "students/studentwindow.h"
 #include "widgets/datagrid.h"
@@ -252,6 +252,33 @@ TEST_F(StudentWindowTest, EscAfterADuplicateCardShowsTheMessageAndClosesWithoutS
     w.reset();
     EXPECT_EQ(rows(QStringLiteral("select per_card from student where stuid = 'S1'")),
               QStringList{QStringLiteral("100001")});
+}
+
+TEST_F(StudentWindowTest, ExitThatCannotStoreSaysWhyAndKeepsTheWindowOpen) {
+    auto w = openWindow();
+    ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
+    // the database refuses every change, as a locked or full one would
+    dm.database().exec(QStringLiteral("create trigger refuse before update on student "
+                                      "begin select raise(abort, 'database is locked'); end"));
+    DbEdit* name = nullptr;
+    for (DbEdit* box : w->basicPage->findChildren<DbEdit*>())
+        if (box->link()->fieldName() == QStringLiteral("name"))
+            name = box;
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("丙"));
+    Q_EMIT name->textEdited(name->text());
+    w->reject();
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(fake.messages.shown.size(), 1);
+    EXPECT_TRUE(fake.messages.shown.first().text.contains(QStringLiteral("database is locked")));
+    EXPECT_EQ(dm.students.records->value(QStringLiteral("name")).toString(), QStringLiteral("丙"));
+
+    // once the database takes it, "退出" stores and closes
+    dm.database().exec(QStringLiteral("drop trigger refuse"));
+    w->reject();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rows(QStringLiteral("select name from student where stuid = 'S1'")),
+              QStringList{QStringLiteral("丙")});
 }
 
 TEST_F(StudentWindowTest, MovingToAnotherStudentForgetsTheBeforeValues) {
