@@ -40,7 +40,8 @@ const QStringList& allCommands() {
     static const QStringList names =
         navigationCommands() +
         QStringList{cmd::studentTracking, cmd::repairs,  cmd::nationList, cmd::classDutyList,
-                    cmd::staffDutyList,   cmd::internet, cmd::mail,       cmd::backup};
+                    cmd::staffDutyList,   cmd::internet, cmd::mail,       cmd::backup,
+                    cmd::restore};
     return names;
 }
 
