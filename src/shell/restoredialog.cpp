@@ -6,6 +6,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -122,7 +123,12 @@ void RestoreDialog::restoreChosen() {
     MessageService& messages = m_context.services.messages;
     if (!messages.askYesNo(this, question(backup), QStringLiteral("警告")))
         return;
+    // checking a large backup alone takes seconds
+    m_status->setText(QStringLiteral("正在恢复，请稍候……"));
+    m_status->repaint();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const RestoreResult result = m_store.restore(backup);
+    QGuiApplication::restoreOverrideCursor();
     if (!result.restored) {
         messages.warning(this, failureText(result), kCaption);
         fillList(); // a safety backup may have been added
