@@ -202,12 +202,12 @@ QMenu* MainWindow::commandMenu(QMenu* menu, const QList<Item>& items) {
         else
             menu->addAction(commandAction(item, menu));
     }
-    showRightsOf(menu);
+    limitToRights(menu);
     return menu;
 }
 
 // Rights change with every login, so a menu decides what it offers each time it opens.
-void MainWindow::showRightsOf(QMenu* menu) {
+void MainWindow::limitToRights(QMenu* menu) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         for (QAction* action : menu->actions())
             if (forAdministratorsOnly(action->data().toString()))
@@ -251,7 +251,7 @@ void MainWindow::buildToolBar() {
             auto* menu = new QMenu(button);
             for (const auto& [itemCaption, command] : entry.items)
                 menu->addAction(commandAction({itemCaption, command}, menu));
-            showRightsOf(menu);
+            limitToRights(menu);
             button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
         }

@@ -83,9 +83,9 @@ RestoreDialog::RestoreDialog(AppContext& context, BackupStore& store, QWidget* p
     layout->addWidget(m_list, 1);
     layout->addWidget(m_status);
     layout->addWidget(buttons);
-    resize(720, 400);
-    centreOnScreen(*this);
+    m_list->setMinimumSize(720, 320); // the six columns side by side
     fillList();
+    centreOnScreen(*this);
 }
 
 void RestoreDialog::fillList() {

@@ -8,7 +8,7 @@
 namespace zlv {
 namespace {
 
-SqliteConnection open(const QByteArray& name, int flags, const QString& file, QString* error) {
+SqliteConnection openWith(const QByteArray& name, int flags, const QString& file, QString* error) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     SqliteConnection connection(db);
@@ -28,8 +28,8 @@ void CloseSqliteConnection::operator()(sqlite3* db) const {
 }
 
 SqliteConnection openSqliteFile(const QString& file, bool create, QString* error) {
-    return open(QFile::encodeName(file), SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0),
-                file, error);
+    return openWith(QFile::encodeName(file),
+                    SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), file, error);
 }
 
 SqliteConnection openSqliteImmutable(const QString& file, QString* error) {
@@ -37,7 +37,7 @@ SqliteConnection openSqliteImmutable(const QString& file, QString* error) {
     // stays part of the name.
     const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded() +
                            QByteArrayLiteral("?immutable=1");
-    return open(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, file, error);
+    return openWith(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, file, error);
 }
 
 } // namespace zlv
