@@ -38,5 +38,6 @@ inline const QString staffDutyList = QStringLiteral("mg_jobset");    // staff du
 inline const QString internet = QStringLiteral("mg_internet");       // web address window
 inline const QString mail = QStringLiteral("mg_email");              // mail window
 inline const QString backup = QStringLiteral("mg_backup");           // backup of the database
+inline const QString restore = QStringLiteral("mg_restore");         // restore from a backup
 
 } // namespace zlv::cmd

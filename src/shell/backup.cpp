@@ -1,5 +1,6 @@
 #include "backup.h"
 
+#include "sqlitefile.h"
 #include "store/programfolder.h"
 
 #include <QDir>
@@ -7,31 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
-#include <memory>
 #include <sqlite3.h>
 
 namespace zlv {
 namespace {
-
-struct CloseConnection {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Connection = std::unique_ptr<sqlite3, CloseConnection>;
-
-// Opens an existing file (never creates it) or, with `create`, a new one.
-Connection openConnection(const QString& file, bool create, QString* error) {
-    sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr);
-    Connection connection(db);
-    if (rc != SQLITE_OK) {
-        *error = QStringLiteral("无法打开数据库文件 %1：%2")
-                     .arg(file, QString::fromUtf8(sqlite3_errstr(rc)));
-        return {};
-    }
-    sqlite3_busy_timeout(db, 5000);
-    return connection;
-}
 
 // distinct enough that no file of a user's own is ever taken for one
 const QString kPartialSuffix = QStringLiteral(".zlv-partial");
@@ -76,9 +56,9 @@ bool copyDatabase(sqlite3* source, sqlite3* destination, int lockWaitMs, QString
 
 } // namespace
 
-QString backupFileName(const ProgramFolder& folder, const QDateTime& time) {
+QString backupFileName(const ProgramFolder& folder, const QDateTime& time, const QString& label) {
     return folder.file(QStringLiteral("bak\\") +
-                       time.toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss")) +
+                       time.toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss")) + label +
                        QStringLiteral(".bak"));
 }
 
@@ -97,9 +77,9 @@ bool writeBackup(const QString& databaseFile, const QString& target, QString* er
     const QString partial = target + kPartialSuffix;
     bool copied = false;
     {
-        const Connection source = openConnection(databaseFile, false, &reason);
-        const Connection destination =
-            source ? openConnection(partial, true, &reason) : Connection();
+        const SqliteConnection source = openSqliteFile(databaseFile, false, &reason);
+        const SqliteConnection destination =
+            source ? openSqliteFile(partial, true, &reason) : SqliteConnection();
         copied = destination && copyDatabase(source.get(), destination.get(), lockWaitMs, &reason);
     }
     if (copied && std::rename(QFile::encodeName(partial).constData(),

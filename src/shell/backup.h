@@ -7,9 +7,11 @@ namespace zlv {
 
 class ProgramFolder;
 
-// The backup file for a moment: bak/yyyy-MM-dd-hh-mm-ss.bak in the program folder. Two backups
+// The backup file for a moment: bak/yyyy-MM-dd-hh-mm-ss.bak in the program folder, or with a
+// label after the time (bak/yyyy-MM-dd-hh-mm-ss-before-restore.bak). Two backups of one kind
 // within one second share the name; the later replaces the earlier.
-QString backupFileName(const ProgramFolder& folder, const QDateTime& time);
+QString backupFileName(const ProgramFolder& folder, const QDateTime& time,
+                       const QString& label = {});
 
 // Writes a complete, consistent copy of the database file to `target`, replacing a file of
 // that name, while the program keeps using the database: SQLite's online backup from a

@@ -69,6 +69,7 @@ QIcon commandIcon(const QString& command) {
         {cmd::settings, QStringLiteral("settings")},
         {cmd::query, QStringLiteral("find")},
         {cmd::backup, QStringLiteral("backup")},
+        {cmd::restore, QStringLiteral("restore")},
         {cmd::relogon, QStringLiteral("relogon")},
         {cmd::help, QStringLiteral("help")},
         {cmd::about, QStringLiteral("about")},
@@ -82,6 +83,11 @@ QIcon commandIcon(const QString& command) {
     };
     const QString name = names.value(command);
     return name.isEmpty() ? QIcon() : programIcon(name);
+}
+
+// Commands the menus offer administrators only; each checks the right itself as well.
+bool forAdministratorsOnly(const QString& command) {
+    return command == cmd::restore;
 }
 
 QList<ToolButton> toolButtons() {
@@ -124,7 +130,8 @@ QList<ToolButton> toolButtons() {
          {pair{QStringLiteral("系统设置"), cmd::settings},
           pair{QStringLiteral("查询中心"), cmd::query},
           pair{QStringLiteral("隐藏系统"), MainWindow::hideCommand},
-          pair{QStringLiteral("备份数据"), cmd::backup}},
+          pair{QStringLiteral("备份数据"), cmd::backup},
+          pair{QStringLiteral("恢复数据"), cmd::restore}},
          QStringLiteral("settings")},
         {QStringLiteral("离开系统"), MainWindow::closeCommand, {}, QStringLiteral("exit")},
     };
@@ -182,6 +189,7 @@ MainWindow::~MainWindow() {
 
 QAction* MainWindow::commandAction(const Item& item, QObject* parent) {
     auto* action = new QAction(commandIcon(item.command), item.caption, parent);
+    action->setData(item.command);
     connect(action, &QAction::triggered, this,
             [this, command = item.command] { runCommand(command); });
     return action;
@@ -194,13 +202,24 @@ QMenu* MainWindow::commandMenu(QMenu* menu, const QList<Item>& items) {
         else
             menu->addAction(commandAction(item, menu));
     }
+    limitToRights(menu);
     return menu;
+}
+
+// Rights change with every login, so a menu decides what it offers each time it opens.
+void MainWindow::limitToRights(QMenu* menu) {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        for (QAction* action : menu->actions())
+            if (forAdministratorsOnly(action->data().toString()))
+                action->setVisible(m_context.session.isAdmin);
+    });
 }
 
 void MainWindow::buildMenus() {
     auto* system = new SideBarMenu(QStringLiteral("系统设置(&F)"), this);
     menuBar()->addMenu(commandMenu(system, {{QStringLiteral("用户管理"), cmd::accounts},
                                             {QStringLiteral("备份数据"), cmd::backup},
+                                            {QStringLiteral("恢复数据"), cmd::restore},
                                             {QStringLiteral("系统隐藏"), hideCommand},
                                             {QStringLiteral("系统导航"), navigateCommand},
                                             {QStringLiteral("重新登录"), cmd::relogon},
@@ -232,6 +251,7 @@ void MainWindow::buildToolBar() {
             auto* menu = new QMenu(button);
             for (const auto& [itemCaption, command] : entry.items)
                 menu->addAction(commandAction({itemCaption, command}, menu));
+            limitToRights(menu);
             button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
         }

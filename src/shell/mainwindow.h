@@ -60,6 +60,7 @@ private:
     };
     QAction* commandAction(const Item& item, QObject* parent);
     QMenu* commandMenu(QMenu* menu, const QList<Item>& items);
+    void limitToRights(QMenu* menu);
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();

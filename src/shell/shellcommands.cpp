@@ -8,6 +8,8 @@
 #include "backup.h"
 #include "desktop.h"
 #include "logindialog.h"
+#include "restore.h"
+#include "restoredialog.h"
 #include "settingsdialog.h"
 #include "store/datamodule.h"
 
@@ -44,6 +46,7 @@ void registerShellCommands(CommandTable& commands, AppContext& context) {
     });
     commands.add(cmd::relogon, [&context](QWidget* owner) { openLoginWindow(context, owner); });
     commands.add(cmd::backup, [&context](QWidget* owner) { runBackupCommand(context, owner); });
+    commands.add(cmd::restore, [&context](QWidget* owner) { runRestoreCommand(context, owner); });
 }
 
 void runBackupCommand(AppContext& context, QWidget* owner) {
@@ -62,6 +65,30 @@ void runBackupCommand(AppContext& context, QWidget* owner) {
         messages.warning(owner,
                          QStringLiteral("备份数据到 ") + target + QStringLiteral(" 失败：") + error,
                          caption);
+}
+
+void runRestoreCommand(AppContext& context, QWidget* owner) {
+    // the menus hide the command from other users; the right is checked here all the same
+    if (!context.session.isAdmin) {
+        context.services.messages.warning(
+            owner, QStringLiteral("用户你好：\r\r只有系统管理员才能恢复数据！"),
+            QStringLiteral("提示信息"));
+        return;
+    }
+    // the database file's backups; a server store would come in here
+    SqliteBackupStore store(context.dm, context.services.time);
+    QPointer<RestoreDialog> window = new RestoreDialog(context, store, owner);
+    const bool restored = context.services.modals.exec(*window) == QDialog::Accepted;
+    delete window.data();
+    if (!restored)
+        return;
+    // The accounts and their rights are now those of the backup: nobody keeps the old ones.
+    context.session.isAdmin = false;
+    LoginDialog login(context, owner);
+    if (owner)
+        QObject::connect(&login, &LoginDialog::showMainWindow, owner, &QWidget::show);
+    if (!login.isReady() || context.services.modals.exec(login) != QDialog::Accepted)
+        QCoreApplication::quit();
 }
 
 void openLoginWindow(AppContext& context, QWidget* mainWindow) {

@@ -6,6 +6,8 @@
 #include "shell/mainstrip.h"
 #include "shell/mainwindow.h"
 #include "shell/navigation.h"
+#include "shell/restore.h"
+#include "shell/restoredialog.h"
 #include "shell/settingsdialog.h"
 #include "shell/singleinstance.h"
 #include "shellfixture.h"
@@ -40,7 +42,8 @@ const QStringList& allCommands() {
     static const QStringList names =
         navigationCommands() +
         QStringList{cmd::studentTracking, cmd::repairs,  cmd::nationList, cmd::classDutyList,
-                    cmd::staffDutyList,   cmd::internet, cmd::mail,       cmd::backup};
+                    cmd::staffDutyList,   cmd::internet, cmd::mail,       cmd::backup,
+                    cmd::restore};
     return names;
 }
 
@@ -281,9 +284,11 @@ TEST(Accessibility, EveryControlOfTheShellWindowsHasAName) {
     AccountsWindow accounts(f.context);
     SettingsDialog settings(f.context);
     ExitChoiceDialog exit;
+    SqliteBackupStore backups(*f.dm, f.fakes.time);
+    RestoreDialog restore(f.context, backups);
     for (QWidget* window : {static_cast<QWidget*>(&main), static_cast<QWidget*>(&login),
                             static_cast<QWidget*>(&accounts), static_cast<QWidget*>(&settings),
-                            static_cast<QWidget*>(&exit)}) {
+                            static_cast<QWidget*>(&exit), static_cast<QWidget*>(&restore)}) {
         for (QWidget* w : window->findChildren<QWidget*>()) {
             const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
                                  qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w);
