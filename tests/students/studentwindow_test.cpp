@@ -10,6 +10,7 @@
 #include "students/studentwindow.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedit.h"
+#include "widgets/dbfieldlink.h"
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/dbphoto.h"
