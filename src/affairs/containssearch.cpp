@@ -2,6 +2,7 @@
 
 #include "store/dataset.h"
 #include "store/sqldialect.h"
+#include "store/typedtext.h"
 
 namespace zlv {
 
@@ -38,7 +39,7 @@ bool searchContaining(Dataset& dataset, const QString& table, const SearchField&
     dataset.setStatement(QStringLiteral("select * from %1 where %2 is not null and %3 like ? "
                                         "escape '\\'")
                              .arg(table, column, searched));
-    dataset.setParameters({likeContaining(text)});
+    dataset.setParameters({likeContaining(trimmedKey(text))});
     return dataset.open();
 }
 

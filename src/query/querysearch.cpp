@@ -1,6 +1,7 @@
 #include "querysearch.h"
 
 #include "store/sqldialect.h"
+#include "store/typedtext.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -24,13 +25,15 @@ QueryStatement buildQuerySearch(const QueryPageSetup& page, const QueryInput& in
         const CriteriaBox& box = page.boxes.at(i);
         if (text.isEmpty() || (box.kind == BoxKind::Amount && amountOf(text) == 0))
             continue;
-        if (input.exactMatch) {
+        if (input.exactMatch && box.kind == BoxKind::Amount) {
             query.statement += QStringLiteral(" and %1 = ?").arg(box.column);
-            query.values << (box.kind == BoxKind::Amount ? QVariant(amountOf(text))
-                                                         : QVariant(text));
+            query.values << amountOf(text);
+        } else if (input.exactMatch) {
+            query.statement += QStringLiteral(" and ") + equalsIgnoringCase(box.column);
+            query.values << text;
         } else {
             query.statement += QStringLiteral(" and %1 like ? escape '\\'").arg(box.column);
-            query.values << likeContaining(text.trimmed());
+            query.values << likeContaining(trimmedKey(text));
         }
     }
     if (input.from && input.to && !page.rangeColumns.isEmpty()) {

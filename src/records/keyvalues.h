@@ -1,12 +1,10 @@
 #pragma once
 
+#include "store/typedtext.h"
+
 #include <QString>
 
 namespace zlv {
-
-// Record numbers, card numbers and card ID numbers are compared and copied without leading and
-// trailing blanks and control characters (anything up to the blank); other white space stays.
-QString trimmedKey(const QString& text);
 
 // One of a record window's three key boxes: its value before editing, taken on the first mouse
 // press in the box, and its current value, renewed on every change of the box's text.

@@ -82,7 +82,7 @@ bool RecordRules::refuseIfHeld(Dataset& record, const QList<UniqueColumn>& colum
     for (const UniqueColumn& unique : columns) {
         const SqlResult r =
             m_db.exec(QStringLiteral("select count(*) from %1 where %2 and rowid <> ?")
-                          .arg(m_setup.table, equalsIgnoringCase(unique.column)),
+                          .arg(m_setup.table, equalsIgnoringCase(u'[' + unique.column + u']')),
                       {trimmedField(record, unique.column), record.bookmark()});
         if (r.ok && !r.rows.isEmpty() && r.rows.first().value(0).toLongLong() > 0) {
             m_messages.warning(window.messageOwner(), greeting(unique.body + QStringLiteral("   ")),

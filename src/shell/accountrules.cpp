@@ -5,23 +5,12 @@
 #include "store/nextfreenumber.h"
 #include "store/passworddigest.h"
 #include "store/sqldialect.h"
+#include "store/typedtext.h"
 
 namespace zlv {
 namespace {
 
 const QString caption = QStringLiteral("提示信息");
-
-// Key values are compared without blanks and control characters at either end.
-QString trimmedKey(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 } // namespace
 

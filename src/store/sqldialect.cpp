@@ -48,7 +48,7 @@ QString likeContaining(const QString& text) {
 }
 
 QString equalsIgnoringCase(const QString& column) {
-    return QStringLiteral("upper([%1]) = upper(?)").arg(column);
+    return QStringLiteral("upper(%1) = upper(?)").arg(column);
 }
 
 QString normaliseDateConstant(const QString& text) {

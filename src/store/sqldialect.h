@@ -20,7 +20,8 @@ QString translateSql(const QString& statement);
 QString likeContaining(const QString& text);
 
 // A condition that the column's text equals one bound value, ignoring letter case, as text
-// comparisons of the stored format always did: "upper([column]) = upper(?)".
+// comparisons of the stored format always did: "upper(column) = upper(?)". The column is an
+// expression as written in the statement ("a.getman", "[所在班级]").
 QString equalsIgnoringCase(const QString& column);
 
 // A date/time constant as stored: "yyyy-MM-dd HH:mm:ss". Empty for an unreadable text.

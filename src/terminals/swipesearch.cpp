@@ -1,6 +1,7 @@
 #include "swipesearch.h"
 
 #include "store/sqldialect.h"
+#include "store/typedtext.h"
 
 #include <QDateTime>
 
@@ -13,11 +14,11 @@ SwipeQuery buildSwipeSearch(const SwipeListing& listing, const SwipeCriteria& cr
             continue;
         const QString& column = listing.boxes.at(box).column;
         if (criteria.exactMatch) {
-            query.statement += QStringLiteral(" and %1 = ?").arg(column);
+            query.statement += QStringLiteral(" and ") + equalsIgnoringCase(column);
             query.values << text;
         } else {
             query.statement += QStringLiteral(" and %1 like ? escape '\\'").arg(column);
-            query.values << likeContaining(text.trimmed());
+            query.values << likeContaining(trimmedKey(text));
         }
     }
     if (criteria.from && criteria.to) {

@@ -34,6 +34,9 @@ TEST_F(AffairsTest, NoticeSearchMatchesTheTextAnywhereLiterallyAndBound) {
         {2, QStringLiteral("_"), {QStringLiteral("O'Neil 100%_")}},
         {2, QStringLiteral("\\"), {}},
         {2, QStringLiteral("' or 1=1 --"), {}},
+        // blanks and control characters around the text are trimmed: a NUL must not match all
+        {2, QStringLiteral(" O'Neil\t"), {QStringLiteral("O'Neil 100%_")}},
+        {2, QString(QChar(0)) + QStringLiteral("O'Neil"), {QStringLiteral("O'Neil 100%_")}},
         // a part of a date: the month, a day; the stored midnight is not part of the text
         {0,
          QStringLiteral("-12-"),

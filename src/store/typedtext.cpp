@@ -1,4 +1,4 @@
-#include "keyvalues.h"
+#include "typedtext.h"
 
 namespace zlv {
 
