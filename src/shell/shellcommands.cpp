@@ -44,7 +44,9 @@ void registerShellCommands(CommandTable& commands, AppContext& context) {
         std::ignore = context.services.desktop.open(
             QUrl::fromLocalFile(helpFile(context.dm.programFolder())));
     });
-    commands.add(cmd::relogon, [&context](QWidget* owner) { openLoginWindow(context, owner); });
+    commands.add(cmd::relogon, [&context](QWidget* owner) {
+        openLoginWindow(context, owner, [] { QCoreApplication::quit(); });
+    });
     commands.add(cmd::backup, [&context](QWidget* owner) { runBackupCommand(context, owner); });
     commands.add(cmd::restore, [&context](QWidget* owner) { runRestoreCommand(context, owner); });
 }
@@ -91,15 +93,20 @@ void runRestoreCommand(AppContext& context, QWidget* owner) {
         QCoreApplication::quit();
 }
 
-void openLoginWindow(AppContext& context, QWidget* mainWindow) {
+void openLoginWindow(AppContext& context, QWidget* mainWindow,
+                     const std::function<void()>& endProgram) {
     auto* login = new LoginDialog(context, mainWindow);
     if (!login->isReady()) {
-        QCoreApplication::quit();
+        delete login;
+        endProgram();
         return;
     }
     QObject::connect(login, &LoginDialog::showMainWindow, mainWindow, &QWidget::show);
     QObject::connect(login, &QDialog::accepted, login, &QObject::deleteLater);
-    QObject::connect(login, &QDialog::rejected, qApp, &QCoreApplication::quit);
+    QObject::connect(login, &QDialog::rejected, login, [login, endProgram] {
+        login->deleteLater();
+        endProgram();
+    });
     login->setModal(false);
     login->show();
 }

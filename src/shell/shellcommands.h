@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace zlv {
@@ -20,7 +22,9 @@ void runBackupCommand(AppContext& context, QWidget* owner);
 void runRestoreCommand(AppContext& context, QWidget* owner);
 
 // "重新登录": a new login window beside the main window; a successful login shows the main
-// window, giving up ends the program.
-void openLoginWindow(AppContext& context, QWidget* mainWindow);
+// window on the new connection. Giving up ("取消", a third failure) or a connection that cannot
+// be opened again calls `endProgram`, which ends the program without the close handling.
+void openLoginWindow(AppContext& context, QWidget* mainWindow,
+                     const std::function<void()>& endProgram);
 
 } // namespace zlv

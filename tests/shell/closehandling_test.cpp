@@ -27,9 +27,10 @@ TEST(CloseHandling, FollowsTheCloseOptionComparedExactly) {
     for (const Case& c : cases) {
         test::ShellFixture f;
         f.fakes.time.fixedNow = QDateTime(QDate(2024, 1, 31), QTime(17, 5, 9));
-        if (c.option)
+        if (c.option) {
             ASSERT_TRUE(f.dm->settings().writeString(QStringLiteral("onclose"),
                                                      QStringLiteral("option"), *c.option));
+        }
         int asked = 0;
         const bool ends = runCloseHandling(
             *f.dm, f.fakes.time,

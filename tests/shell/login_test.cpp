@@ -1,9 +1,11 @@
 #include "shell/logindialog.h"
 #include "shell/loginrules.h"
+#include "shell/shellcommands.h"
 #include "shellfixture.h"
 #include "store/passworddigest.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -128,4 +130,52 @@ TEST(LoginWindow, EndsWhenTheDatabaseCannotBeOpened) {
     EXPECT_EQ(f.fakes.messages.shown[0].text,
               QStringLiteral("数据库导入失败，请确认数据库文件是否已经备破坏！ "));
     EXPECT_EQ(f.fakes.messages.shown[0].icon, QMessageBox::Warning);
+}
+
+TEST(LoginWindow, AnotherLoginEndsTheProgramWhenGivenUpOrKeepsAWorkingConnection) {
+    struct Case {
+        const char* name;
+        std::function<void(LoginWindow&, LoginDialog*)> act; // with the new login window, if any
+        bool ends;
+    };
+    const auto wrong = [](LoginWindow& f, LoginDialog* w) {
+        f.login(*w, QStringLiteral("guest"), QStringLiteral("x"));
+    };
+    const QList<Case> cases = {
+        {"logged in",
+         [](LoginWindow& f, LoginDialog* w) {
+             f.login(*w, QStringLiteral("guest"), QStringLiteral("pw"));
+         },
+         false},
+        {"取消", [](LoginWindow&, LoginDialog* w) { w->reject(); }, true},
+        {"third failure",
+         [&](LoginWindow& f, LoginDialog* w) {
+             for (int i = 0; i < 3; ++i)
+                 wrong(f, w);
+         },
+         true},
+        {"connection cannot be opened again", {}, true},
+    };
+    for (const Case& c : cases) {
+        LoginWindow f;
+        if (!c.act) { // the database went away while the program ran
+            ASSERT_TRUE(QFile::remove(f.dm->databaseFileName()));
+        }
+        QWidget mainWindow;
+        int ended = 0;
+        openLoginWindow(f.context, &mainWindow, [&] { ++ended; });
+        auto* login = mainWindow.findChild<LoginDialog*>();
+        if (c.act) {
+            ASSERT_NE(login, nullptr) << c.name;
+            c.act(f, login);
+        } else {
+            EXPECT_EQ(login, nullptr) << c.name;
+        }
+        EXPECT_EQ(ended, c.ends ? 1 : 0) << c.name;
+        if (!c.ends) {
+            EXPECT_TRUE(mainWindow.isVisible()) << c.name;
+            EXPECT_TRUE(f.dm->database().isOpen()) << c.name;
+            EXPECT_TRUE(f.dm->accounts.users->isActive()) << c.name;
+        }
+    }
 }
