@@ -11,6 +11,7 @@
 #include "staff/staffcommands.h"
 #include "students/studentscommands.h"
 #include "terminals/terminalscommands.h"
+#include "today/todaycommands.h"
 
 namespace zlv {
 
@@ -25,6 +26,7 @@ void registerCommands(CommandTable& commands, AppContext& context) {
     registerLogisticsCommands(commands, context);
     registerQueryCommands(commands, context);
     registerAffairsCommands(commands, context);
+    registerTodayCommands(commands, context);
 }
 
 } // namespace zlv

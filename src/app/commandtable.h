@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -25,8 +26,26 @@ public:
         return true;
     }
 
+    // What another subsystem adds to the window a command opens (a button, a listener): the
+    // command's action calls extend() with its window before showing it.
+    using Extension = std::function<void(QWidget& window)>;
+    void addExtension(const QString& name, Extension extension) {
+        m_extensions[name] << std::move(extension);
+    }
+    void extend(const QString& name, QWidget& window) const {
+        for (const Extension& extension : m_extensions.value(name))
+            extension(window);
+    }
+
+    // Panels a subsystem shows beside the navigation page in the main window's start area.
+    using PanelFactory = std::function<QWidget*(QWidget* parent)>;
+    void addStartPanel(PanelFactory factory) { m_startPanels << std::move(factory); }
+    const QList<PanelFactory>& startPanels() const { return m_startPanels; }
+
 private:
     QHash<QString, Action> m_actions;
+    QHash<QString, QList<Extension>> m_extensions;
+    QList<PanelFactory> m_startPanels;
 };
 
 } // namespace zlv

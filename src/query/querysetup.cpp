@@ -1,6 +1,7 @@
 #include "querysetup.h"
 
 #include "comments/phraselist.h"
+#include "fees/feetotal.h"
 #include "store/datamodule.h"
 
 namespace zlv {
@@ -48,14 +49,6 @@ QList<GridColumn> columns(std::initializer_list<std::pair<const char*, const cha
 
 QStringList nations() {
     return list({"汉族", "回族", "白族", "傣族", "维吾尔族"});
-}
-
-// An amount as the fee window reads it: a number, empty counting 0; anything else makes the
-// whole total empty.
-QString amountTerm(const char* column) {
-    return QStringLiteral("(case when typeof(a.%1) in ('integer', 'real') then a.%1 "
-                          "when a.%1 is null then 0 end)")
-        .arg(QLatin1String(column));
 }
 
 } // namespace
@@ -155,9 +148,7 @@ const QueryPageSetup& staffQueryPage() {
 }
 
 QString feeTotalExpression() {
-    return u'(' + amountTerm("studycharge") + u'+' + amountTerm("lifecharge") + u'+' +
-           amountTerm("zacharge") + u'+' + amountTerm("othercharge") + u'-' +
-           amountTerm("backcharge") + u')';
+    return feeTotalSql(QStringLiteral("a"));
 }
 
 const QueryPageSetup& feeQueryPage() {

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QShortcut>
@@ -161,7 +162,12 @@ MainWindow::MainWindow(AppContext& context, const CommandTable& commands, QWidge
     auto* layout = new QVBoxLayout(centre);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_browser, 1);
+    auto* startArea = new QHBoxLayout;
+    startArea->setSpacing(0);
+    startArea->addWidget(m_browser, 1);
+    for (const CommandTable::PanelFactory& panel : commands.startPanels())
+        startArea->addWidget(panel(centre));
+    layout->addLayout(startArea, 1);
     layout->addWidget(m_strip);
     setCentralWidget(centre);
 

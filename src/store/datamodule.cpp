@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <tuple>
 
 namespace zlv {
 namespace {
@@ -176,8 +177,12 @@ QString DataModule::databaseFileName() const {
 bool DataModule::connectDatabase() {
     for (Dataset* ds : datasets())
         ds->close();
-    if (m_database.open(databaseFileName()))
+    if (m_database.open(databaseFileName())) {
+        // a file the program may not write still opens: its searches are only slower
+        QSqlDatabase handle = m_database.handle();
+        std::ignore = ensureIndexes(handle);
         return true;
+    }
     m_lastError = m_database.lastError();
     return false;
 }

@@ -94,7 +94,7 @@ QList<TableDef> buildTables() {
                    of("studycharge", T::Float), of("lifecharge", T::Float),
                    of("othercharge", T::Float), of("zacharge", T::Float),
                    of("backcharge", T::Float), text("getman", 20), text("remark", 100)},
-                  names({"id"})};
+                  names({"id", "handday"})};
     t << TableDef{QStringLiteral("teacherinfo"),
                   {text("teachid", 20),    text("name", 16),
                    text("sex", 2),         date("birth"),
@@ -203,6 +203,25 @@ QString quoted(const QString& identifier) {
     return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+// Every declared index; an index the file already has is left as it is.
+QStringList indexStatements() {
+    QStringList statements;
+    for (const TableDef& table : schemaTables())
+        for (const QString& column : table.indexedColumns)
+            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                              .arg(quoted(QStringLiteral("ix_%1_%2").arg(table.name, column)),
+                                   quoted(table.name), quoted(column));
+    return statements;
+}
+
+QString execAll(QSqlDatabase& db, const QStringList& statements) {
+    QSqlQuery query(db);
+    for (const QString& statement : statements)
+        if (!query.exec(statement))
+            return query.lastError().text();
+    return {};
+}
+
 } // namespace
 
 const FieldDef* TableDef::field(const QString& column) const {
@@ -240,19 +259,15 @@ QString createSchema(QSqlDatabase& db) {
             columns << (quoted(f.name) + u' ' + sqlType(f.type)).trimmed();
         statements << QStringLiteral("CREATE TABLE %1 (%2)")
                           .arg(quoted(table.name), columns.join(QStringLiteral(", ")));
-        for (const QString& column : table.indexedColumns)
-            statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                              .arg(quoted(QStringLiteral("ix_%1_%2").arg(table.name, column)),
-                                   quoted(table.name), quoted(column));
     }
+    statements << indexStatements();
     statements << QStringLiteral("INSERT INTO basic (productname, customercompany, equipip, "
                                  "equipport) VALUES ('ZLV', '', '192.168.1.200', '5000')");
+    return execAll(db, statements);
+}
 
-    QSqlQuery query(db);
-    for (const QString& statement : statements)
-        if (!query.exec(statement))
-            return query.lastError().text();
-    return {};
+QString ensureIndexes(QSqlDatabase& db) {
+    return execAll(db, indexStatements());
 }
 
 } // namespace zlv

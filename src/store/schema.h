@@ -26,4 +26,8 @@ FieldDefs tableFields(const QString& table);
 // caller's transaction. Returns the engine's message on failure, an empty string on success.
 QString createSchema(QSqlDatabase& db);
 
+// Adds the declared indexes a database made by an earlier version lacks; tables and rows are left
+// as they are. Returns the engine's message on failure, an empty string on success.
+QString ensureIndexes(QSqlDatabase& db);
+
 } // namespace zlv

@@ -366,6 +366,7 @@ void TerminalOperations::receive() {
         m_context.services.messages.error(m_owner, m_listing.lastError());
     if (report)
         finishRead(*report);
+    Q_EMIT readFinished();
 }
 
 void TerminalOperations::finishRead(const ReadReport& report) {

@@ -62,6 +62,8 @@ Q_SIGNALS:
     void statusText(const QString& text);
     void busyChanged(bool busy);
     void progress(int blocksRead, int count);
+    // A read has stored what it got, removed repeated swipes and reopened the listing.
+    void readFinished();
 
 private:
     class BusyGuard;

@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <tuple>
@@ -67,6 +68,18 @@ TerminalWindow::~TerminalWindow() {
 
 QString TerminalWindow::statusText() const {
     return m_notePanel->text();
+}
+
+QPushButton* TerminalWindow::addWindowButton(const QString& caption) {
+    if (!m_windowButtons) {
+        m_windowButtons = new QHBoxLayout;
+        m_windowButtons->addStretch();
+        qobject_cast<QVBoxLayout*>(layout())->addLayout(m_windowButtons);
+    }
+    auto* button = new QPushButton(caption);
+    button->setAutoDefault(false);
+    m_windowButtons->addWidget(button);
+    return button;
 }
 
 void TerminalWindow::showStatus(const QString& text) {

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
+class QPushButton;
 class QTabWidget;
 
 namespace zlv {
@@ -29,6 +31,9 @@ public:
     SwipeInfoPage& infoPage() { return *m_infoPage; }
     QTabWidget& pages() { return *m_pages; }
 
+    // A button another subsystem offers in this window, in a row below the pages.
+    QPushButton* addWindowButton(const QString& caption);
+
     // Closing is refused while an exchange with the terminal runs.
     void done(int result) override;
 
@@ -46,6 +51,7 @@ private:
     TerminalOperations* m_operations;
     TerminalDevicePage* m_devicePage;
     SwipeInfoPage* m_infoPage;
+    QHBoxLayout* m_windowButtons = nullptr;
 };
 
 } // namespace zlv
