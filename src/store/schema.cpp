@@ -126,7 +126,8 @@ QList<TableDef> buildTables() {
                   names({"id"})};
     t << TableDef{QStringLiteral("cf"),
                   {date("a"), date("b"), text("c", 50), text("d", 50), text("e", 50)},
-                  names({"c", "b"})};
+                  // the times with their cards: a day's or a week's swipes read from the index
+                  names({"c", "b,c"})};
     t << TableDef{QStringLiteral("teachkq"),
                   {date("yymmdd"), date("hhmmss"), text("cardnum"), text("eqipnum")},
                   names({"cardnum", "hhmmss"})};
@@ -206,11 +207,18 @@ QString quoted(const QString& identifier) {
 // Every declared index; an index the file already has is left as it is.
 QStringList indexStatements() {
     QStringList statements;
-    for (const TableDef& table : schemaTables())
-        for (const QString& column : table.indexedColumns)
-            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                              .arg(quoted(QStringLiteral("ix_%1_%2").arg(table.name, column)),
-                                   quoted(table.name), quoted(column));
+    for (const TableDef& table : schemaTables()) {
+        for (const QString& index : table.indexedColumns) {
+            const QStringList columns = index.split(u',');
+            QStringList quotedColumns;
+            for (const QString& column : columns)
+                quotedColumns << quoted(column);
+            statements
+                << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                       .arg(quoted(QStringLiteral("ix_%1_%2").arg(table.name, columns.join(u'_'))),
+                            quoted(table.name), quotedColumns.join(QStringLiteral(", ")));
+        }
+    }
     return statements;
 }
 

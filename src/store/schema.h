@@ -10,7 +10,9 @@ namespace zlv {
 struct TableDef {
     QString name;
     FieldDefs fields;
-    QStringList indexedColumns; // non-unique indexes for joins, searches and uniqueness checks
+    // Non-unique indexes for joins, searches and uniqueness checks: a column, or several
+    // separated by commas ("b,c").
+    QStringList indexedColumns;
 
     const FieldDef* field(const QString& column) const;
 };

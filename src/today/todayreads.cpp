@@ -10,8 +10,17 @@
 namespace zlv {
 namespace {
 
+// "yyyy-MM-dd HH:mm:ss", read by position: a day's window parses thousands of them, and parsing
+// by format costs more than the statement that read them.
 QDateTime storedTime(const QVariant& value) {
-    return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString text = value.toString();
+    const auto number = [&text](int from, int length) {
+        return QStringView(text).mid(from, length).toInt();
+    };
+    if (text.size() != 19)
+        return QDateTime::fromString(text, Qt::ISODate);
+    return QDateTime(QDate(number(0, 4), number(5, 2), number(8, 2)),
+                     QTime(number(11, 2), number(14, 2), number(17, 2)));
 }
 
 QDateTime startOf(const QDate& day) {
@@ -199,8 +208,9 @@ UnknownCards readUnknownCards(Database& db) {
 
 std::optional<int> countUnknownCardsSeen(Database& db, const QDate& from, const QDate& to) {
     const SqlResult read =
-        db.exec(QStringLiteral("select count(distinct c) from cf where b >= ? and b < ? and "
-                               "not exists (select 1 from student s where s.per_card = cf.c)"),
+        db.exec(QStringLiteral("select count(*) from (select distinct c from cf where b >= ? and "
+                               "b < ?) seen where not exists (select 1 from student s where "
+                               "s.per_card = seen.c)"),
                 {startOf(from), startOf(to.addDays(1))});
     if (!read.ok || read.rows.isEmpty())
         return std::nullopt;

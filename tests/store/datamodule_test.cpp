@@ -183,7 +183,7 @@ TEST(DataModule, ConnectingAddsTheIndexesAnEarlierVersionLacked) {
         QStringList names;
         for (const QVariantList& row :
              db.exec(QStringLiteral("select name from sqlite_master where type = 'index' and "
-                                    "name in ('ix_charge_handday', 'ix_cf_b') order by name"))
+                                    "name in ('ix_charge_handday', 'ix_cf_b_c') order by name"))
                  .rows)
             names << row.value(0).toString();
         return names;
@@ -192,14 +192,14 @@ TEST(DataModule, ConnectingAddsTheIndexesAnEarlierVersionLacked) {
         Database old;
         ASSERT_TRUE(old.open(home.databaseFile(), QStringLiteral("old")));
         ASSERT_TRUE(old.exec(QStringLiteral("drop index ix_charge_handday")).ok);
-        ASSERT_TRUE(old.exec(QStringLiteral("drop index ix_cf_b")).ok);
+        ASSERT_TRUE(old.exec(QStringLiteral("drop index ix_cf_b_c")).ok);
         ASSERT_TRUE(old.exec(QStringLiteral("insert into cf (c) values ('100001')")).ok);
         EXPECT_EQ(indexes(old), QStringList());
     }
     DataModule dm(home.folder());
     ASSERT_TRUE(dm.connectDatabase());
     EXPECT_EQ(indexes(dm.database()),
-              (QStringList{QStringLiteral("ix_cf_b"), QStringLiteral("ix_charge_handday")}));
+              (QStringList{QStringLiteral("ix_cf_b_c"), QStringLiteral("ix_charge_handday")}));
     EXPECT_EQ(dm.database().exec(QStringLiteral("select c from cf")).rows.size(), 1);
     ASSERT_TRUE(dm.connectDatabase()); // once there, connecting again leaves them be
     EXPECT_EQ(indexes(dm.database()).size(), 2);

@@ -125,9 +125,13 @@ TEST_P(BothTransports, ReadStoresEverySwipeOnceAndListsTheKnownCards) {
         TerminalSimulator::makeSwipes(300, QDateTime(QDate(2026, 3, 2), QTime(7, 10, 0)), cards);
     simulator.setSwipes(swipes);
     const int blocks = simulator.blockCount();
+    int readsFinished = 0;
+    QObject::connect(operations.get(), &TerminalOperations::readFinished,
+                     [&readsFinished] { ++readsFinished; });
 
     operations->receive();
 
+    EXPECT_EQ(readsFinished, 1); // whoever follows the swipes reads them again
     EXPECT_EQ(simulator.commands(), (QList<char>{'g', 'a', 'h'}));
     EXPECT_EQ(rowCount("cf"), 300);
     EXPECT_EQ(lastProgress, std::make_pair(blocks, blocks));
@@ -534,7 +538,11 @@ TEST_F(TerminalFixture, TerminalNumberMustBeDecimal) {
     use(Transport::Serial);
     settings.terminalText = QStringLiteral("x1");
     operations->setClock();
+    int readsFinished = 0;
+    QObject::connect(operations.get(), &TerminalOperations::readFinished,
+                     [&readsFinished] { ++readsFinished; });
     operations->receive();
+    EXPECT_EQ(readsFinished, 0); // nothing was read
     EXPECT_TRUE(simulator.commands().isEmpty());
     ASSERT_EQ(fakes.messages.shown.size(), 2);
     EXPECT_EQ(fakes.messages.shown[0].text, QStringLiteral("机器号须为 0–99 的整数"));
