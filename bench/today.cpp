@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
+#include <tuple>
 
 using namespace zlv;
 using namespace zlv::bench;
@@ -59,6 +60,26 @@ bool addStaffAndUnknownSwipes(Database& db) {
     return transaction.commit();
 }
 
+// A month's fees around the day (the demo data's fees are of the year before), added once.
+bool addFeesOfTheMonth(Database& db) {
+    const QDate first(kDay.year(), kDay.month(), 1);
+    if (db.exec(QStringLiteral("select count(*) from charge where handday >= ?"), {first})
+            .rows.value(0)
+            .value(0)
+            .toInt() > 0)
+        return true;
+    TransactionScope transaction(db);
+    for (int f = 0; f < 1000; ++f)
+        if (!db.exec(QStringLiteral("insert into charge (id, handday, chargeman, getman, "
+                                    "studycharge, lifecharge, backcharge) values (?, ?, '母亲', "
+                                    "'0', 1200, 300, 20)"),
+                     {QStringLiteral("2026%1").arg(f % 1000 + 1, 5, 10, QLatin1Char('0')),
+                      first.addDays(f % first.daysInMonth())})
+                 .ok)
+            return false;
+    return transaction.commit();
+}
+
 void printPlan(sqlite3* db, const char* what, const QString& sql) {
     std::printf("  plan of %s:\n", what);
     sqlite3_stmt* stmt = nullptr;
@@ -92,7 +113,8 @@ int main(int argc, char** argv) {
     Session session;
     session.isAdmin = true;
     DataModule dm{ProgramFolder(folder)};
-    if (!dm.connectDatabase() || !addStaffAndUnknownSwipes(dm.database()))
+    if (!dm.connectDatabase() || !addStaffAndUnknownSwipes(dm.database()) ||
+        !addFeesOfTheMonth(dm.database()))
         return 1;
     AppContext context{dm, {messages, files, modals, time, desktop}, session};
     Database& db = dm.database();
@@ -106,7 +128,7 @@ int main(int argc, char** argv) {
     sqlite3* plain = nullptr;
     sqlite3_open_v2(db.fileName().toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr);
     // the office's way today: show every swipe of every child and look through them
-    const double listing = bestOf(3, [&] {
+    const double listing = bestOf(2, [&] {
         plainSelectAll(plain, "Select a.*,b.stuid,b.name,b.所在班级,b.per_id,b.性别 From cf a,"
                               "student b where a.c=b.per_card order by b desc");
     });
@@ -116,16 +138,6 @@ int main(int argc, char** argv) {
                               "(select 1 from student s where s.per_card = cf.c) group by c, d");
     });
 
-    const auto part = [](const char* what, double ms) {
-        std::printf("  %-42s %8.1f ms\n", what, ms);
-    };
-    part("children",
-         bestOf(5, [&] { std::ignore = readDayAttendance(db, CardHolders::children(), kDay); }));
-    part("staff",
-         bestOf(5, [&] { std::ignore = readDayAttendance(db, CardHolders::staff(), kDay); }));
-    part("week's cards",
-         bestOf(5, [&] { std::ignore = countUnknownCardsSeen(db, kDay.addDays(-6), kDay); }));
-    part("fees", bestOf(5, [&] { std::ignore = readFeeTotals(db, kDay); }));
     TodayFigures figures;
     const double start = bestOf(5, [&] { figures = readToday(db, kDay); });
     printFigure("start area (children, staff, cards, fees)", start,
@@ -135,6 +147,16 @@ int main(int argc, char** argv) {
                 figures.children.total.arrived, figures.children.total.here,
                 figures.staff.total.here, figures.unknownCardsThisWeek.value_or(-1),
                 figures.fees.day, figures.fees.month);
+    const auto part = [](const char* what, double ms) {
+        std::printf("  of which %-33s %8.1f ms\n", what, ms);
+    };
+    part("the children's day",
+         bestOf(5, [&] { std::ignore = readDayAttendance(db, CardHolders::children(), kDay); }));
+    part("the staff's day",
+         bestOf(5, [&] { std::ignore = readDayAttendance(db, CardHolders::staff(), kDay); }));
+    part("the week's unknown cards",
+         bestOf(5, [&] { std::ignore = countUnknownCardsSeen(db, kDay.addDays(-6), kDay); }));
+    part("the fees", bestOf(5, [&] { std::ignore = readFeeTotals(db, kDay); }));
 
     UnknownCards unknown;
     const double cards = bestOf(5, [&] { unknown = readUnknownCards(db); });

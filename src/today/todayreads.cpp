@@ -51,6 +51,24 @@ GroupRank rankOf(const QStringList& order, const QString& last) {
     return rank;
 }
 
+// The counts per group of the people who came, groups in the order `rank` gives them.
+QList<GroupCount> countByGroup(const QList<PersonOnDay>& people, const GroupRank& rank) {
+    QHash<QString, GroupCount> counts;
+    for (const PersonOnDay& person : people) {
+        if (person.presence.state == Presence::Absent)
+            continue;
+        GroupCount& count = counts[person.group];
+        count.group = person.group;
+        ++count.arrived;
+        ++(person.presence.state == Presence::Here ? count.here : count.gone);
+    }
+    QList<GroupCount> groups = counts.values();
+    std::sort(groups.begin(), groups.end(), [&rank](const GroupCount& a, const GroupCount& b) {
+        return rank.before(a.group, b.group);
+    });
+    return groups;
+}
+
 } // namespace
 
 CardHolders CardHolders::children() {
@@ -71,25 +89,6 @@ CardHolders CardHolders::staff() {
             QStringLiteral("name"),     QStringLiteral("duty"),
             QStringLiteral("未填职务"), false,
             QStringLiteral("职务")};
-}
-
-QList<GroupCount> countByGroup(const QList<PersonOnDay>& people, const QStringList& order,
-                               const QString& last) {
-    QHash<QString, GroupCount> counts;
-    for (const PersonOnDay& person : people) {
-        if (person.presence.state == Presence::Absent)
-            continue;
-        GroupCount& count = counts[person.group];
-        count.group = person.group;
-        ++count.arrived;
-        ++(person.presence.state == Presence::Here ? count.here : count.gone);
-    }
-    QList<GroupCount> groups = counts.values();
-    const GroupRank rank = rankOf(order, last);
-    std::sort(groups.begin(), groups.end(), [&rank](const GroupCount& a, const GroupCount& b) {
-        return rank.before(a.group, b.group);
-    });
-    return groups;
 }
 
 DayAttendance readDayAttendance(Database& db, const CardHolders& holders, const QDate& day) {
@@ -134,7 +133,7 @@ DayAttendance readDayAttendance(Database& db, const CardHolders& holders, const 
                       return rank.before(a.group, b.group);
                   return a.name != b.name ? a.name < b.name : a.number < b.number;
               });
-    attendance.groups = countByGroup(attendance.people, order, holders.noGroup);
+    attendance.groups = countByGroup(attendance.people, rank);
     for (const GroupCount& group : attendance.groups) {
         attendance.total.arrived += group.arrived;
         attendance.total.gone += group.gone;

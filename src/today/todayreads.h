@@ -57,11 +57,6 @@ struct DayAttendance {
 [[nodiscard]] DayAttendance readDayAttendance(Database& db, const CardHolders& holders,
                                               const QDate& day);
 
-// The counts per group of a list of people, groups in the order of `order` (others after it by
-// name, `last` at the very end).
-[[nodiscard]] QList<GroupCount> countByGroup(const QList<PersonOnDay>& people,
-                                             const QStringList& order, const QString& last);
-
 // A pick-up card that no child holds: its swipes are stored but no listing shows them.
 struct UnknownCard {
     QString card;
