@@ -12,6 +12,7 @@
 #include "today/unknowncardspage.h"
 #include "todayfixture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,6 +164,27 @@ TEST_F(TodayWindowTest, ThePanelStandsInTheMainWindowsStartArea) {
     registerTodayCommands(commands, context);
     MainWindow window(context, commands);
     EXPECT_NE(window.findChild<TodayPanel*>(), nullptr);
+}
+
+TEST_F(TodayWindowTest, EveryControlHasAName) {
+    TodayWindow window(context);
+    TodayPanel panel(context);
+    StudentPicker picker(dm.database(), QStringLiteral("555555"));
+    for (QWidget* top : {static_cast<QWidget*>(&window), static_cast<QWidget*>(&panel),
+                         static_cast<QWidget*>(&picker)}) {
+        for (QWidget* w : top->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                                 qobject_cast<QAbstractItemView*>(w) ||
+                                 qobject_cast<PresenceChart*>(w);
+            if (!control || qobject_cast<QAbstractItemView*>(w->parentWidget()) ||
+                w->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(a, nullptr);
+            EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty())
+                << top->windowTitle().toStdString() << ": " << w->metaObject()->className();
+        }
+    }
 }
 
 } // namespace
