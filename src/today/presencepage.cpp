@@ -31,19 +31,23 @@ QTableWidgetItem* number(int value) {
 } // namespace
 
 PresencePageSetup PresencePageSetup::children() {
-    return {QStringLiteral("幼儿在园"),
-            CardHolders::children(),
-            QStringLiteral("幼儿"),
-            QStringLiteral("学号"),
-            QStringLiteral("在园"),
-            QStringLiteral("已接走"),
-            QStringLiteral("只显示未接走的幼儿")};
+    return {.title = QStringLiteral("幼儿在园"),
+            .holders = CardHolders::children(),
+            .personHeading = QStringLiteral("幼儿"),
+            .numberHeading = QStringLiteral("学号"),
+            .hereText = QStringLiteral("在园"),
+            .goneText = QStringLiteral("已接走"),
+            .onlyHereText = QStringLiteral("只显示未接走的幼儿")};
 }
 
 PresencePageSetup PresencePageSetup::staff() {
-    return {QStringLiteral("教工在岗"),          CardHolders::staff(),   QStringLiteral("教工"),
-            QStringLiteral("教工编号"),          QStringLiteral("在岗"), QStringLiteral("已离开"),
-            QStringLiteral("只显示未离开的教工")};
+    return {.title = QStringLiteral("教工在岗"),
+            .holders = CardHolders::staff(),
+            .personHeading = QStringLiteral("教工"),
+            .numberHeading = QStringLiteral("教工编号"),
+            .hereText = QStringLiteral("在岗"),
+            .goneText = QStringLiteral("已离开"),
+            .onlyHereText = QStringLiteral("只显示未离开的教工")};
 }
 
 PresencePage::PresencePage(PresencePageSetup setup, QWidget* parent)

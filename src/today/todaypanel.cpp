@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zlv {
@@ -75,10 +76,19 @@ TodayPanel::TodayPanel(AppContext& context, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(&TodayUpdates::of(context.dm), &TodayUpdates::swipesRead, this, &TodayPanel::refresh);
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &TodayPanel::followTheClock);
+    clock->start(context.services.time.interval(60 * 1000));
+}
+
+void TodayPanel::followTheClock() {
+    if (isVisible() && m_context.services.time.now().date() != m_shownDay)
+        refresh();
 }
 
 void TodayPanel::refresh() {
     const QDate day = m_context.services.time.now().date();
+    m_shownDay = day;
     const TodayFigures figures = readToday(m_context.dm.database(), day);
     m_date->setText(day.toString(QStringLiteral("yyyy-MM-dd")));
     m_children->setText(attendanceText(QStringLiteral("幼儿"), figures.children,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QFrame>
 
 class QLabel;
@@ -21,6 +22,9 @@ public:
 
     void refresh();
     void openDetails();
+    // Reads again once the day has changed (checked every minute): the panel shows the new day
+    // after midnight even while nobody touches the program.
+    void followTheClock();
 
     QLabel* dateLabel() const { return m_date; }
     QLabel* childrenLabel() const { return m_children; }
@@ -35,6 +39,7 @@ protected:
 
 private:
     AppContext& m_context;
+    QDate m_shownDay;
     QLabel* m_date;
     QLabel* m_children;
     QLabel* m_staff;

@@ -72,23 +72,27 @@ QList<GroupCount> countByGroup(const QList<PersonOnDay>& people, const GroupRank
 } // namespace
 
 CardHolders CardHolders::children() {
-    return {SwipeTable::pickUp(),
-            QStringLiteral("student"),
-            QStringLiteral("per_card"),
-            QStringLiteral("stuid"),
-            QStringLiteral("name"),
-            QStringLiteral("[所在班级]"),
-            withoutClass(),
-            true,
-            QStringLiteral("班级")};
+    return {.swipes = SwipeTable::pickUp(),
+            .table = QStringLiteral("student"),
+            .cardColumn = QStringLiteral("per_card"),
+            .numberColumn = QStringLiteral("stuid"),
+            .nameColumn = QStringLiteral("name"),
+            .groupColumn = QStringLiteral("[所在班级]"),
+            .noGroup = withoutClass(),
+            .classGroups = true,
+            .groupHeading = QStringLiteral("班级")};
 }
 
 CardHolders CardHolders::staff() {
-    return {SwipeTable::attendance(),   QStringLiteral("teacherinfo"),
-            QStringLiteral("kqnum"),    QStringLiteral("teachid"),
-            QStringLiteral("name"),     QStringLiteral("duty"),
-            QStringLiteral("未填职务"), false,
-            QStringLiteral("职务")};
+    return {.swipes = SwipeTable::attendance(),
+            .table = QStringLiteral("teacherinfo"),
+            .cardColumn = QStringLiteral("kqnum"),
+            .numberColumn = QStringLiteral("teachid"),
+            .nameColumn = QStringLiteral("name"),
+            .groupColumn = QStringLiteral("duty"),
+            .noGroup = QStringLiteral("未填职务"),
+            .classGroups = false,
+            .groupHeading = QStringLiteral("职务")};
 }
 
 DayAttendance readDayAttendance(Database& db, const CardHolders& holders, const QDate& day) {

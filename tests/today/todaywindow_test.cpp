@@ -159,6 +159,16 @@ TEST_F(TodayWindowTest, TerminalReadsRefreshThePanelAndTheDaysWindow) {
     EXPECT_EQ(panel->childrenLabel()->text(), QStringLiteral("幼儿：已到 3，已接走 2，在园 1"));
 }
 
+TEST_F(TodayWindowTest, ThePanelTurnsToTheNewDayByItself) {
+    TodayPanel panel(context);
+    panel.show();
+    EXPECT_EQ(panel.childrenLabel()->text(), QStringLiteral("幼儿：已到 2，已接走 1，在园 1"));
+    fakes.time.fixedNow = at(0, 1, 0, 1);
+    panel.followTheClock();
+    EXPECT_EQ(panel.dateLabel()->text(), QStringLiteral("2026-03-19"));
+    EXPECT_EQ(panel.childrenLabel()->text(), QStringLiteral("幼儿：已到 0，已接走 0，在园 0"));
+}
+
 TEST_F(TodayWindowTest, ThePanelStandsInTheMainWindowsStartArea) {
     CommandTable commands;
     registerTodayCommands(commands, context);
