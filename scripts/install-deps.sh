@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   qt6-serialport-dev libgtest-dev libxlsxwriter-dev
   libsqlite3-dev fonts-wqy-zenhei unzip
+  libqt6sql6-psql postgresql          # the server store; the tests' private server
   qt6-translations-l10n libqt6svg6 # Qt's Chinese texts; the SVG icons at run time
   dpkg-dev file                     # cpack's Debian package and its dependencies
   clang libclang-rt-14-dev llvm
