@@ -96,6 +96,10 @@ bool RecordRules::refuseIfHeld(Dataset& record, const QList<UniqueColumn>& colum
 bool RecordRules::beforePost(Dataset& record, RecordRulesWindow& window) {
     if (!requiredFieldsFilled(record, window))
         return false;
+    // Seats sharing a server take turns from here to the end of the store's transaction, so a
+    // number or a slot another seat is storing is seen, never taken twice. Without the lock the
+    // store goes on as the file would; a lost transaction fails the store itself.
+    std::ignore = m_db.lockTable(m_setup.table);
     if (record.state() == Dataset::State::Insert) {
         if (refuseIfHeld(record, m_setup.uniqueOnCreate, window))
             return false;
@@ -119,7 +123,7 @@ bool RecordRules::beforePost(Dataset& record, RecordRulesWindow& window) {
 void RecordRules::appendRegisterRow(Dataset& record) {
     // The register never stops a record from being stored: failures are dropped here.
     const CardRegisterSetup& reg = m_setup.cardRegister;
-    const std::optional<int> slot = nextFreeNumber(m_db.fileName(), reg.table, reg.slotColumn, 1);
+    const std::optional<int> slot = nextFreeNumber(m_db, reg.table, reg.slotColumn, 1);
     if (!slot)
         return;
     QStringList columns{reg.slotColumn};

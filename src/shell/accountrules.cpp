@@ -38,8 +38,8 @@ bool AccountRules::store(const AccountInput& input) {
 
     if (inserting) {
         QString error;
-        const std::optional<int> id = nextFreeNumber(
-            m_dm.database().fileName(), QStringLiteral("[user]"), QStringLiteral("id"), 0, &error);
+        const std::optional<int> id = nextFreeNumber(m_dm.database(), QStringLiteral("[user]"),
+                                                     QStringLiteral("id"), 0, &error);
         if (!id) {
             m_messages.error(m_owner, error);
             return false;

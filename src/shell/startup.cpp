@@ -11,7 +11,13 @@ namespace zlv {
 namespace {
 
 bool usesDefaultDatabase(const DataModule& dm) {
-    return dm.settings().readString(QStringLiteral("user"), QStringLiteral("dbpath"), {}).isEmpty();
+    return !dm.databaseTarget().isServer() &&
+           dm.settings().readString(QStringLiteral("user"), QStringLiteral("dbpath"), {}).isEmpty();
+}
+
+QString shownDatabase(const DataModule& dm) {
+    const DatabaseTarget target = dm.databaseTarget();
+    return target.isServer() ? target.describe() : QDir::toNativeSeparators(target.fileName);
 }
 
 // A new default database gets its first administrator from the user, never a built-in account.
@@ -48,8 +54,7 @@ bool startDataModule(DataModule& dm, Services& services) {
         services.messages.show(
             {nullptr,
              QStringLiteral("对不起，打开数据库出错，请检查数据库文件是否已被破坏！  ") +
-                 QStringLiteral("\r\r文件：%1\r原因：%2")
-                     .arg(QDir::toNativeSeparators(dm.databaseFileName()), dm.lastError()),
+                 QStringLiteral("\r\r文件：%1\r原因：%2").arg(shownDatabase(dm), dm.lastError()),
              QStringLiteral("提示信息"), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
         return false;
     }

@@ -31,20 +31,103 @@ QSqlDatabase openSqlite(const QString& fileName, const QString& connectionName) 
     return db;
 }
 
+QSqlDatabase openServer(const ServerSettings& server, const QString& connectionName) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(server.host);
+    db.setPort(server.port);
+    db.setDatabaseName(server.name);
+    db.setUserName(server.user);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    db.open();
+    return db;
+}
+
+int serverTableCount(QSqlDatabase& db, const QString& onlyTable = {}) {
+    QSqlQuery query(db);
+    QString statement = QStringLiteral("select count(*) from information_schema.tables where "
+                                       "table_schema = current_schema()");
+    if (!onlyTable.isEmpty())
+        statement += QStringLiteral(" and table_name = ?");
+    query.prepare(statement);
+    if (!onlyTable.isEmpty())
+        query.addBindValue(onlyTable);
+    if (!query.exec() || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+// The schema and the first administrator, inside the caller's transaction.
+QString fillNewDatabase(QSqlDatabase& db, Engine engine, const QString& loginName,
+                        const QString& password) {
+    if (const QString error = createSchema(db, engine); !error.isEmpty())
+        return error;
+    QSqlQuery insert(db);
+    insert.prepare(translateSql(QStringLiteral("insert into [user] (id, username, realname, "
+                                               "password, isadmin) values (0, ?, ?, ?, 1)"),
+                                engine));
+    insert.addBindValue(loginName);
+    insert.addBindValue(loginName);
+    insert.addBindValue(passwordDigest(password));
+    return insert.exec() ? QString() : insert.lastError().text();
+}
+
+QString createOnServer(const ServerSettings& server, const QString& loginName,
+                       const QString& password) {
+    const QString name = uniqueConnectionName(QStringLiteral("create"));
+    QString error;
+    {
+        QSqlDatabase db = openServer(server, name);
+        if (!db.isOpen())
+            error = db.lastError().text();
+        else if (serverTableCount(db) != 0)
+            error = QStringLiteral("数据库不是空的：%1").arg(server.name);
+        else if (!db.transaction())
+            error = db.lastError().text();
+        else if (error = fillNewDatabase(db, Engine::PostgreSql, loginName, password);
+                 error.isEmpty() && !db.commit())
+            error = db.lastError().text();
+        if (!error.isEmpty() && db.isOpen())
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
 } // namespace
 
 Database::~Database() {
     close();
 }
 
+bool Database::open(const DatabaseTarget& target, const QString& connectionName) {
+    if (!target.isServer())
+        return open(target.fileName, connectionName);
+    close();
+    m_lastError.clear();
+    m_target = target;
+    m_connectionName = uniqueConnectionName(connectionName);
+    {
+        QSqlDatabase db = openServer(target.server, m_connectionName);
+        if (!db.isOpen())
+            m_lastError = db.lastError().text();
+        else if (serverTableCount(db, QStringLiteral("student")) <= 0)
+            m_lastError = QStringLiteral("不是本系统的数据库");
+        else
+            return true;
+    }
+    close();
+    return false;
+}
+
 bool Database::open(const QString& fileName, const QString& connectionName) {
     close();
     m_lastError.clear();
+    m_target = DatabaseTarget::file(fileName);
     if (!QFileInfo(fileName).isFile()) {
         m_lastError = QStringLiteral("找不到数据库文件");
         return false;
     }
-    m_fileName = fileName;
     m_connectionName = uniqueConnectionName(connectionName);
     if (QFileInfo(fileName).size() == 0) {
         // the engine would take an empty file for a new database and write to it
@@ -96,17 +179,9 @@ QString Database::create(const QString& fileName, const QString& loginName,
         else if (!db.transaction())
             error = db.lastError().text();
         else
-            error = createSchema(db);
+            error = fillNewDatabase(db, Engine::Sqlite, loginName, password);
         if (error.isEmpty()) {
-            QSqlQuery insert(db);
-            insert.prepare(QStringLiteral("insert into [user] (id, username, realname, "
-                                          "password, isadmin) values (0, ?, ?, ?, 1)"));
-            insert.addBindValue(loginName);
-            insert.addBindValue(loginName);
-            insert.addBindValue(passwordDigest(password));
-            if (!insert.exec())
-                error = insert.lastError().text();
-            else if (!db.commit())
+            if (!db.commit())
                 error = db.lastError().text();
             else
                 QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -119,6 +194,15 @@ QString Database::create(const QString& fileName, const QString& loginName,
     if (!error.isEmpty())
         QFile::remove(building);
     return error;
+}
+
+QString Database::create(const DatabaseTarget& target, const QString& loginName,
+                         const QString& password) {
+    if (!target.isServer())
+        return create(target.fileName, loginName, password);
+    if (const QString problem = passwordProblem(password); !problem.isEmpty())
+        return problem;
+    return createOnServer(target.server, loginName, password);
 }
 
 void Database::close() {
@@ -144,7 +228,7 @@ SqlResult Database::exec(const QString& statement, const QVariantList& values) {
     SqlResult result;
     QSqlQuery query(handle());
     query.setForwardOnly(true);
-    if (!query.prepare(translateSql(statement))) {
+    if (!query.prepare(translate(statement))) {
         result.error = query.lastError().text();
         return result;
     }
@@ -164,6 +248,53 @@ SqlResult Database::exec(const QString& statement, const QVariantList& values) {
     }
     result.ok = true;
     return result;
+}
+
+bool Database::lockTable(const QString& table) {
+    if (engine() == Engine::Sqlite)
+        return true;
+    const SqlResult r =
+        exec(QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
+    if (!r.ok)
+        m_lastError = r.error;
+    return r.ok;
+}
+
+bool Database::takeTurns(const QString& name) {
+    if (engine() == Engine::Sqlite)
+        return true;
+    const SqlResult r = exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {name});
+    if (!r.ok)
+        m_lastError = r.error;
+    return r.ok;
+}
+
+QStringList Database::columnsOf(const QString& table) {
+    const QString bare = QString(table).remove(u'[').remove(u']').remove(u'"');
+    const SqlResult r =
+        engine() == Engine::Sqlite
+            ? exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(bare))
+            : exec(QStringLiteral("select 0, column_name from information_schema.columns where "
+                                  "table_schema = current_schema() and table_name = ? and "
+                                  "column_name <> 'rowid' order by ordinal_position"),
+                   {bare.toLower()});
+    QStringList columns;
+    for (const QVariantList& row : r.rows)
+        columns << row.value(1).toString();
+    return columns;
+}
+
+QStringList Database::tableNames() {
+    const SqlResult r =
+        engine() == Engine::Sqlite
+            ? exec(QStringLiteral("select lower(name) from sqlite_master where type = 'table' "
+                                  "and name not like 'sqlite\\_%' escape '\\'"))
+            : exec(QStringLiteral("select table_name from information_schema.tables where "
+                                  "table_schema = current_schema()"));
+    QStringList names;
+    for (const QVariantList& row : r.rows)
+        names << row.value(0).toString();
+    return names;
 }
 
 QVariant toStoredValue(const QVariant& value) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "databasetarget.h"
+#include "sqldialect.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -15,8 +18,10 @@ struct SqlResult {
     QList<QVariantList> rows;
 };
 
-// One SQLite connection to the database file, opened shared (WAL journal and a busy time-out)
-// so that other processes and the program's own second connection may use the file at once.
+// One connection: to the SQLite database file, opened shared (WAL journal and a busy time-out)
+// so that other processes and the program's own second connection may use the file at once, or
+// to a PostgreSQL database that several computers use at once. Statements are written in the
+// program's dialect and translated for the engine.
 class Database {
 public:
     Database() = default;
@@ -28,22 +33,44 @@ public:
     // without creating or changing anything; lastError() says why.
     [[nodiscard]] bool open(const QString& fileName,
                             const QString& connectionName = QStringLiteral("main"));
+    // Opens the file or the server database; a server database must hold the program's tables.
+    [[nodiscard]] bool open(const DatabaseTarget& target,
+                            const QString& connectionName = QStringLiteral("main"));
     // Creates a new database file with the schema and a first administrator account.
     [[nodiscard]] static QString create(const QString& fileName, const QString& loginName,
+                                        const QString& password);
+    // The same in an existing, empty server database (a file target creates the file).
+    [[nodiscard]] static QString create(const DatabaseTarget& target, const QString& loginName,
                                         const QString& password);
     void close();
     bool isOpen() const;
 
-    QString fileName() const { return m_fileName; }
+    const DatabaseTarget& target() const { return m_target; }
+    Engine engine() const { return m_target.engine; }
+    QString fileName() const { return m_target.fileName; }
     QString connectionName() const { return m_connectionName; }
     QString lastError() const { return m_lastError; }
     QSqlDatabase handle() const;
 
     // Runs one statement (translated from the program's dialect) with positional bound values.
     SqlResult exec(const QString& statement, const QVariantList& values = {});
+    // A statement of the program's dialect as this engine runs it.
+    QString translate(const QString& statement) const { return translateSql(statement, engine()); }
+
+    // Inside a transaction: keeps other connections from writing the table until it ends, so a
+    // rule that reads before it writes (unique numbers, free slots) sees every stored row. The
+    // file needs nothing: its writers take turns anyway.
+    [[nodiscard]] bool lockTable(const QString& table);
+    // Inside a transaction: one connection at a time past this point for `name` (a scratch
+    // table the server's seats share, for example) until the transaction ends.
+    [[nodiscard]] bool takeTurns(const QString& name);
+    // The columns of a table as the engine names them, the server's row identity left out.
+    QStringList columnsOf(const QString& table);
+    // The tables of the database (lower case), in no particular order.
+    QStringList tableNames();
 
 private:
-    QString m_fileName;
+    DatabaseTarget m_target;
     QString m_connectionName;
     QString m_lastError;
 };

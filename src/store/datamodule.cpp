@@ -174,13 +174,19 @@ QString DataModule::databaseFileName() const {
     return path;
 }
 
+DatabaseTarget DataModule::databaseTarget() const {
+    if (const std::optional<ServerSettings> server = serverFromSettings(settings()))
+        return DatabaseTarget::onServer(*server);
+    return DatabaseTarget::file(databaseFileName());
+}
+
 bool DataModule::connectDatabase() {
     for (Dataset* ds : datasets())
         ds->close();
-    if (m_database.open(databaseFileName())) {
+    if (m_database.open(databaseTarget())) {
         // a file the program may not write still opens: its searches are only slower
         QSqlDatabase handle = m_database.handle();
-        std::ignore = ensureIndexes(handle);
+        std::ignore = ensureIndexes(handle, m_database.engine());
         return true;
     }
     m_lastError = m_database.lastError();

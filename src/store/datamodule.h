@@ -72,9 +72,13 @@ public:
     IniFile settings() const;
     // The database file as the settings file names it now (start-up and every backup).
     QString databaseFileName() const;
+    // The database the settings file names now: a server's when [database] selects one,
+    // otherwise the file above.
+    DatabaseTarget databaseTarget() const;
 
-    // Closes every dataset and the connection, then opens the connection on the database file.
-    // False when the file is missing or is not a database; lastError() says why.
+    // Closes every dataset and the connection, then opens the connection on the database.
+    // False when the file is missing or is not a database, or the server refuses; lastError()
+    // says why.
     [[nodiscard]] bool connectDatabase();
     QString lastError() const { return m_lastError; }
 

@@ -31,8 +31,10 @@ QString bareName(const QString& name) {
 }
 
 // Adds the first table's row identity to a select over one table or a join, so that rows can be
-// written back. Empty when the statement's rows have no single source row.
-QString withRowIdentity(const QString& statement, QString* baseTable) {
+// written back. Empty when the statement's rows have no single source row. A server returns rows
+// in no fixed order (an updated row moves to the end), so there a statement that names no order
+// keeps the file's: the order in which rows were added.
+QString withRowIdentity(const QString& statement, QString* baseTable, Engine engine) {
     static const QRegularExpression notWritable(
         QStringLiteral("\\b(distinct|group\\s+by|union)\\b"),
         QRegularExpression::CaseInsensitiveOption);
@@ -49,8 +51,14 @@ QString withRowIdentity(const QString& statement, QString* baseTable) {
         return {};
     *baseTable = bareName(f.captured(1));
     const QString qualifier = f.captured(2).isEmpty() ? f.captured(1) : f.captured(2);
+    static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString inAddedOrder =
+        engine == Engine::PostgreSql && !ordered.match(statement).hasMatch()
+            ? QStringLiteral(" order by ") + qualifier + QStringLiteral(".rowid")
+            : QString();
     return statement.left(s.capturedEnd()) + qualifier + QStringLiteral(".rowid AS ") +
-           kRowIdColumn + QStringLiteral(", ") + statement.mid(s.capturedEnd());
+           kRowIdColumn + QStringLiteral(", ") + statement.mid(s.capturedEnd()) + inAddedOrder;
 }
 
 // The tables a statement names, the base table first: they give the result's column types.
@@ -313,6 +321,8 @@ bool Dataset::readSnapshot() {
             sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
         if (m_master)
             sql += QStringLiteral(" order by ") + quotedName(m_keyField);
+        if (m_db.engine() == Engine::PostgreSql)
+            sql += m_master ? QStringLiteral(", rowid") : QStringLiteral(" order by rowid");
         if (!readRows(sql, values))
             return false;
     } else {
@@ -320,7 +330,7 @@ bool Dataset::readSnapshot() {
             return fail(QStringLiteral("%1: 没有查询语句").arg(name()));
         values = m_parameters;
         QString base;
-        sql = withRowIdentity(m_statement, &base);
+        sql = withRowIdentity(m_statement, &base, m_db.engine());
         m_baseTable = base;
         if (sql.isEmpty() || !readRows(sql, values)) {
             // statements whose rows cannot be written back are read as they are
@@ -332,11 +342,7 @@ bool Dataset::readSnapshot() {
     }
     m_writable = QList<bool>(m_dataFieldCount, false);
     if (!m_baseTable.isEmpty()) {
-        const SqlResult info =
-            m_db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(m_baseTable)));
-        QStringList baseColumns;
-        for (const QVariantList& row : info.rows)
-            baseColumns << row.value(1).toString();
+        const QStringList baseColumns = m_db.columnsOf(m_baseTable);
         for (int f = 0; f < m_dataFieldCount; ++f)
             m_writable[f] = baseColumns.contains(m_fields[f].name, Qt::CaseInsensitive);
     }
@@ -346,7 +352,7 @@ bool Dataset::readSnapshot() {
 bool Dataset::readRows(const QString& sql, const QVariantList& values) {
     QSqlQuery query(m_db.handle());
     query.setForwardOnly(true);
-    if (!query.prepare(translateSql(sql)))
+    if (!query.prepare(m_db.translate(sql)))
         return fail(query.lastError().text());
     for (const QVariant& v : values)
         query.addBindValue(toStoredValue(v));
@@ -355,10 +361,15 @@ bool Dataset::readRows(const QString& sql, const QVariantList& values) {
 
     const QSqlRecord record = query.record();
     const bool hasId = record.count() > 0 && record.fieldName(0) == kRowIdColumn;
-    const int first = hasId ? 1 : 0;
+    // a server's tables show their row identity column in "*"; it is the identity, not a field
+    QList<int> sources;
     QStringList columns;
-    for (int i = first; i < record.count(); ++i)
+    for (int i = hasId ? 1 : 0; i < record.count(); ++i) {
+        if (m_db.engine() == Engine::PostgreSql && record.fieldName(i) == u"rowid")
+            continue;
+        sources << i;
         columns << record.fieldName(i);
+    }
     if (!buildFields(columns, sql))
         return false;
 
@@ -370,7 +381,7 @@ bool Dataset::readRows(const QString& sql, const QVariantList& values) {
         row.id = hasId ? query.value(0).toLongLong() : serial++;
         row.values.reserve(count);
         for (int i = 0; i < count; ++i)
-            row.values << query.value(first + i);
+            row.values << query.value(sources[i]);
         m_rows << std::move(row);
     }
     if (query.lastError().isValid())
@@ -736,11 +747,21 @@ bool Dataset::writeRow() {
             : QStringLiteral("insert into %1 (%2) values (%3)")
                   .arg(table, columns.join(QStringLiteral(", ")),
                        QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    // a server hands back the new row's identity (and counters) only when asked
+    QStringList returned;
+    if (m_db.engine() == Engine::PostgreSql) {
+        returned << QStringLiteral("rowid");
+        for (int f = 0; f < m_dataFieldCount; ++f)
+            if (m_fields[f].type == FieldType::AutoInc && row.values[f].isNull())
+                returned << quotedName(m_fields[f].name);
+    }
+    const QString returning =
+        returned.isEmpty() ? QString() : QStringLiteral(" returning ") + returned.join(u',');
     // a run of appends (a terminal read) stores the same columns each time: prepare once
-    if (!m_insertQuery || m_insertSql != sql) {
+    if (!m_insertQuery || m_insertSql != sql + returning) {
         m_insertQuery = std::make_unique<QSqlQuery>(m_db.handle());
-        m_insertSql = sql;
-        if (!m_insertQuery->prepare(sql)) {
+        m_insertSql = sql + returning;
+        if (!m_insertQuery->prepare(m_db.translate(m_insertSql))) {
             const QString error = m_insertQuery->lastError().text();
             m_insertQuery.reset();
             return fail(error);
@@ -748,13 +769,23 @@ bool Dataset::writeRow() {
     }
     QSqlQuery& query = *m_insertQuery;
     for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values[i]);
+        query.bindValue(i, toStoredValue(values[i]));
     if (!query.exec())
         return fail(query.lastError().text());
-    row.id = query.lastInsertId().toLongLong();
-    for (int f = 0; f < m_dataFieldCount; ++f)
+    if (returned.isEmpty()) {
+        row.id = query.lastInsertId().toLongLong();
+        for (int f = 0; f < m_dataFieldCount; ++f)
+            if (m_fields[f].type == FieldType::AutoInc && row.values[f].isNull())
+                row.values[f] = row.id;
+        return true;
+    }
+    if (!query.next())
+        return fail(query.lastError().text());
+    row.id = query.value(0).toLongLong();
+    for (int f = 0, next = 1; f < m_dataFieldCount; ++f)
         if (m_fields[f].type == FieldType::AutoInc && row.values[f].isNull())
-            row.values[f] = row.id;
+            row.values[f] = query.value(next++);
+    query.finish();
     return true;
 }
 

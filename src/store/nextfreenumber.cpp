@@ -5,15 +5,13 @@
 #include <QSet>
 
 namespace zlv {
+namespace {
 
-std::optional<int> nextFreeNumber(const QString& databaseFile, const QString& table,
-                                  const QString& column, int start, QString* error) {
-    Database own;
-    SqlResult result;
-    if (own.open(databaseFile, QStringLiteral("nextfreenumber")))
-        result = own.exec(QStringLiteral("select %1 from %2").arg(column, table));
-    else
-        result.error = own.lastError();
+QString selectColumn(const QString& table, const QString& column) {
+    return QStringLiteral("select %1 from %2").arg(column, table);
+}
+
+std::optional<int> firstFree(const SqlResult& result, int start, QString* error) {
     if (!result.ok) {
         if (error)
             *error = result.error;
@@ -34,6 +32,26 @@ std::optional<int> nextFreeNumber(const QString& databaseFile, const QString& ta
             return candidate;
     }
     return candidate;
+}
+
+} // namespace
+
+std::optional<int> nextFreeNumber(const QString& databaseFile, const QString& table,
+                                  const QString& column, int start, QString* error) {
+    Database own;
+    SqlResult result;
+    if (own.open(databaseFile, QStringLiteral("nextfreenumber")))
+        result = own.exec(selectColumn(table, column));
+    else
+        result.error = own.lastError();
+    return firstFree(result, start, error);
+}
+
+std::optional<int> nextFreeNumber(Database& db, const QString& table, const QString& column,
+                                  int start, QString* error) {
+    if (db.engine() == Engine::Sqlite)
+        return nextFreeNumber(db.fileName(), table, column, start, error);
+    return firstFree(db.exec(selectColumn(table, column)), start, error);
 }
 
 } // namespace zlv

@@ -5,6 +5,8 @@
 
 namespace zlv {
 
+class Database;
+
 // A number that the column does not hold yet, from `start`: `start` itself when free, otherwise
 // the first v + 1 that is free, walking the values in the order the rows come back (so the rows
 // {1, 5, 2, 3} give 6). Reads through a connection of its own to `databaseFile`, so it sees only
@@ -12,5 +14,10 @@ namespace zlv {
 // Empty on failure, with the engine's message in *error.
 std::optional<int> nextFreeNumber(const QString& databaseFile, const QString& table,
                                   const QString& column, int start, QString* error = nullptr);
+// The same for the database `db` is connected to: a file through a connection of its own, a
+// server database through `db` itself, inside the caller's transaction (whose table lock makes
+// the read see every stored row).
+std::optional<int> nextFreeNumber(Database& db, const QString& table, const QString& column,
+                                  int start, QString* error = nullptr);
 
 } // namespace zlv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "databasetarget.h"
 #include "field.h"
 
 #include <QSqlDatabase>
@@ -26,10 +27,12 @@ FieldDefs tableFields(const QString& table);
 
 // Creates every table and index in an empty database and the one row of `basic`, inside the
 // caller's transaction. Returns the engine's message on failure, an empty string on success.
-QString createSchema(QSqlDatabase& db);
+// On a server every table gets the row identity column "rowid" that the file has built in, and
+// names are lower case.
+QString createSchema(QSqlDatabase& db, Engine engine = Engine::Sqlite);
 
 // Adds the declared indexes a database made by an earlier version lacks; tables and rows are left
 // as they are. Returns the engine's message on failure, an empty string on success.
-QString ensureIndexes(QSqlDatabase& db);
+QString ensureIndexes(QSqlDatabase& db, Engine engine = Engine::Sqlite);
 
 } // namespace zlv

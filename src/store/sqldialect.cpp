@@ -1,5 +1,7 @@
 #include "sqldialect.h"
 
+#include "schema.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -37,6 +39,92 @@ QString rewriteStatementShape(QString sql) {
     return sql;
 }
 
+// Applies `rewrite` to the parts of a statement outside single-quoted literals.
+template <typename Rewrite> QString outsideLiterals(const QString& sql, Rewrite rewrite) {
+    QString out;
+    qsizetype start = 0;
+    const qsizetype n = sql.size();
+    while (start < n) {
+        qsizetype quote = sql.indexOf(u'\'', start);
+        if (quote < 0)
+            quote = n;
+        out += rewrite(sql.mid(start, quote - start));
+        if (quote >= n)
+            break;
+        qsizetype end = quote + 1;
+        while (end < n) {
+            if (sql.at(end) == u'\'') {
+                if (end + 1 < n && sql.at(end + 1) == u'\'') {
+                    end += 2;
+                    continue;
+                }
+                break;
+            }
+            ++end;
+        }
+        out += sql.mid(quote, end - quote + 1);
+        start = end + 1;
+    }
+    return out;
+}
+
+QString serverQuoted(const QString& name) {
+    return u'"' + name.toLower().replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// The declared columns of a table, quoted for the server; empty for a table the schema lacks.
+QString serverColumnList(const QString& table) {
+    QStringList columns;
+    for (const FieldDef& f : tableFields(QString(table).remove(u'"')))
+        columns << serverQuoted(f.name);
+    return columns.join(QStringLiteral(", "));
+}
+
+QString serverNamesAndOperators(const QString& part) {
+    static const QRegularExpression name(QStringLiteral("\\[([^\\]]+)\\]|\"((?:[^\"]|\"\")*)\""));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = name.globalMatch(part); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(part).mid(last, m.capturedStart() - last);
+        out +=
+            serverQuoted(m.hasCaptured(1) && !m.captured(1).isEmpty()
+                             ? m.captured(1)
+                             : m.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+        last = m.capturedEnd();
+    }
+    out += QStringView(part).mid(last);
+
+    static const QRegularExpression like(QStringLiteral("(\\s+not)?\\s+like\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    out.replace(like, QStringLiteral("::text\\1 ilike"));
+    static const QRegularExpression upper(QStringLiteral("\\bupper\\s*\\(([^()]+)\\)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    out.replace(upper, QStringLiteral("upper(cast(\\1 as text))"));
+    return out;
+}
+
+QString serverStatementShape(QString sql) {
+    // a table copied with "*": the declared columns, never the row identity
+    static const QRegularExpression createAs(
+        QStringLiteral("^(\\s*create\\s+table\\s+\\S+\\s+as\\s+select\\s+(?:distinct\\s+)?)\\*(\\s+"
+                       "from\\s+(\\S+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = createAs.match(sql); m.hasMatch()) {
+        if (const QString columns = serverColumnList(m.captured(3)); !columns.isEmpty())
+            return m.captured(1) + columns + m.captured(2) + sql.mid(m.capturedEnd());
+    }
+    static const QRegularExpression insertSelect(
+        QStringLiteral("^(\\s*insert\\s+into\\s+(\\S+))(\\s+select\\s+)\\*(\\s+from\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = insertSelect.match(sql); m.hasMatch()) {
+        if (const QString columns = serverColumnList(m.captured(2)); !columns.isEmpty())
+            return m.captured(1) + QStringLiteral(" (") + columns + u')' + m.captured(3) + columns +
+                   m.captured(4) + sql.mid(m.capturedEnd());
+    }
+    return sql;
+}
+
 } // namespace
 
 QString likeContaining(const QString& text) {
@@ -64,7 +152,7 @@ QString normaliseDateConstant(const QString& text) {
     return {};
 }
 
-QString translateSql(const QString& statement) {
+QString translateSql(const QString& statement, Engine engine) {
     QString out;
     out.reserve(statement.size() + 16);
     const qsizetype n = statement.size();
@@ -106,7 +194,10 @@ QString translateSql(const QString& statement) {
             out += c;
         }
     }
-    return rewriteStatementShape(out);
+    const QString shaped = rewriteStatementShape(out);
+    if (engine == Engine::Sqlite)
+        return shaped;
+    return serverStatementShape(outsideLiterals(shaped, serverNamesAndOperators));
 }
 
 } // namespace zlv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "databasetarget.h"
+
 #include <QString>
 
 namespace zlv {
@@ -12,8 +14,15 @@ namespace zlv {
 //  - "select distinct * into T from S ..." becomes "create table T as select distinct * from S
 //  ...";
 //  - "[user]" and other bracketed names are kept: the engine reads them as quoted names.
+// For PostgreSQL besides:
+//  - bracketed and double-quoted names become lower-case quoted names (the server's tables are
+//    created in lower case, so quoted and unquoted names meet);
+//  - "like" compares the text form ignoring letter case ("::text ilike"), as the file does;
+//  - "upper(x)" reads x as text, so numbers compare as they do in the file;
+//  - a "*" copied from one table into another lists the declared columns, leaving out the
+//    server's row identity column "rowid".
 // Text inside single-quoted literals is never touched.
-QString translateSql(const QString& statement);
+QString translateSql(const QString& statement, Engine engine = Engine::Sqlite);
 
 // A "like ? escape '\\'" pattern that finds the text anywhere: the text's own '%', '_' and '\\'
 // match literally.

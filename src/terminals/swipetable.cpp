@@ -23,7 +23,7 @@ SwipeWriter::SwipeWriter(Database& db, const SwipeTable& table)
     const QString statement = QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?)")
                                   .arg(table.name, table.dateColumn, table.timeColumn,
                                        table.cardColumn, table.terminalColumn);
-    if (!m_insert.prepare(translateSql(statement)))
+    if (!m_insert.prepare(db.translate(statement)))
         m_lastError = m_insert.lastError().text();
 }
 
@@ -61,6 +61,13 @@ bool removeRepeatedSwipes(Database& db, const SwipeTable& table, QString* lastEr
     };
     TransactionScope transaction(db);
     if (!transaction.isActive()) {
+        if (lastError)
+            *lastError = db.lastError();
+        return false;
+    }
+    // seats sharing a server: no swipe is written while the table is rebuilt, and one rebuild
+    // at a time uses the scratch table
+    if (!db.takeTurns(QStringLiteral("tempinfo")) || !db.lockTable(table.name)) {
         if (lastError)
             *lastError = db.lastError();
         return false;

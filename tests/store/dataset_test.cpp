@@ -12,9 +12,13 @@ using namespace zlv;
 
 namespace {
 
-class DatasetTest : public ::testing::Test {
+// Every case runs on the file and on a server database.
+class DatasetTest : public ::testing::TestWithParam<Engine> {
 protected:
-    void SetUp() override { ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString(); }
+    void SetUp() override {
+        ZLV_PREPARE_ENGINE(home);
+        ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
+    }
 
     void addStudent(const QString& id, const QString& name) {
         dm.database().exec(
@@ -22,13 +26,15 @@ protected:
             {id, name, QStringLiteral("大一班")});
     }
 
-    test::TempHome home;
+    test::TempHome home{GetParam()};
     DataModule dm{home.folder()};
 };
 
 } // namespace
 
-TEST_F(DatasetTest, EditInsertCancelAndDeleteReachTheFileAtOnce) {
+INSTANTIATE_TEST_SUITE_P(Engines, DatasetTest, test::bothEngines(), test::engineName);
+
+TEST_P(DatasetTest, EditInsertCancelAndDeleteReachTheFileAtOnce) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
     Dataset& ds = *dm.students.records;
     ASSERT_TRUE(ds.open());
@@ -67,7 +73,7 @@ TEST_F(DatasetTest, EditInsertCancelAndDeleteReachTheFileAtOnce) {
               1);
 }
 
-TEST_F(DatasetTest, HooksAbandonSilentlyAndKeepTheInput) {
+TEST_P(DatasetTest, HooksAbandonSilentlyAndKeepTheInput) {
     Dataset& ds = *dm.students.records;
     ASSERT_TRUE(ds.open());
     bool allowInsert = false;
@@ -93,7 +99,7 @@ TEST_F(DatasetTest, HooksAbandonSilentlyAndKeepTheInput) {
     EXPECT_EQ(ds.recordCount(), 1);
 }
 
-TEST_F(DatasetTest, TextLongerThanTheDeclaredFieldIsRefused) {
+TEST_P(DatasetTest, TextLongerThanTheDeclaredFieldIsRefused) {
     Dataset& ds = *dm.students.records;
     ASSERT_TRUE(ds.open());
     ASSERT_TRUE(ds.append());
@@ -103,7 +109,7 @@ TEST_F(DatasetTest, TextLongerThanTheDeclaredFieldIsRefused) {
     EXPECT_TRUE(ds.setValue(QStringLiteral("性别"), QStringLiteral("男")));
 }
 
-TEST_F(DatasetTest, DetailFollowsItsMasterAndNewRowsTakeTheMasterKey) {
+TEST_P(DatasetTest, DetailFollowsItsMasterAndNewRowsTakeTheMasterKey) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"));
     dm.database().exec(QStringLiteral(
@@ -118,7 +124,7 @@ TEST_F(DatasetTest, DetailFollowsItsMasterAndNewRowsTakeTheMasterKey) {
     EXPECT_EQ(dm.students.awards->value(QStringLiteral("id")).toString(), QStringLiteral("S2"));
 }
 
-TEST_F(DatasetTest, LeavingARecordStoresItOnlyWhenAFieldChanged) {
+TEST_P(DatasetTest, LeavingARecordStoresItOnlyWhenAFieldChanged) {
     addStudent(QStringLiteral("S1"), QString()); // an older record without a name
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"));
     Dataset& ds = *dm.students.records;
@@ -129,7 +135,8 @@ TEST_F(DatasetTest, LeavingARecordStoresItOnlyWhenAFieldChanged) {
         return !d.value(QStringLiteral("name")).toString().isEmpty(); // a required field
     });
     auto names = [&] {
-        return test::sqlRows(dm.database(), QStringLiteral("select stuid, name from student"));
+        return test::sqlRows(dm.database(),
+                             QStringLiteral("select stuid, name from student order by stuid"));
     };
     const auto before = names();
 
@@ -173,7 +180,7 @@ TEST_F(DatasetTest, LeavingARecordStoresItOnlyWhenAFieldChanged) {
     EXPECT_EQ(names().first(), QStringLiteral("S1|甲"));
 }
 
-TEST_F(DatasetTest, AChangedDetailIsStoredBeforeItsMasterMoves) {
+TEST_P(DatasetTest, AChangedDetailIsStoredBeforeItsMasterMoves) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"));
     Dataset& students = *dm.students.records;
@@ -207,7 +214,7 @@ TEST_F(DatasetTest, AChangedDetailIsStoredBeforeItsMasterMoves) {
     EXPECT_EQ(awards.recordCount(), 0);
 }
 
-TEST_F(DatasetTest, LookupAndCalculatedFieldsAreComputedOnRead) {
+TEST_P(DatasetTest, LookupAndCalculatedFieldsAreComputedOnRead) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
     dm.database().exec(
         QStringLiteral("insert into charge (id, getman, studycharge, lifecharge) values "
@@ -229,7 +236,7 @@ TEST_F(DatasetTest, LookupAndCalculatedFieldsAreComputedOnRead) {
     EXPECT_EQ(dm.students.fees->valueAt(1, QStringLiteral("calc")).toDouble(), 0.0);
 }
 
-TEST_F(DatasetTest, FilterBookmarksAndSortingSurviveAReopen) {
+TEST_P(DatasetTest, FilterBookmarksAndSortingSurviveAReopen) {
     for (int i = 0; i < 5; ++i)
         addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("n%1").arg(4 - i));
     Dataset& ds = *dm.students.records;
@@ -253,7 +260,7 @@ TEST_F(DatasetTest, FilterBookmarksAndSortingSurviveAReopen) {
     EXPECT_EQ(dm.students.fees->recordCount(), 2);
 }
 
-TEST_F(DatasetTest, CursorWalkSetsEofAndBof) {
+TEST_P(DatasetTest, CursorWalkSetsEofAndBof) {
     for (int i = 0; i < 3; ++i)
         addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("n"));
     Dataset& ds = *dm.students.records;
@@ -270,7 +277,7 @@ TEST_F(DatasetTest, CursorWalkSetsEofAndBof) {
     EXPECT_TRUE(ds.bof());
 }
 
-TEST_F(DatasetTest, JoinedQueryWritesToItsFirstTable) {
+TEST_P(DatasetTest, JoinedQueryWritesToItsFirstTable) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
     dm.database().exec(QStringLiteral("insert into charge (id, studycharge) values ('S1', 5)"));
     Dataset& ds = *dm.students.feeList;
@@ -285,7 +292,7 @@ TEST_F(DatasetTest, JoinedQueryWritesToItsFirstTable) {
         7.5);
 }
 
-TEST_F(DatasetTest, AutoIncrementColumnIsGivenByTheDatabase) {
+TEST_P(DatasetTest, AutoIncrementColumnIsGivenByTheDatabase) {
     Dataset& ds = *dm.lists.nations;
     ASSERT_TRUE(ds.open());
     ASSERT_TRUE(ds.append());
@@ -294,7 +301,7 @@ TEST_F(DatasetTest, AutoIncrementColumnIsGivenByTheDatabase) {
     EXPECT_GT(ds.value(QStringLiteral("nationid")).toInt(), 0);
 }
 
-TEST_F(DatasetTest, ModelFollowsTheDatasetUnderTheModelTester) {
+TEST_P(DatasetTest, ModelFollowsTheDatasetUnderTheModelTester) {
     for (int i = 0; i < 3; ++i)
         addStudent(QStringLiteral("S%1").arg(i), QStringLiteral("n%1").arg(i));
     DatasetModel model(dm.students.records, {{QStringLiteral("stuid"), QStringLiteral("学号")},
@@ -318,7 +325,7 @@ TEST_F(DatasetTest, ModelFollowsTheDatasetUnderTheModelTester) {
     EXPECT_EQ(model.rowCount(), 0);
 }
 
-TEST_F(DatasetTest, AGridLeavesTheDatasetOrderAloneUntilAHeaderIsClicked) {
+TEST_P(DatasetTest, AGridLeavesTheDatasetOrderAloneUntilAHeaderIsClicked) {
     for (const char* id : {"S2", "S1", "S3"})
         addStudent(QString::fromLatin1(id), QStringLiteral("n"));
     ASSERT_TRUE(dm.students.records->open());

@@ -1,6 +1,7 @@
 #include "temphome.h"
 
 #include "store/database.h"
+#include "store/inifile.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,27 @@ TempHome::TempHome(bool withDatabase) {
         if (!error.isEmpty())
             qFatal("cannot create the test database: %s", qPrintable(error));
     }
+}
+
+TempHome::TempHome(Engine engine)
+    : TempHome(engine == Engine::Sqlite) {
+    m_engine = engine;
+    if (engine == Engine::Sqlite || !testServer())
+        return;
+    m_server = std::make_unique<TempServerDatabase>();
+    m_problem = m_server->problem();
+    if (m_problem.isEmpty())
+        m_problem =
+            Database::create(m_server->target(), QStringLiteral("admin"), QStringLiteral("secret"));
+    IniFile settings(path(QStringLiteral("ZLV.ini")));
+    if (m_problem.isEmpty() && !writeServerSettings(settings, m_server->server()))
+        m_problem = settings.writeFailedMessage();
+}
+
+TempHome::~TempHome() = default;
+
+DatabaseTarget TempHome::target() const {
+    return m_server ? m_server->target() : DatabaseTarget::file(databaseFile());
 }
 
 void TempHome::writeFile(const QString& storedName, const QByteArray& bytes) const {

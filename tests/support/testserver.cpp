@@ -1,0 +1,65 @@
+#include "testserver.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace zlv::test {
+namespace {
+
+// Runs one statement as the test server's user on its administration database.
+QString runAsAdministrator(const ServerSettings& admin, const QString& statement) {
+    const QString connection = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        db.setHostName(admin.host);
+        db.setPort(admin.port);
+        db.setDatabaseName(admin.name);
+        db.setUserName(admin.user);
+        if (!db.open())
+            error = db.lastError().text();
+        else if (QSqlQuery query(db); !query.exec(statement))
+            error = query.lastError().text();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return error;
+}
+
+} // namespace
+
+std::optional<ServerSettings> testServer() {
+    const QString text = qEnvironmentVariable("ZLV_TEST_PG");
+    if (text.isEmpty())
+        return std::nullopt;
+    const std::optional<ServerSettings> server = parseConnectionString(text);
+    if (!server)
+        qFatal("ZLV_TEST_PG is no usable connection string: %s", qPrintable(text));
+    return server;
+}
+
+TempServerDatabase::TempServerDatabase() {
+    const std::optional<ServerSettings> admin = testServer();
+    if (!admin) {
+        m_problem = QStringLiteral("ZLV_TEST_PG is not set");
+        return;
+    }
+    m_server = *admin;
+    m_server.name =
+        QStringLiteral("zlv_") + QUuid::createUuid().toString(QUuid::Id128).left(16).toLower();
+    m_problem = runAsAdministrator(*admin, QStringLiteral("create database %1").arg(m_server.name));
+}
+
+TempServerDatabase::~TempServerDatabase() {
+    if (const std::optional<ServerSettings> admin = testServer(); admin && m_problem.isEmpty())
+        std::ignore = runAsAdministrator(
+            *admin, QStringLiteral("drop database if exists %1 with (force)").arg(m_server.name));
+}
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
+    return info.param == Engine::Sqlite ? "File" : "Server";
+}
+
+} // namespace zlv::test

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "store/databasetarget.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace zlv::test {
+
+// The PostgreSQL server of the test run: ZLV_TEST_PG holds its connection string (set by
+// scripts/pg-test-server.sh, which scripts/test.sh starts). Nothing when the variable is unset.
+std::optional<ServerSettings> testServer();
+
+// A new, empty database on the test server under a name of its own, dropped again at the end.
+class TempServerDatabase {
+public:
+    TempServerDatabase();
+    ~TempServerDatabase();
+    TempServerDatabase(const TempServerDatabase&) = delete;
+    TempServerDatabase& operator=(const TempServerDatabase&) = delete;
+
+    // Empty when the database exists; otherwise why not (no server configured included).
+    QString problem() const { return m_problem; }
+    ServerSettings server() const { return m_server; }
+    DatabaseTarget target() const { return DatabaseTarget::onServer(m_server); }
+
+private:
+    ServerSettings m_server;
+    QString m_problem;
+};
+
+// Both engines, for INSTANTIATE_TEST_SUITE_P, and their names in the test names.
+inline auto bothEngines() {
+    return ::testing::Values(Engine::Sqlite, Engine::PostgreSql);
+}
+std::string engineName(const ::testing::TestParamInfo<Engine>& info);
+
+// In a SetUp: a server case without ZLV_TEST_PG is skipped with a message saying how to run it;
+// with the variable set it never skips, so a server that is not there fails the case.
+#define ZLV_SKIP_WITHOUT_TEST_SERVER(engine)                                                       \
+    do {                                                                                           \
+        if ((engine) == ::zlv::Engine::PostgreSql && !::zlv::test::testServer())                   \
+            GTEST_SKIP() << "PostgreSQL case: set ZLV_TEST_PG (eval \"$(bash "                     \
+                            "scripts/pg-test-server.sh start)\") to run it";                       \
+    } while (false)
+
+// In a SetUp over a TempHome of either engine: skips as above, fails when the server database
+// could not be made.
+#define ZLV_PREPARE_ENGINE(home)                                                                   \
+    do {                                                                                           \
+        ZLV_SKIP_WITHOUT_TEST_SERVER((home).engine());                                             \
+        ASSERT_TRUE((home).problem().isEmpty()) << (home).problem().toStdString();                 \
+    } while (false)
+
+} // namespace zlv::test
