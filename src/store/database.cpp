@@ -206,6 +206,7 @@ QString Database::create(const DatabaseTarget& target, const QString& loginName,
 }
 
 void Database::close() {
+    m_inTransaction = false;
     if (m_connectionName.isEmpty())
         return;
     {
@@ -311,19 +312,25 @@ QVariant toStoredValue(const QVariant& value) {
 }
 
 TransactionScope::TransactionScope(Database& db)
-    : m_db(db.handle())
-    , m_active(m_db.transaction()) {}
+    : m_db(db)
+    , m_active(!db.m_inTransaction && db.handle().transaction()) {
+    if (m_active)
+        m_db.m_inTransaction = true;
+}
 
 TransactionScope::~TransactionScope() {
-    if (m_active)
-        m_db.rollback();
+    if (m_active) {
+        m_db.handle().rollback();
+        m_db.m_inTransaction = false;
+    }
 }
 
 bool TransactionScope::commit() {
     if (!m_active)
         return false;
     m_active = false;
-    return m_db.commit();
+    m_db.m_inTransaction = false;
+    return m_db.handle().commit();
 }
 
 } // namespace zlv

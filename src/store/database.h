@@ -70,7 +70,10 @@ public:
     QStringList tableNames();
 
 private:
+    friend class TransactionScope;
+
     DatabaseTarget m_target;
+    bool m_inTransaction = false; // a server starts no transaction inside another
     QString m_connectionName;
     QString m_lastError;
 };
@@ -79,7 +82,8 @@ private:
 QVariant toStoredValue(const QVariant& value);
 
 // All writes between construction and commit() form one transaction; without commit() they
-// are rolled back when the scope ends.
+// are rolled back when the scope ends. A scope inside another one's transaction is inactive and
+// its writes join the outer transaction.
 class TransactionScope {
 public:
     explicit TransactionScope(Database& db);
@@ -91,7 +95,7 @@ public:
     bool commit();
 
 private:
-    QSqlDatabase m_db;
+    Database& m_db;
     bool m_active = false;
 };
 
