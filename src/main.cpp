@@ -9,6 +9,7 @@
 #include "shell/singleinstance.h"
 #include "shell/startup.h"
 #include "shell/startupimage.h"
+#include "store/copydatabase.h"
 #include "store/database.h"
 #include "store/datamodule.h"
 #include "store/programfolder.h"
@@ -23,16 +24,43 @@
 
 namespace {
 
-// zlv --create-database FILE --user NAME: a new database for scripted set-ups; the first
-// administrator's password is read from standard input.
+// zlv --create-database FILE --user NAME: a new database for scripted set-ups (FILE may be an
+// empty server database's connection string); the first administrator's password is read from
+// standard input.
 int createDatabase(const QString& file, const QString& loginName) {
     QTextStream in(stdin);
     const QString password = in.readLine();
-    const QString error = zlv::Database::create(file, loginName, password);
+    const std::optional<zlv::DatabaseTarget> target = zlv::targetFromArgument(file);
+    if (!target) {
+        std::fprintf(stderr, "unusable connection string: %s\n", qPrintable(file));
+        return 2;
+    }
+    const QString error = zlv::Database::create(*target, loginName, password);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    return 0;
+}
+
+// zlv --copy-database FROM TO: every table and row of one database into a new one (a file name
+// or a server's connection string each), the row counts of every table printed at the end.
+int copyDatabase(const QString& from, const QStringList& rest) {
+    const std::optional<zlv::DatabaseTarget> source = zlv::targetFromArgument(from);
+    const std::optional<zlv::DatabaseTarget> target =
+        rest.size() == 1 ? zlv::targetFromArgument(rest.first()) : std::nullopt;
+    if (!source || !target) {
+        std::fprintf(stderr, "usage: zlv --copy-database FROM TO (a database file or a "
+                             "connection string \"host=... port=... dbname=... user=...\")\n");
+        return 2;
+    }
+    const zlv::CopyOutcome outcome = zlv::copyDatabase(*source, *target);
+    if (!outcome.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(outcome.error));
+        return 1;
+    }
+    for (const zlv::TableCount& count : outcome.counts)
+        std::printf("%s\t%lld\n", qPrintable(count.table), static_cast<long long>(count.rows));
     return 0;
 }
 
@@ -47,18 +75,23 @@ struct Options {
     QCommandLineOption user{QStringLiteral("user"),
                             QStringLiteral("Login name of the first administrator."),
                             QStringLiteral("NAME"), QStringLiteral("admin")};
+    QCommandLineOption copy{QStringLiteral("copy-database"),
+                            QStringLiteral("Copy every table into the new or empty database TO "
+                                           "(a file or \"host=... dbname=...\") and exit."),
+                            QStringLiteral("FROM")};
 
     void addTo(QCommandLineParser& parser) const {
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({home, create, user});
+        parser.addOptions({home, create, user, copy});
     }
 };
 
-// Creating a database and telling the version need no display.
+// Creating or copying a database and telling the version need no display.
 bool runsHeadless(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i)
-        if (qstrncmp(argv[i], "--create-database", 17) == 0 || qstrcmp(argv[i], "--version") == 0)
+        if (qstrncmp(argv[i], "--create-database", 17) == 0 ||
+            qstrncmp(argv[i], "--copy-database", 15) == 0 || qstrcmp(argv[i], "--version") == 0)
             return true;
     return false;
 }
@@ -81,6 +114,8 @@ int main(int argc, char* argv[]) {
         QCommandLineParser parser;
         options.addTo(parser);
         parser.process(app);
+        if (parser.isSet(options.copy))
+            return copyDatabase(parser.value(options.copy), parser.positionalArguments());
         return createDatabase(parser.value(options.create), parser.value(options.user));
     }
 

@@ -1,6 +1,7 @@
 #include "backup.h"
 
 #include "sqlitefile.h"
+#include "store/copydatabase.h"
 #include "store/programfolder.h"
 
 #include <QDir>
@@ -18,9 +19,12 @@ const QString kPartialSuffix = QStringLiteral(".zlv-partial");
 
 void removePartialBackups(const QString& folder) {
     const QDir dir(folder);
-    // the partial file and its journal
+    // the partial file and its journal; a server's copy builds the partial file under a name
+    // of its own first
     for (const QString& name :
-         dir.entryList({u'*' + kPartialSuffix, u'*' + kPartialSuffix + u'-' + u'*'}, QDir::Files))
+         dir.entryList({u'*' + kPartialSuffix, u'*' + kPartialSuffix + u'-' + u'*',
+                        u'*' + kPartialSuffix + QStringLiteral(".creating*")},
+                       QDir::Files))
         QFile::remove(dir.filePath(name));
 }
 
@@ -64,6 +68,11 @@ QString backupFileName(const ProgramFolder& folder, const QDateTime& time, const
 
 bool writeBackup(const QString& databaseFile, const QString& target, QString* error,
                  int lockWaitMs) {
+    return writeBackup(DatabaseTarget::file(databaseFile), target, error, lockWaitMs);
+}
+
+bool writeBackup(const DatabaseTarget& database, const QString& target, QString* error,
+                 int lockWaitMs) {
     QString ignored;
     QString& reason = error ? *error : ignored;
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
@@ -76,8 +85,14 @@ bool writeBackup(const QString& databaseFile, const QString& target, QString* er
     removePartialBackups(QFileInfo(target).absolutePath());
     const QString partial = target + kPartialSuffix;
     bool copied = false;
-    {
-        const SqliteConnection source = openSqliteFile(databaseFile, false, &reason);
+    if (database.isServer()) {
+        QFile::remove(partial);
+        const CopyOutcome outcome = zlv::copyDatabase(database, DatabaseTarget::file(partial));
+        reason =
+            outcome.error.isEmpty() ? QString() : QStringLiteral("备份失败：%1").arg(outcome.error);
+        copied = outcome.error.isEmpty();
+    } else {
+        const SqliteConnection source = openSqliteFile(database.fileName, false, &reason);
         const SqliteConnection destination =
             source ? openSqliteFile(partial, true, &reason) : SqliteConnection();
         copied = destination && copyDatabase(source.get(), destination.get(), lockWaitMs, &reason);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/databasetarget.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -22,6 +24,11 @@ QString backupFileName(const ProgramFolder& folder, const QDateTime& time,
 // backups under their final names: the copy is written to a partial file first, and partial
 // files left by a copy that was killed are removed.
 [[nodiscard]] bool writeBackup(const QString& databaseFile, const QString& target,
+                               QString* error = nullptr, int lockWaitMs = 30000);
+// The same for either store: a server database is copied, every table in one transaction, into
+// a database file of the program's own form, which the restore window lists like any backup and
+// `zlv --copy-database` puts back on a server.
+[[nodiscard]] bool writeBackup(const DatabaseTarget& database, const QString& target,
                                QString* error = nullptr, int lockWaitMs = 30000);
 
 } // namespace zlv

@@ -20,8 +20,7 @@ CloseOption closeOption(const DataModule& dm) {
 }
 
 bool silentBackup(const DataModule& dm, const TimeSource& time, QString* error) {
-    return writeBackup(dm.databaseFileName(), backupFileName(dm.programFolder(), time.now()),
-                       error);
+    return writeBackup(dm.databaseTarget(), backupFileName(dm.programFolder(), time.now()), error);
 }
 
 bool runCloseHandling(const DataModule& dm, const TimeSource& time,

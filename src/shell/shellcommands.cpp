@@ -52,7 +52,7 @@ void registerShellCommands(CommandTable& commands, AppContext& context) {
 }
 
 void runBackupCommand(AppContext& context, QWidget* owner) {
-    const QString database = context.dm.databaseFileName();
+    const DatabaseTarget database = context.dm.databaseTarget();
     const QString target = backupFileName(context.dm.programFolder(), context.services.time.now());
     MessageService& messages = context.services.messages;
     const QString caption = QStringLiteral("提示信息");
@@ -77,7 +77,17 @@ void runRestoreCommand(AppContext& context, QWidget* owner) {
             QStringLiteral("提示信息"));
         return;
     }
-    // the database file's backups; a server store would come in here
+    // a server database is put back from a backup by hand, into an empty database (README):
+    // replacing what every seat works on is no command for one seat
+    if (context.dm.databaseTarget().isServer()) {
+        context.services.messages.info(
+            owner,
+            QStringLiteral("用户你好：\r\r服务器数据库不能在这里恢复。请用 zlv --copy-database "
+                           "把备份复制到一个空的服务器数据库中，详见说明文件。"),
+            QStringLiteral("提示信息"));
+        return;
+    }
+    // the database file's backups
     SqliteBackupStore store(context.dm, context.services.time);
     QPointer<RestoreDialog> window = new RestoreDialog(context, store, owner);
     const bool restored = context.services.modals.exec(*window) == QDialog::Accepted;

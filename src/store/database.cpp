@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -56,42 +57,15 @@ int serverTableCount(QSqlDatabase& db, const QString& onlyTable = {}) {
     return query.value(0).toInt();
 }
 
-// The schema and the first administrator, inside the caller's transaction.
-QString fillNewDatabase(QSqlDatabase& db, Engine engine, const QString& loginName,
-                        const QString& password) {
-    if (const QString error = createSchema(db, engine); !error.isEmpty())
-        return error;
-    QSqlQuery insert(db);
-    insert.prepare(translateSql(QStringLiteral("insert into [user] (id, username, realname, "
-                                               "password, isadmin) values (0, ?, ?, ?, 1)"),
-                                engine));
-    insert.addBindValue(loginName);
-    insert.addBindValue(loginName);
-    insert.addBindValue(passwordDigest(password));
-    return insert.exec() ? QString() : insert.lastError().text();
-}
-
-QString createOnServer(const ServerSettings& server, const QString& loginName,
-                       const QString& password) {
-    const QString name = uniqueConnectionName(QStringLiteral("create"));
-    QString error;
-    {
-        QSqlDatabase db = openServer(server, name);
-        if (!db.isOpen())
-            error = db.lastError().text();
-        else if (serverTableCount(db) != 0)
-            error = QStringLiteral("数据库不是空的：%1").arg(server.name);
-        else if (!db.transaction())
-            error = db.lastError().text();
-        else if (error = fillNewDatabase(db, Engine::PostgreSql, loginName, password);
-                 error.isEmpty() && !db.commit())
-            error = db.lastError().text();
-        if (!error.isEmpty() && db.isOpen())
-            db.rollback();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return error;
+// The first administrator of a new database.
+Database::Filler firstAdministrator(const QString& loginName, const QString& password) {
+    return [=](Database& db) {
+        return db
+            .exec(QStringLiteral("insert into [user] (id, username, realname, password, isadmin) "
+                                 "values (0, ?, ?, ?, 1)"),
+                  {loginName, loginName, passwordDigest(password)})
+            .error;
+    };
 }
 
 } // namespace
@@ -159,50 +133,62 @@ bool Database::open(const QString& fileName, const QString& connectionName) {
 
 QString Database::create(const QString& fileName, const QString& loginName,
                          const QString& password) {
-    if (QFileInfo::exists(fileName))
-        return QStringLiteral("file already exists: %1").arg(fileName);
-    if (const QString problem = passwordProblem(password); !problem.isEmpty())
-        return problem;
-    // Built under a name of its own and renamed into place when complete: a creation that
-    // fails or is cut off leaves no file that looks like a database, only this one, which the
-    // next creation replaces.
-    const QString building = fileName + QStringLiteral(".creating");
-    for (const QString& leftover :
-         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(building + leftover);
-    const QString name = uniqueConnectionName(QStringLiteral("create"));
-    QString error;
-    {
-        QSqlDatabase db = openSqlite(building, name);
-        if (!db.isOpen())
-            error = db.lastError().text();
-        else if (!db.transaction())
-            error = db.lastError().text();
-        else
-            error = fillNewDatabase(db, Engine::Sqlite, loginName, password);
-        if (error.isEmpty()) {
-            if (!db.commit())
-                error = db.lastError().text();
-            else
-                QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        }
-        db.close(); // a WAL database leaves no -wal or -shm file once its last connection closes
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (error.isEmpty() && !QFile::rename(building, fileName))
-        error = QStringLiteral("cannot create %1").arg(fileName);
-    if (!error.isEmpty())
-        QFile::remove(building);
-    return error;
+    return create(DatabaseTarget::file(fileName), loginName, password);
 }
 
 QString Database::create(const DatabaseTarget& target, const QString& loginName,
                          const QString& password) {
-    if (!target.isServer())
-        return create(target.fileName, loginName, password);
+    if (!target.isServer() && QFileInfo::exists(target.fileName))
+        return QStringLiteral("file already exists: %1").arg(target.fileName);
     if (const QString problem = passwordProblem(password); !problem.isEmpty())
         return problem;
-    return createOnServer(target.server, loginName, password);
+    return create(target, firstAdministrator(loginName, password));
+}
+
+QString Database::create(const DatabaseTarget& target, const Filler& fill) {
+    const bool server = target.isServer();
+    if (!server && QFileInfo::exists(target.fileName))
+        return QStringLiteral("file already exists: %1").arg(target.fileName);
+    // A file is built under a name of its own and renamed into place when complete: a creation
+    // that fails or is cut off leaves no file that looks like a database, only this one, which
+    // the next creation replaces. A server creates everything in one transaction.
+    const QString building = target.fileName + QStringLiteral(".creating");
+    if (!server) {
+        for (const QString& leftover : {QString(), QStringLiteral("-journal"),
+                                        QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(building + leftover);
+    }
+    QString error;
+    {
+        Database db;
+        db.m_target = server ? target : DatabaseTarget::file(building);
+        db.m_connectionName = uniqueConnectionName(QStringLiteral("create"));
+        QSqlDatabase handle = server ? openServer(target.server, db.m_connectionName)
+                                     : openSqlite(building, db.m_connectionName);
+        if (!handle.isOpen()) {
+            error = handle.lastError().text();
+        } else if (server && serverTableCount(handle) != 0) {
+            error = QStringLiteral("数据库不是空的：%1").arg(target.server.name);
+        } else {
+            TransactionScope transaction(db);
+            if (!transaction.isActive())
+                error = handle.lastError().text();
+            else if (error = createSchema(handle, target.engine); error.isEmpty())
+                error = fill(db);
+            if (error.isEmpty() && !transaction.commit())
+                error = handle.lastError().text();
+        }
+        if (error.isEmpty() && !server)
+            QSqlQuery(handle).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // a WAL database leaves no -wal or -shm file once its last connection closes
+    }
+    if (server)
+        return error;
+    if (error.isEmpty() && !QFile::rename(building, target.fileName))
+        error = QStringLiteral("cannot create %1").arg(target.fileName);
+    if (!error.isEmpty())
+        QFile::remove(building);
+    return error;
 }
 
 void Database::close() {
@@ -229,14 +215,29 @@ SqlResult Database::exec(const QString& statement, const QVariantList& values) {
     SqlResult result;
     QSqlQuery query(handle());
     query.setForwardOnly(true);
-    if (!query.prepare(translate(statement))) {
+    // a server prepares only queries and changes of rows: a statement without values (a lock,
+    // a table made or dropped) runs as it is
+    const bool prepared = !values.isEmpty() || engine() == Engine::Sqlite;
+    // A failing statement spoils a server's whole transaction, while the file's goes on without
+    // it: inside a transaction each statement gets a savepoint, so a failure the caller accepts
+    // (a register row that cannot be written) costs that statement only, as with the file.
+    const bool guarded = engine() == Engine::PostgreSql && m_inTransaction;
+    QSqlQuery savepoint(handle());
+    if (guarded)
+        savepoint.exec(QStringLiteral("savepoint zlv_statement"));
+    const auto run = [&] {
+        if (!prepared)
+            return query.exec(translate(statement));
+        if (!query.prepare(translate(statement)))
+            return false;
+        for (const QVariant& v : values)
+            query.addBindValue(toStoredValue(v));
+        return query.exec();
+    };
+    if (!run()) {
         result.error = query.lastError().text();
-        return result;
-    }
-    for (const QVariant& v : values)
-        query.addBindValue(toStoredValue(v));
-    if (!query.exec()) {
-        result.error = query.lastError().text();
+        if (guarded)
+            savepoint.exec(QStringLiteral("rollback to savepoint zlv_statement"));
         return result;
     }
     const int columns = query.record().count();
@@ -244,9 +245,12 @@ SqlResult Database::exec(const QString& statement, const QVariantList& values) {
         QVariantList row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            row << query.value(i);
+            row << columnValue(query, i);
         result.rows << row;
     }
+    query.finish(); // the server's driver reads rows as they come: all of them before the next
+    if (guarded)
+        savepoint.exec(QStringLiteral("release savepoint zlv_statement"));
     result.ok = true;
     return result;
 }
@@ -296,6 +300,13 @@ QStringList Database::tableNames() {
     for (const QVariantList& row : r.rows)
         names << row.value(0).toString();
     return names;
+}
+
+QVariant columnValue(const QSqlQuery& query, int column) {
+    // the file's driver already gives a null text
+    if (query.driver()->dbmsType() == QSqlDriver::PostgreSQL && query.isNull(column))
+        return QVariant(QMetaType::fromType<QString>());
+    return query.value(column);
 }
 
 QVariant toStoredValue(const QVariant& value) {

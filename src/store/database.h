@@ -4,8 +4,10 @@
 #include "sqldialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace zlv {
 
@@ -42,6 +44,11 @@ public:
     // The same in an existing, empty server database (a file target creates the file).
     [[nodiscard]] static QString create(const DatabaseTarget& target, const QString& loginName,
                                         const QString& password);
+    // Fills a database being created, inside its transaction; returns the engine's message.
+    using Filler = std::function<QString(Database&)>;
+    // A new database with the schema, then whatever `fill` writes, all or nothing. A file must
+    // not exist yet; a server database must exist and hold no table.
+    [[nodiscard]] static QString create(const DatabaseTarget& target, const Filler& fill);
     void close();
     bool isOpen() const;
 
@@ -54,6 +61,8 @@ public:
 
     // Runs one statement (translated from the program's dialect) with positional bound values.
     SqlResult exec(const QString& statement, const QVariantList& values = {});
+    // True inside a TransactionScope's transaction.
+    bool inTransaction() const { return m_inTransaction; }
     // A statement of the program's dialect as this engine runs it.
     QString translate(const QString& statement) const { return translateSql(statement, engine()); }
 
@@ -77,6 +86,10 @@ private:
     QString m_connectionName;
     QString m_lastError;
 };
+
+// A column of the query's current row; a null reads alike from both engines (a null text, where
+// the server's driver would give the column type's zero).
+QVariant columnValue(const QSqlQuery& query, int column);
 
 // Stored values: dates as text "yyyy-MM-dd HH:mm:ss", booleans as 0/1.
 QVariant toStoredValue(const QVariant& value);

@@ -381,7 +381,7 @@ bool Dataset::readRows(const QString& sql, const QVariantList& values) {
         row.id = hasId ? query.value(0).toLongLong() : serial++;
         row.values.reserve(count);
         for (int i = 0; i < count; ++i)
-            row.values << query.value(sources[i]);
+            row.values << columnValue(query, sources[i]);
         m_rows << std::move(row);
     }
     if (query.lastError().isValid())

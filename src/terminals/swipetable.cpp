@@ -59,8 +59,8 @@ bool removeRepeatedSwipes(Database& db, const SwipeTable& table, QString* lastEr
         QStringLiteral("insert into %1 select * from tempinfo order by %2").arg(table.name, order),
         QStringLiteral("drop table tempinfo"),
     };
-    TransactionScope transaction(db);
-    if (!transaction.isActive()) {
+    TransactionScope transaction(db); // inside a caller's transaction, part of that one
+    if (!transaction.isActive() && !db.inTransaction()) {
         if (lastError)
             *lastError = db.lastError();
         return false;
@@ -80,7 +80,7 @@ bool removeRepeatedSwipes(Database& db, const SwipeTable& table, QString* lastEr
             return false; // rolled back with the scope
         }
     }
-    return transaction.commit();
+    return !transaction.isActive() || transaction.commit();
 }
 
 } // namespace zlv

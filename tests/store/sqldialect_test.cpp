@@ -34,3 +34,34 @@ TEST(SqlDialect, TranslatesTheStatementsTheProgramIsWrittenIn) {
 TEST(SqlDialect, ContainsPatternsMatchWildcardsLiterally) {
     EXPECT_EQ(likeContaining(QStringLiteral("a%b_c\\d'")), QStringLiteral("%a\\%b\\_c\\\\d'%"));
 }
+
+TEST(SqlDialect, TranslatesForTheServer) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"select * from [user] where [Email] = ?", "select * from \"user\" where \"email\" = ?"},
+        {"select \"Email\" from teacherinfo", "select \"email\" from teacherinfo"},
+        {"select * from cf where a >= #2024-03-01#",
+         "select * from cf where a >= '2024-03-01 00:00:00'"},
+        {"select * from notes where substr(date, 1, 10) like ? escape '\\'",
+         "select * from notes where substr(date, 1, 10)::text ilike ? escape '\\'"},
+        {"select * from t where [c] not like ?", "select * from t where \"c\"::text not ilike ?"},
+        {"select * from student where name like \"%张%\"",
+         "select * from student where name::text ilike '%张%'"},
+        {"select id from [user] where upper([id]) = upper(?)",
+         "select id from \"user\" where upper(cast(\"id\" as text)) = upper(cast(? as text))"},
+        {"select distinct * into tempinfo from cf order by b",
+         "create table tempinfo as select distinct \"a\", \"b\", \"c\", \"d\", \"e\" from cf "
+         "order by b"},
+        {"insert into cf select * from tempinfo order by b",
+         "insert into cf (\"a\", \"b\", \"c\", \"d\", \"e\") select \"a\", \"b\", \"c\", \"d\", "
+         "\"e\" from tempinfo order by b"},
+        {"insert into notes default values", "insert into notes default values"},
+        {"select 'like [x] \"Y\" upper(z)' from t", "select 'like [x] \"Y\" upper(z)' from t"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(translateSql(QString::fromUtf8(c.in), Engine::PostgreSql),
+                  QString::fromUtf8(c.out))
+            << c.in;
+}

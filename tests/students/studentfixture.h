@@ -10,6 +10,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace zlv::test {
 
@@ -34,10 +35,19 @@ public:
     std::function<void()> onDetailWindow;
 };
 
-// A fresh database with the data module open and the student and fee rules attached.
-class StudentFixture : public ::testing::Test {
+// A fresh database with the data module open and the student and fee rules attached; a
+// `::testing::TestWithParam<Engine>` base gives the engine, otherwise it is the file.
+template <typename TestBase> class BasicStudentFixture : public TestBase {
 protected:
+    static Engine engine() {
+        if constexpr (std::is_base_of_v<::testing::WithParamInterface<Engine>, TestBase>)
+            return TestBase::GetParam();
+        else
+            return Engine::Sqlite;
+    }
+
     void SetUp() override {
+        ZLV_PREPARE_ENGINE(home);
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
         Dataset* failed = nullptr;
         ASSERT_TRUE(openDatasets(dm, &failed)) << failed->lastError().toStdString();
@@ -45,7 +55,10 @@ protected:
         FeeRules::install(dm, fake.messages);
         rules->setWindow(&window);
     }
-    void TearDown() override { rules->setWindow(nullptr); }
+    void TearDown() override {
+        if (rules)
+            rules->setWindow(nullptr);
+    }
 
     void addStudent(const QString& stuid, const QString& name, const QString& card,
                     const QString& cardId, const QString& cls = {}) {
@@ -80,11 +93,14 @@ protected:
         return stu->post();
     }
 
-    TempHome home;
+    TempHome home{engine()};
     FakeServices fake;
     DataModule dm{home.folder()};
     StubStudentWindow window;
     StudentRules* rules = nullptr;
 };
+
+using StudentFixture = BasicStudentFixture<::testing::Test>;
+using StudentFixtureOnEngines = BasicStudentFixture<::testing::TestWithParam<Engine>>;
 
 } // namespace zlv::test

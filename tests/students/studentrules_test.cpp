@@ -17,11 +17,15 @@ const QString kDuplicateCardId = QStringLiteral("用户你好：\r\r对不起，
 const QString kConfirmDeleteRecord = QStringLiteral("用户你好：\r\r您确定要删除当前记录吗？   ");
 const QString kConfirmDeleteDetail = QStringLiteral("您确定要删除当前记录吗？！");
 
-using StudentRulesTest = StudentFixture;
+// The rules hold alike on the file and on a server database.
+using StudentRulesTest = StudentFixtureOnEngines;
+using StudentRulesFileTest = StudentFixture;
 
 } // namespace
 
-TEST_F(StudentRulesTest, NewStudentsTakeTheFirstFreeSlotInFourDigits) {
+INSTANTIATE_TEST_SUITE_P(Engines, StudentRulesTest, bothEngines(), engineName);
+
+TEST_P(StudentRulesTest, NewStudentsTakeTheFirstFreeSlotInFourDigits) {
     struct Case {
         QStringList taken;
         QString expected;
@@ -50,7 +54,7 @@ TEST_F(StudentRulesTest, NewStudentsTakeTheFirstFreeSlotInFourDigits) {
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
-TEST_F(StudentRulesTest, SlotsAboveNineThousandNineHundredNinetyNineAreWrittenWhole) {
+TEST_F(StudentRulesFileTest, SlotsAboveNineThousandNineHundredNinetyNineAreWrittenWhole) {
     dm.database().exec(
         QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
                        "where i < 9999) insert into tmp (per_id) select printf('%04d', i) "
@@ -61,7 +65,7 @@ TEST_F(StudentRulesTest, SlotsAboveNineThousandNineHundredNinetyNineAreWrittenWh
               QStringList{QStringLiteral("10000")});
 }
 
-TEST_F(StudentRulesTest, AnEmptyClassIsUnassignedOnlyWhenTheRegisterRowIsCreated) {
+TEST_P(StudentRulesTest, AnEmptyClassIsUnassignedOnlyWhenTheRegisterRowIsCreated) {
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1")));
     EXPECT_EQ(rows(QStringLiteral("select per_class from tmp")),
@@ -74,7 +78,7 @@ TEST_F(StudentRulesTest, AnEmptyClassIsUnassignedOnlyWhenTheRegisterRowIsCreated
               QStringList{QStringLiteral("乙||0001")});
 }
 
-TEST_F(StudentRulesTest, RequiredFieldsRefuseEmptyButAcceptBlanks) {
+TEST_P(StudentRulesTest, RequiredFieldsRefuseEmptyButAcceptBlanks) {
     const QStringList fields{QStringLiteral("stuid"), QStringLiteral("name"),
                              QStringLiteral("per_id"), QStringLiteral("per_card")};
     for (const QString& missing : fields) {
@@ -101,7 +105,7 @@ TEST_F(StudentRulesTest, RequiredFieldsRefuseEmptyButAcceptBlanks) {
     EXPECT_EQ(rows(QStringLiteral("select per_name from tmp")), QStringList{QString()});
 }
 
-TEST_F(StudentRulesTest, NewStudentsMustNotRepeatAnyOfTheThreeNumbers) {
+TEST_P(StudentRulesTest, NewStudentsMustNotRepeatAnyOfTheThreeNumbers) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("100001"),
                QStringLiteral("000000001"));
     reopen(dm.students.records);
@@ -133,7 +137,7 @@ TEST_F(StudentRulesTest, NewStudentsMustNotRepeatAnyOfTheThreeNumbers) {
               QStringList{QStringLiteral("1")});
 }
 
-TEST_F(StudentRulesTest, EditingWithoutPressingAKeyBoxUpdatesTheRegisterByTheCurrentNumber) {
+TEST_P(StudentRulesTest, EditingWithoutPressingAKeyBoxUpdatesTheRegisterByTheCurrentNumber) {
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1"), QStringLiteral("大一班")));
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("2"),
@@ -147,7 +151,7 @@ TEST_F(StudentRulesTest, EditingWithoutPressingAKeyBoxUpdatesTheRegisterByTheCur
               QStringList{QStringLiteral("S1|丙|大二班|0001")});
 }
 
-TEST_F(StudentRulesTest, PressedKeyBoxesAreTestedAgainstOtherStudents) {
+TEST_P(StudentRulesTest, PressedKeyBoxesAreTestedAgainstOtherStudents) {
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("200002"),
                QStringLiteral("0000000002"));
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"),
@@ -189,7 +193,7 @@ TEST_F(StudentRulesTest, PressedKeyBoxesAreTestedAgainstOtherStudents) {
     EXPECT_FALSE(window.studentKeys.anyBefore());
 }
 
-TEST_F(StudentRulesTest, EveryStoreOfAnEditIsCheckedForTakenNumbersIgnoringCase) {
+TEST_P(StudentRulesTest, EveryStoreOfAnEditIsCheckedForTakenNumbersIgnoringCase) {
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("200002"),
                QStringLiteral("0000000002"));
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"),
@@ -228,7 +232,7 @@ TEST_F(StudentRulesTest, EveryStoreOfAnEditIsCheckedForTakenNumbersIgnoringCase)
     EXPECT_TRUE(dm.students.records->post());
 }
 
-TEST_F(StudentRulesTest, ANewStudentNumberMovesTheRegisterRowFoundByTheOldNumber) {
+TEST_P(StudentRulesTest, ANewStudentNumberMovesTheRegisterRowFoundByTheOldNumber) {
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1")));
     window.studentKeys.stuid.pressed(QStringLiteral(" S1 "));
@@ -241,7 +245,7 @@ TEST_F(StudentRulesTest, ANewStudentNumberMovesTheRegisterRowFoundByTheOldNumber
     EXPECT_FALSE(window.studentKeys.anyBefore());
 }
 
-TEST_F(StudentRulesTest, InsertOnADetailPageStartsADetailEntryInItsWindow) {
+TEST_P(StudentRulesTest, InsertOnADetailPageStartsADetailEntryInItsWindow) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                QStringLiteral("1"));
     reopen(dm.students.records);
@@ -278,7 +282,7 @@ TEST_F(StudentRulesTest, InsertOnADetailPageStartsADetailEntryInItsWindow) {
     EXPECT_EQ(window.focusRequests, 1);
 }
 
-TEST_F(StudentRulesTest, DeleteOnADetailPageAsksAndNeverDeletesTheStudent) {
+TEST_P(StudentRulesTest, DeleteOnADetailPageAsksAndNeverDeletesTheStudent) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                QStringLiteral("1"));
     dm.database().exec(QStringLiteral("insert into award (id, sorts) values ('S1', '小红花奖')"));
@@ -309,7 +313,7 @@ TEST_F(StudentRulesTest, DeleteOnADetailPageAsksAndNeverDeletesTheStudent) {
     }
 }
 
-TEST_F(StudentRulesTest, DeletingAStudentRemovesTheRegisterRowAndKeepsTheHistories) {
+TEST_P(StudentRulesTest, DeletingAStudentRemovesTheRegisterRowAndKeepsTheHistories) {
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1")));
     for (const char* table : {"award", "modhistory", "teachcase", "charge"})
@@ -332,7 +336,7 @@ TEST_F(StudentRulesTest, DeletingAStudentRemovesTheRegisterRowAndKeepsTheHistori
               QStringList{QStringLiteral("4")});
 }
 
-TEST_F(StudentRulesTest, RegisterFailuresNeverStopOrSpoilTheStudent) {
+TEST_P(StudentRulesTest, RegisterFailuresNeverStopOrSpoilTheStudent) {
     dm.database().exec(QStringLiteral("drop table tmp"));
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1")));
@@ -347,7 +351,7 @@ TEST_F(StudentRulesTest, RegisterFailuresNeverStopOrSpoilTheStudent) {
     EXPECT_TRUE(rows(QStringLiteral("select * from student")).isEmpty());
 }
 
-TEST_F(StudentRulesTest, AStudentTheDatabaseCannotStoreLeavesTheRegisterAsItWas) {
+TEST_F(StudentRulesFileTest, AStudentTheDatabaseCannotStoreLeavesTheRegisterAsItWas) {
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1")));
     const QStringList register_ = rows(QStringLiteral("select * from tmp"));
@@ -367,7 +371,7 @@ TEST_F(StudentRulesTest, AStudentTheDatabaseCannotStoreLeavesTheRegisterAsItWas)
     EXPECT_EQ(rows(QStringLiteral("select * from tmp")), register_);
 }
 
-TEST_F(StudentRulesTest, AwardsAndStatusChangesNeedTheirType) {
+TEST_P(StudentRulesTest, AwardsAndStatusChangesNeedTheirType) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                QStringLiteral("1"));
     reopen(dm.students.records);

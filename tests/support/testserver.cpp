@@ -1,8 +1,10 @@
 #include "testserver.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 namespace zlv::test {
@@ -56,6 +58,33 @@ TempServerDatabase::~TempServerDatabase() {
     if (const std::optional<ServerSettings> admin = testServer(); admin && m_problem.isEmpty())
         std::ignore = runAsAdministrator(
             *admin, QStringLiteral("drop database if exists %1 with (force)").arg(m_server.name));
+}
+
+bool waitForLockWaiters(const ServerSettings& server, int count) {
+    const QString connection = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool reached = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setDatabaseName(server.name);
+        db.setUserName(server.user);
+        if (db.open()) {
+            QSqlQuery query(db);
+            for (QDeadlineTimer deadline(30000); !reached && !deadline.hasExpired();) {
+                reached =
+                    query.exec(QStringLiteral(
+                        "select count(*) from pg_locks where not granted and database = "
+                        "(select oid from pg_database where datname = current_database())")) &&
+                    query.next() && query.value(0).toInt() >= count;
+                if (!reached)
+                    QThread::msleep(20);
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return reached;
 }
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info) {

@@ -30,6 +30,10 @@ private:
     QString m_problem;
 };
 
+// Waits (up to half a minute) until `count` connections to the server wait for a lock another
+// holds: how a test knows a second seat stands at a lock before the first lets go.
+[[nodiscard]] bool waitForLockWaiters(const ServerSettings& server, int count = 1);
+
 // Both engines, for INSTANTIATE_TEST_SUITE_P, and their names in the test names.
 inline auto bothEngines() {
     return ::testing::Values(Engine::Sqlite, Engine::PostgreSql);

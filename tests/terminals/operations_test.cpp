@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace zlv {
 namespace {
@@ -29,7 +30,11 @@ QString storedAll(int rows) {
 // A terminal window's operations against the simulator, on a fresh database.
 class TerminalFixture : public ::testing::Test {
 protected:
+    explicit TerminalFixture(Engine engine = Engine::Sqlite)
+        : home(engine) {}
+
     void SetUp() override {
+        ZLV_PREPARE_ENGINE(home);
         session.isAdmin = true;
         ASSERT_TRUE(dm.connectDatabase());
         fakes.time.fixedNow = QDateTime(QDate(2026, 3, 4), QTime(8, 30, 15));
@@ -82,6 +87,59 @@ protected:
     QStringList messageTexts() const { return fakes.messages.texts(); }
     QString lastStatus() const { return statuses.value(statuses.size() - 1); }
 
+    // Every swipe of a read is stored once, the listing shows those of known cards, and a
+    // second read of the same swipes leaves them once.
+    void expectReadStoresEverySwipeOnce() {
+        QList<QByteArray> cards = knownCards;
+        cards << "900001"
+              << "900002"; // cards no student holds
+        const auto swipes = TerminalSimulator::makeSwipes(
+            300, QDateTime(QDate(2026, 3, 2), QTime(7, 10, 0)), cards);
+        simulator.setSwipes(swipes);
+        const int blocks = simulator.blockCount();
+        int readsFinished = 0;
+        QObject::connect(operations.get(), &TerminalOperations::readFinished,
+                         [&readsFinished] { ++readsFinished; });
+
+        operations->receive();
+
+        EXPECT_EQ(readsFinished, 1); // whoever follows the swipes reads them again
+        EXPECT_EQ(simulator.commands(), (QList<char>{'g', 'a', 'h'}));
+        EXPECT_EQ(rowCount("cf"), 300);
+        EXPECT_EQ(lastProgress, std::make_pair(blocks, blocks));
+        EXPECT_EQ(messageTexts().size(), 1); // the read question only
+        EXPECT_EQ(lastStatus(), storedAll(300));
+        EXPECT_EQ(busyChanges, (QList<bool>{true, false}));
+        // the listing was opened again and shows the swipes of known cards only
+        ASSERT_TRUE(dm.terminals.pickUpListing->isActive());
+        EXPECT_EQ(dm.terminals.pickUpListing->recordCount(), 200);
+
+        const auto first = swipes.first();
+        const SqlResult row = dm.database().exec(
+            QStringLiteral("select a, b, c, d from cf where b = ?"), {first.when});
+        ASSERT_EQ(row.rows.size(), 1);
+        EXPECT_EQ(row.rows[0][0].toString(), QStringLiteral("2026-03-02 00:00:00"));
+        EXPECT_EQ(row.rows[0][1].toString(), QStringLiteral("2026-03-02 07:10:00"));
+        EXPECT_EQ(row.rows[0][2].toString(), QStringLiteral("100001"));
+        EXPECT_EQ(row.rows[0][3].toString(), QStringLiteral("01"));
+
+        operations->receive(); // the terminal was not cleared
+        EXPECT_EQ(rowCount("cf"), 300);
+        EXPECT_EQ(lastStatus(), storedAll(300)); // written again, then removed as repeated
+    }
+
+    // Five swipes three times over and one with empty times: six rows stay.
+    void addRepeatedSwipes() {
+        for (int copy = 0; copy < 3; ++copy)
+            for (int i = 0; i < 5; ++i)
+                dm.database().exec(
+                    QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, '01')"),
+                    {QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                     QDateTime(QDate(2026, 1, 1), QTime(8, i)), QStringLiteral("10000%1").arg(i)});
+        dm.database().exec(
+            QStringLiteral("insert into cf (a, b, c, d, e) values (null, null, '1', '01', 'x')"));
+    }
+
     QList<QByteArray> knownCards{"100001", "100002", "100003", "100004"};
     test::TempHome home;
     DataModule dm{home.folder()};
@@ -118,42 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Terminals, BothTransports,
                          });
 
 TEST_P(BothTransports, ReadStoresEverySwipeOnceAndListsTheKnownCards) {
-    QList<QByteArray> cards = knownCards;
-    cards << "900001"
-          << "900002"; // cards no student holds
-    const auto swipes =
-        TerminalSimulator::makeSwipes(300, QDateTime(QDate(2026, 3, 2), QTime(7, 10, 0)), cards);
-    simulator.setSwipes(swipes);
-    const int blocks = simulator.blockCount();
-    int readsFinished = 0;
-    QObject::connect(operations.get(), &TerminalOperations::readFinished,
-                     [&readsFinished] { ++readsFinished; });
-
-    operations->receive();
-
-    EXPECT_EQ(readsFinished, 1); // whoever follows the swipes reads them again
-    EXPECT_EQ(simulator.commands(), (QList<char>{'g', 'a', 'h'}));
-    EXPECT_EQ(rowCount("cf"), 300);
-    EXPECT_EQ(lastProgress, std::make_pair(blocks, blocks));
-    EXPECT_EQ(messageTexts().size(), 1); // the read question only
-    expectReadSucceeded(300);
-    EXPECT_EQ(busyChanges, (QList<bool>{true, false}));
-    // the listing was opened again and shows the swipes of known cards only
-    ASSERT_TRUE(dm.terminals.pickUpListing->isActive());
-    EXPECT_EQ(dm.terminals.pickUpListing->recordCount(), 200);
-
-    const auto first = swipes.first();
-    const SqlResult row =
-        dm.database().exec(QStringLiteral("select a, b, c, d from cf where b = ?"), {first.when});
-    ASSERT_EQ(row.rows.size(), 1);
-    EXPECT_EQ(row.rows[0][0].toString(), QStringLiteral("2026-03-02 00:00:00"));
-    EXPECT_EQ(row.rows[0][1].toString(), QStringLiteral("2026-03-02 07:10:00"));
-    EXPECT_EQ(row.rows[0][2].toString(), QStringLiteral("100001"));
-    EXPECT_EQ(row.rows[0][3].toString(), QStringLiteral("01"));
-
-    operations->receive(); // the terminal was not cleared
-    EXPECT_EQ(rowCount("cf"), 300);
-    EXPECT_EQ(lastStatus(), storedAll(300)); // written again, then removed as repeated
+    expectReadStoresEverySwipeOnce();
+    EXPECT_TRUE(statuses.contains(kReadSucceeded));
 }
 
 TEST_P(BothTransports, CountZeroSendsNeitherPrepareNorDump) {
@@ -589,14 +613,7 @@ QString tableSql(Database& db, const QString& type, const QString& table) {
 TEST_F(TerminalFixture, RemoveDuplicatesKeepsDistinctRowsAndTheTableItself) {
     const QString before =
         tableSql(dm.database(), "table", "cf") + tableSql(dm.database(), "index", "cf");
-    for (int copy = 0; copy < 3; ++copy)
-        for (int i = 0; i < 5; ++i)
-            dm.database().exec(QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, '01')"),
-                               {QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
-                                QDateTime(QDate(2026, 1, 1), QTime(8, i)),
-                                QStringLiteral("10000%1").arg(i)});
-    dm.database().exec(
-        QStringLiteral("insert into cf (a, b, c, d, e) values (null, null, '1', '01', 'x')"));
+    addRepeatedSwipes();
     ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
     EXPECT_EQ(rowCount("cf"), 6);
     EXPECT_EQ(tableSql(dm.database(), "table", "cf") + tableSql(dm.database(), "index", "cf"),
@@ -627,6 +644,63 @@ TEST_F(TerminalFixture, RemoveDuplicatesThatFailsLeavesTheTableAsItWas) {
     dm.database().exec(QStringLiteral("create view tempinfo as select 1"));
     EXPECT_FALSE(removeRepeatedSwipes(dm.database(), SwipeTable::attendance()));
     EXPECT_EQ(rowCount("teachkq"), 2);
+}
+
+// Reads and repeat removal on the file and on a server database.
+class ReadsOnEngines : public TerminalFixture, public ::testing::WithParamInterface<Engine> {
+protected:
+    ReadsOnEngines()
+        : TerminalFixture(GetParam()) {}
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        use(Transport::Tcp);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReadsOnEngines, test::bothEngines(), test::engineName);
+
+TEST_P(ReadsOnEngines, ReadStoresEverySwipeOnceAndListsTheKnownCards) {
+    expectReadStoresEverySwipeOnce();
+}
+
+TEST_P(ReadsOnEngines, RemoveDuplicatesKeepsDistinctRowsAndLeavesNoScratchTable) {
+    addRepeatedSwipes();
+    ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
+    EXPECT_EQ(rowCount("cf"), 6);
+    EXPECT_FALSE(dm.database().tableNames().contains(QStringLiteral("tempinfo")));
+}
+
+// Seats sharing a server database.
+class ReadsOnServer : public TerminalFixture {
+protected:
+    ReadsOnServer()
+        : TerminalFixture(Engine::PostgreSql) {}
+};
+
+TEST_F(ReadsOnServer, TwoSeatsRemovingRepeatsAtOnceLoseAndDoubleNoSwipe) {
+    addRepeatedSwipes();
+    Database& db = dm.database();
+    bool secondRemoved = false;
+    {
+        // this seat has removed repeats and not yet ended its transaction when the other seat
+        // starts two removals
+        TransactionScope removing(db);
+        ASSERT_TRUE(removeRepeatedSwipes(db, SwipeTable::pickUp()));
+        std::thread second([&] {
+            Database other;
+            secondRemoved = other.open(home.target(), QStringLiteral("second")) &&
+                            removeRepeatedSwipes(other, SwipeTable::attendance()) &&
+                            removeRepeatedSwipes(other, SwipeTable::pickUp());
+        });
+        EXPECT_TRUE(test::waitForLockWaiters(home.target().server));
+        db.exec(
+            QStringLiteral("insert into cf (a, b, c, d) values (?, ?, '9', '01')"),
+            {QDateTime(QDate(2026, 1, 2), QTime(0, 0)), QDateTime(QDate(2026, 1, 2), QTime(9, 0))});
+        EXPECT_TRUE(removing.commit());
+        second.join();
+    }
+    EXPECT_TRUE(secondRemoved);
+    EXPECT_EQ(rowCount("cf"), 7);
 }
 
 } // namespace

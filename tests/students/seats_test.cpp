@@ -1,0 +1,122 @@
+#include "studentfixture.h"
+
+#include <thread>
+
+using namespace zlv;
+using namespace zlv::test;
+
+namespace {
+
+const QString kDuplicateStudentNumber =
+    QStringLiteral("用户你好：\r\r对不起，学生编号不能重复！   ");
+
+// One office computer: its own connection to the server database, datasets and rules.
+struct Seat {
+    explicit Seat(const ProgramFolder& folder)
+        : dm(folder) {
+        Dataset* failed = nullptr;
+        ready = dm.connectDatabase() && openDatasets(dm, &failed);
+        if (ready)
+            StudentRules::install(dm, fake.messages).setWindow(&window);
+    }
+    ~Seat() {
+        if (StudentRules* rules = StudentRules::of(dm))
+            rules->setWindow(nullptr);
+    }
+
+    bool addStudent(const QString& number, const QString& cardId, const QString& card) {
+        Dataset& students = *dm.students.records;
+        if (!students.append())
+            return false;
+        students.setValue(QStringLiteral("stuid"), number);
+        students.setValue(QStringLiteral("name"), number);
+        students.setValue(QStringLiteral("per_id"), cardId);
+        students.setValue(QStringLiteral("per_card"), card);
+        return students.post();
+    }
+
+    FakeServices fake;
+    DataModule dm;
+    StubStudentWindow window;
+    bool ready = false;
+};
+
+// What the second seat did, on a thread of its own while the first seat is in the middle of
+// storing (holding the student table as every store does).
+struct SecondSeatResult {
+    bool stored = false;
+    QStringList messages;
+};
+
+// Two seats on one server database store at the same moment: the second stands at the lock the
+// first holds until the first has stored.
+class TwoSeatsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZLV_PREPARE_ENGINE(home);
+        first = std::make_unique<Seat>(home.folder());
+        ASSERT_TRUE(first->ready) << first->dm.lastError().toStdString();
+    }
+
+    // The first seat stores `firstStore` while the second runs `secondStore` at once.
+    SecondSeatResult storeAtOnce(const std::function<bool(Seat&)>& firstStore,
+                                 const std::function<bool(Seat&)>& secondStore) {
+        SecondSeatResult result;
+        Database& db = first->dm.database();
+        TransactionScope storing(db);
+        EXPECT_TRUE(db.lockTable(QStringLiteral("student")));
+        std::thread second([&] {
+            Seat seat(home.folder());
+            result.stored = seat.ready && secondStore(seat);
+            result.messages = seat.fake.messages.texts();
+        });
+        EXPECT_TRUE(waitForLockWaiters(home.target().server));
+        EXPECT_TRUE(firstStore(*first));
+        EXPECT_TRUE(storing.commit());
+        second.join();
+        return result;
+    }
+    QStringList rows(const QString& sql) { return sqlRows(first->dm.database(), sql); }
+
+    TempHome home{Engine::PostgreSql};
+    std::unique_ptr<Seat> first;
+};
+
+} // namespace
+
+TEST_F(TwoSeatsTest, TheSameStudentNumberIsStoredOnceAndTheOtherSeatIsTold) {
+    const SecondSeatResult second = storeAtOnce(
+        [](Seat& seat) {
+            return seat.addStudent(QStringLiteral("S1"), QStringLiteral("1"), QStringLiteral("1"));
+        },
+        [](Seat& seat) {
+            return seat.addStudent(QStringLiteral("s1"), QStringLiteral("2"), QStringLiteral("2"));
+        });
+    EXPECT_FALSE(second.stored);
+    EXPECT_EQ(second.messages, QStringList{kDuplicateStudentNumber});
+    EXPECT_EQ(rows(QStringLiteral("select stuid from student")), QStringList{QStringLiteral("S1")});
+    EXPECT_EQ(rows(QStringLiteral("select stuid from tmp")), QStringList{QStringLiteral("S1")});
+}
+
+TEST_F(TwoSeatsTest, StudentsAddedAtOnceTakeDistinctCardSlots) {
+    const SecondSeatResult second = storeAtOnce(
+        [](Seat& seat) {
+            return seat.addStudent(QStringLiteral("S1"), QStringLiteral("1"), QStringLiteral("1"));
+        },
+        [](Seat& seat) {
+            return seat.addStudent(QStringLiteral("S2"), QStringLiteral("2"), QStringLiteral("2"));
+        });
+    EXPECT_TRUE(second.stored);
+    EXPECT_TRUE(second.messages.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select stuid, per_id from tmp order by stuid")),
+              (QStringList{QStringLiteral("S1|0001"), QStringLiteral("S2|0002")}));
+}
+
+TEST_F(TwoSeatsTest, ASeatSeesTheOtherSeatsRowsAfterAReopen) {
+    Seat second(home.folder());
+    ASSERT_TRUE(second.ready);
+    ASSERT_TRUE(first->addStudent(QStringLiteral("S1"), QStringLiteral("1"), QStringLiteral("1")));
+    EXPECT_EQ(second.dm.students.records->recordCount(), 0);
+    ASSERT_TRUE(second.dm.students.records->refresh());
+    EXPECT_EQ(second.dm.students.records->recordCount(), 1);
+}
