@@ -1,6 +1,7 @@
 #include "settingsdialog.h"
 
 #include "app/appcontext.h"
+#include "store/database.h"
 #include "store/datamodule.h"
 #include "store/gbk.h"
 #include "widgets/formlayout.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -39,7 +41,13 @@ SettingsDialog::SettingsDialog(AppContext& context, QWidget* parent)
     , m_product(new QLineEdit(this))
     , m_company(new QLineEdit(this))
     , m_path(new QLineEdit(this))
-    , m_browse(new QPushButton(QStringLiteral("..."), this)) {
+    , m_browse(new QPushButton(QStringLiteral("..."), this))
+    , m_engines(new QButtonGroup(this))
+    , m_host(new QLineEdit(this))
+    , m_port(new QSpinBox(this))
+    , m_databaseName(new QLineEdit(this))
+    , m_user(new QLineEdit(this))
+    , m_testConnection(new QPushButton(QStringLiteral("测试连接"), this)) {
     setWindowTitle(QStringLiteral("设置"));
     Dataset& linkSettings = *context.dm.terminals.linkSettings;
     if (!linkSettings.isActive() && !linkSettings.open())
@@ -53,6 +61,7 @@ SettingsDialog::SettingsDialog(AppContext& context, QWidget* parent)
     auto* pages = new QTabWidget(this);
     pages->addTab(page, QStringLiteral("常规"));
     pages->setAccessibleName(QStringLiteral("常规"));
+    pages->addTab(buildDatabasePage(), QStringLiteral("数据库"));
 
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     auto* cancel = new QPushButton(QStringLiteral("取消"), this);
@@ -136,6 +145,82 @@ QWidget* SettingsDialog::buildParameterGroup() {
     return group;
 }
 
+QWidget* SettingsDialog::buildDatabasePage() {
+    auto* page = new QWidget;
+    auto* choice = new QGroupBox(QStringLiteral("数据库"), page);
+    auto* choiceLayout = new QVBoxLayout(choice);
+    const QStringList captions = {QStringLiteral("本机数据库文件（系统参数中的数据库文件）"),
+                                  QStringLiteral("PostgreSQL 数据库服务器（多台电脑同时使用）")};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* radio = new QRadioButton(captions[i], choice);
+        m_engines->addButton(radio, i);
+        choiceLayout->addWidget(radio);
+    }
+    auto* server = new QGroupBox(QStringLiteral("数据库服务器"), page);
+    m_port->setRange(1, 65535);
+    m_port->setValue(ServerSettings{}.port);
+    auto* serverLayout = new QGridLayout(server);
+    const std::pair<QString, QWidget*> rows[] = {{QStringLiteral("服务器地址:"), m_host},
+                                                 {QStringLiteral("端口:"), m_port},
+                                                 {QStringLiteral("数据库名称:"), m_databaseName},
+                                                 {QStringLiteral("用户名:"), m_user}};
+    int row = 0;
+    for (const auto& [text, box] : rows) {
+        box->setParent(server);
+        serverLayout->addWidget(captionFor(text, box), row, 0);
+        serverLayout->addWidget(box, row++, 1);
+    }
+    auto* note = new QLabel(QStringLiteral("密码不保存在设置文件中：请在本机用户的 ~/.pgpass "
+                                           "密码文件中填写，\n或由服务器的本机认证规则确认用户。"),
+                            server);
+    serverLayout->addWidget(note, row++, 0, 1, 2);
+    m_testConnection->setParent(server);
+    serverLayout->addWidget(m_testConnection, row, 1, Qt::AlignRight);
+    connect(m_testConnection, &QPushButton::clicked, this, &SettingsDialog::testConnection);
+    connect(m_engines, &QButtonGroup::idToggled, server,
+            [this, server] { server->setEnabled(m_engines->checkedId() == 1); });
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(choice);
+    layout->addWidget(server);
+    layout->addStretch();
+    return page;
+}
+
+ServerSettings SettingsDialog::typedServer() const {
+    return {m_host->text().trimmed(), m_port->value(), m_databaseName->text().trimmed(),
+            m_user->text().trimmed()};
+}
+
+void SettingsDialog::showServerChoice() {
+    const std::optional<ServerSettings> server = serverFromSettings(m_context.dm.settings());
+    const ServerSettings shown = server.value_or(ServerSettings{});
+    m_host->setText(shown.host);
+    m_port->setValue(shown.port);
+    m_databaseName->setText(shown.name);
+    m_user->setText(shown.user);
+    m_engines->button(server ? 1 : 0)->setChecked(true);
+}
+
+void SettingsDialog::testConnection() {
+    const ServerSettings server = typedServer();
+    MessageService& messages = m_context.services.messages;
+    if (server.name.isEmpty()) {
+        messages.warning(this, QStringLiteral("用户您好：请填写数据库名称。"), caption);
+        return;
+    }
+    Database probe;
+    if (probe.open(DatabaseTarget::onServer(server), QStringLiteral("settings-test")))
+        messages.info(this,
+                      QStringLiteral("用户您好：连接成功，数据库 %1 可以使用。")
+                          .arg(DatabaseTarget::onServer(server).describe()),
+                      caption);
+    else
+        messages.warning(this,
+                         QStringLiteral("用户您好：连接失败。\r\r原因：%1").arg(probe.lastError()),
+                         caption);
+}
+
 // The boxes show the settings file's values; the radio button its close option.
 void SettingsDialog::showSettings() {
     const DataModule& dm = m_context.dm;
@@ -149,6 +234,7 @@ void SettingsDialog::showSettings() {
     const QString option = settings.readString(onclose, QStringLiteral("option"), {});
     const qsizetype index = optionValues().indexOf(option);
     m_options->button(index == 0 || index == 1 ? int(index) : 2)->setChecked(true);
+    showServerChoice();
 }
 
 void SettingsDialog::companyEdited(const QString& text) {
@@ -183,7 +269,7 @@ void SettingsDialog::browse() {
 
 bool SettingsDialog::refuseTextTheFileCannotHold() {
     // the settings file is GBK: anything else would come back as '?'
-    for (QLineEdit* box : {m_product, m_company, m_path}) {
+    for (QLineEdit* box : {m_product, m_company, m_path, m_host, m_databaseName, m_user}) {
         if (fitsGbk(box->text()))
             continue;
         m_context.services.messages.warning(
@@ -210,12 +296,22 @@ void SettingsDialog::accept() {
             this, QStringLiteral("用户您好，请选择数据库文件所在路径"), caption);
         return;
     }
+    const bool onServer = m_engines->checkedId() == 1;
+    if (onServer && typedServer().name.isEmpty()) {
+        m_context.services.messages.warning(this, QStringLiteral("用户您好：请填写数据库名称。"),
+                                            caption);
+        return;
+    }
     IniFile settings = m_context.dm.settings();
     if (settings.isTooLarge()) {
         m_context.services.messages.error(this, settings.tooLargeMessage());
         return;
     }
+    // the file stays the default: a settings file that never named a server gets no section
+    const bool serverChoiceChanged = onServer || serverFromSettings(settings).has_value();
     const bool written =
+        (!serverChoiceChanged ||
+         writeServerSettings(settings, onServer ? std::optional(typedServer()) : std::nullopt)) &&
         settings.writeString(user, QStringLiteral("system"), m_product->text()) &&
         settings.writeString(user, QStringLiteral("company"), m_company->text()) &&
         settings.writeString(user, QStringLiteral("dbpath"), m_path->text()) &&

@@ -132,13 +132,13 @@ std::optional<ServerSettings> serverFromSettings(const IniFile& settings) {
 }
 
 bool writeServerSettings(IniFile& settings, const std::optional<ServerSettings>& server) {
-    const ServerSettings values = server.value_or(ServerSettings{});
-    return settings.writeString(kSection, QStringLiteral("engine"),
-                                server ? kPostgreSql : QStringLiteral("sqlite")) &&
-           settings.writeString(kSection, QStringLiteral("host"), values.host) &&
-           settings.writeString(kSection, QStringLiteral("port"), QString::number(values.port)) &&
-           settings.writeString(kSection, QStringLiteral("name"), values.name) &&
-           settings.writeString(kSection, QStringLiteral("user"), values.user);
+    if (!server) // back to the file; the server's details stay for another time
+        return settings.writeString(kSection, QStringLiteral("engine"), QStringLiteral("sqlite"));
+    return settings.writeString(kSection, QStringLiteral("engine"), kPostgreSql) &&
+           settings.writeString(kSection, QStringLiteral("host"), server->host) &&
+           settings.writeString(kSection, QStringLiteral("port"), QString::number(server->port)) &&
+           settings.writeString(kSection, QStringLiteral("name"), server->name) &&
+           settings.writeString(kSection, QStringLiteral("user"), server->user);
 }
 
 } // namespace zlv

@@ -47,7 +47,8 @@ QString connectionString(const ServerSettings& server);
 std::optional<DatabaseTarget> targetFromArgument(const QString& argument);
 
 // The [database] section of the settings file: engine=postgresql with host, port, name and user
-// selects a server; anything else leaves the file.
+// selects a server; anything else leaves the file. Writing no server only sets the engine back
+// to the file.
 std::optional<ServerSettings> serverFromSettings(const IniFile& settings);
 [[nodiscard]] bool writeServerSettings(IniFile& settings,
                                        const std::optional<ServerSettings>& server);

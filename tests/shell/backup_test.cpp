@@ -1,4 +1,5 @@
 #include "shell/backup.h"
+#include "shell/restore.h"
 #include "shell/shellcommands.h"
 #include "shellfixture.h"
 #include "store/database.h"
@@ -121,4 +122,24 @@ TEST(BackupCommand, AsksFirstAndSaysHowItWent) {
     ASSERT_EQ(f.fakes.messages.shown.size(), 2);
     EXPECT_EQ(f.fakes.messages.shown[1].icon, QMessageBox::Warning);
     EXPECT_TRUE(f.fakes.messages.shown[1].text.contains(QStringLiteral("失败")));
+}
+
+TEST(Backup, AServerDatabaseIsBackedUpAsARestorableFileOfEveryRow) {
+    ZLV_SKIP_WITHOUT_TEST_SERVER(Engine::PostgreSql);
+    test::TempHome home(Engine::PostgreSql);
+    ASSERT_TRUE(home.problem().isEmpty()) << home.problem().toStdString();
+    {
+        Database server;
+        ASSERT_TRUE(server.open(home.target()));
+        ASSERT_TRUE(server
+                        .exec(QStringLiteral("insert into nation (pid, nation) values (?, ?)"),
+                              {1, QStringLiteral("汉族")})
+                        .ok);
+    }
+    const QString target = backupFileName(home.folder(), kMoment);
+    QString error;
+    ASSERT_TRUE(writeBackup(home.target(), target, &error)) << error.toStdString();
+    EXPECT_EQ(backupFolder(home), QStringList{QStringLiteral("2024-01-31-17-05-09.bak")});
+    EXPECT_EQ(backupProblem(target), QString());
+    EXPECT_EQ(nationRows(target), 1);
 }

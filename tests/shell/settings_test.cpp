@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -144,4 +145,74 @@ TEST(SettingsWindow, AFailedWriteIsShownAndTheWindowStaysOpen) {
     EXPECT_NE(window.result(), QDialog::Accepted);
     EXPECT_EQ(f.fakes.messages.texts(),
               QStringList{QStringLiteral("用户您好：无法写入设置文件“%1”！").arg(file)});
+}
+
+TEST(SettingsWindow, TheFileStaysTheDefaultAndAServerIsChosenOnTheDatabasePage) {
+    test::ShellFixture f;
+    {
+        SettingsDialog window(f.context);
+        EXPECT_EQ(window.engineButtons()->checkedId(), 0);
+        window.accept();
+    }
+    EXPECT_EQ(f.setting(QStringLiteral("database"), QStringLiteral("engine")),
+              QStringLiteral("<missing>"));
+
+    SettingsDialog window(f.context);
+    window.engineButtons()->button(1)->click();
+    window.accept(); // a server needs its database's name
+    EXPECT_EQ(f.fakes.messages.texts(),
+              QStringList{QStringLiteral("用户您好：请填写数据库名称。")});
+    window.hostBox()->setText(QStringLiteral(" office "));
+    window.portBox()->setValue(5433);
+    window.databaseNameBox()->setText(QStringLiteral("kindergarten"));
+    window.userBox()->setText(QStringLiteral("zlv"));
+    window.accept();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    const ServerSettings expected{QStringLiteral("office"), 5433, QStringLiteral("kindergarten"),
+                                  QStringLiteral("zlv")};
+    EXPECT_EQ(serverFromSettings(f.dm->settings()), expected);
+    EXPECT_TRUE(f.dm->databaseTarget().isServer());
+
+    SettingsDialog again(f.context); // shown as stored; back to the file keeps the details
+    EXPECT_EQ(again.engineButtons()->checkedId(), 1);
+    EXPECT_EQ(again.databaseNameBox()->text(), QStringLiteral("kindergarten"));
+    again.engineButtons()->button(0)->click();
+    again.accept();
+    EXPECT_FALSE(f.dm->databaseTarget().isServer());
+    EXPECT_EQ(f.setting(QStringLiteral("database"), QStringLiteral("name")),
+              QStringLiteral("kindergarten"));
+}
+
+TEST(SettingsWindow, TestingTheConnectionSaysWhatCameOfIt) {
+    test::ShellFixture f;
+    SettingsDialog window(f.context);
+    window.engineButtons()->button(1)->click();
+    window.hostBox()->setText(QStringLiteral("/nonexistent-socket-folder"));
+    window.databaseNameBox()->setText(QStringLiteral("kindergarten"));
+    window.testConnectionButton()->click();
+    ASSERT_EQ(f.fakes.messages.shown.size(), 1);
+    EXPECT_TRUE(f.fakes.messages.shown[0].text.startsWith(
+        QStringLiteral("用户您好：连接失败。\r\r原因：")));
+    EXPECT_EQ(f.fakes.messages.shown[0].icon, QMessageBox::Warning);
+    // nothing is written by a test
+    EXPECT_EQ(f.setting(QStringLiteral("database"), QStringLiteral("engine")),
+              QStringLiteral("<missing>"));
+}
+
+TEST(SettingsWindow, TestingAServerDatabaseOfTheProgramSucceeds) {
+    ZLV_SKIP_WITHOUT_TEST_SERVER(Engine::PostgreSql);
+    test::TempHome server(Engine::PostgreSql);
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    test::ShellFixture f;
+    SettingsDialog window(f.context);
+    window.engineButtons()->button(1)->click();
+    const ServerSettings target = server.target().server;
+    window.hostBox()->setText(target.host);
+    window.portBox()->setValue(target.port);
+    window.databaseNameBox()->setText(target.name);
+    window.userBox()->setText(target.user);
+    window.testConnectionButton()->click();
+    EXPECT_EQ(f.fakes.messages.texts(),
+              QStringList{QStringLiteral("用户您好：连接成功，数据库 %1 可以使用。")
+                              .arg(server.target().describe())});
 }
