@@ -8,6 +8,7 @@ using namespace zlv;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text = QString::fromUtf8(fuzzInput(data, size));
     translateSql(text);
+    translateSql(text, Engine::PostgreSql);
 
     const QString date = normaliseDateConstant(text);
     FUZZ_REQUIRE(date.isEmpty() || date.size() == 19);
