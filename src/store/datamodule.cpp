@@ -184,9 +184,11 @@ bool DataModule::connectDatabase() {
     for (Dataset* ds : datasets())
         ds->close();
     if (m_database.open(databaseTarget())) {
-        // a file the program may not write still opens: its searches are only slower
+        // a file the program may not write still opens: its searches are only slower; a server
+        // database was made whole by this version
         QSqlDatabase handle = m_database.handle();
-        std::ignore = ensureIndexes(handle, m_database.engine());
+        if (m_database.engine() == Engine::Sqlite)
+            std::ignore = ensureIndexes(handle);
         return true;
     }
     m_lastError = m_database.lastError();

@@ -302,8 +302,8 @@ QString createSchema(QSqlDatabase& db, Engine engine) {
     return execAll(db, statements);
 }
 
-QString ensureIndexes(QSqlDatabase& db, Engine engine) {
-    return execAll(db, indexStatements(engine));
+QString ensureIndexes(QSqlDatabase& db) {
+    return execAll(db, indexStatements(Engine::Sqlite));
 }
 
 } // namespace zlv

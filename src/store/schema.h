@@ -33,6 +33,6 @@ QString createSchema(QSqlDatabase& db, Engine engine = Engine::Sqlite);
 
 // Adds the declared indexes a database made by an earlier version lacks; tables and rows are left
 // as they are. Returns the engine's message on failure, an empty string on success.
-QString ensureIndexes(QSqlDatabase& db, Engine engine = Engine::Sqlite);
+QString ensureIndexes(QSqlDatabase& db);
 
 } // namespace zlv

@@ -9,6 +9,10 @@ namespace {
 
 const QString kDuplicateStudentNumber =
     QStringLiteral("用户你好：\r\r对不起，学生编号不能重复！   ");
+const QString kDuplicateCardNumberOnInsert =
+    QStringLiteral("用户你好：\r\r对不起，接送卡号(共6位)不能重复！   ");
+const QString kDuplicateCardIdOnInsert =
+    QStringLiteral("用户你好：\r\r对不起，接送卡ID号(共10位)不能重复！   ");
 
 // One office computer: its own connection to the server database, datasets and rules.
 struct Seat {
@@ -96,6 +100,30 @@ TEST_F(TwoSeatsTest, TheSameStudentNumberIsStoredOnceAndTheOtherSeatIsTold) {
     EXPECT_EQ(second.messages, QStringList{kDuplicateStudentNumber});
     EXPECT_EQ(rows(QStringLiteral("select stuid from student")), QStringList{QStringLiteral("S1")});
     EXPECT_EQ(rows(QStringLiteral("select stuid from tmp")), QStringList{QStringLiteral("S1")});
+}
+
+TEST_F(TwoSeatsTest, TheSameCardNumberOrCardIdIsStoredOnce) {
+    const struct {
+        const char* cardId;
+        const char* card;
+        QString message;
+    } cases[] = {{"1", "2", kDuplicateCardIdOnInsert}, {"2", "1", kDuplicateCardNumberOnInsert}};
+    int student = 0;
+    for (const auto& c : cases) {
+        const QString firstNumber = QStringLiteral("A%1").arg(++student);
+        const QString secondNumber = QStringLiteral("B%1").arg(student);
+        const SecondSeatResult result = storeAtOnce(
+            [&](Seat& seat) {
+                return seat.addStudent(firstNumber, QStringLiteral("1"), QStringLiteral("1"));
+            },
+            [&](Seat& seat) {
+                return seat.addStudent(secondNumber, QString::fromLatin1(c.cardId),
+                                       QString::fromLatin1(c.card));
+            });
+        EXPECT_FALSE(result.stored) << c.cardId << c.card;
+        EXPECT_EQ(result.messages, QStringList{c.message});
+        first->dm.database().exec(QStringLiteral("delete from student"));
+    }
 }
 
 TEST_F(TwoSeatsTest, StudentsAddedAtOnceTakeDistinctCardSlots) {
