@@ -798,13 +798,13 @@ bool Dataset::post() {
     TransactionScope transaction(m_db);
     if (m_beforePost && !m_beforePost(*this))
         return false;
-    if (!isEditing()) // the hook settled the row itself
-        return !transaction.isActive() || transaction.commit() ||
-               fail(m_db.handle().lastError().text());
-    if (!writeRow())
+    const bool settledByHook = !isEditing();
+    if (!settledByHook && !writeRow())
         return false;
     if (transaction.isActive() && !transaction.commit())
         return fail(m_db.handle().lastError().text());
+    if (settledByHook)
+        return true;
     invalidateIndex();
     setState(State::Browse);
     Q_EMIT rowChanged(m_current);
