@@ -13,11 +13,14 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
+#include <tuple>
 
 using namespace zlv;
 using namespace zlv::bench;
@@ -81,13 +84,65 @@ int main(int argc, char** argv) {
     StudentRules::install(dm, messages);
     FeeRules::install(dm, messages);
 
-    const double opening = bestOf(3, [&] {
-        session.studentView.records = true;
-        StudentWindow window(context);
-        window.show();
-        QApplication::processEvents();
+    const struct {
+        const char* what;
+        StudentView flags;
+    } views[] = {{"open the student window, records view", {true, false}},
+                 {"open the student window, fees view", {false, false}},
+                 {"open the student window, tracking view", {false, true}}};
+    for (const auto& view : views) {
+        const Timing opening = bestTimingOf(5, [&] {
+            session.studentView = view.flags;
+            StudentWindow window(context);
+            window.show();
+            QApplication::processEvents(); // laid out and painted
+        });
+        std::printf("%-52s %9.1f ms  (processor %.1f ms)\n", view.what, opening.wall,
+                    opening.processor);
+    }
+    // the reads the opening made before, in this run: every student whole with the photos, all
+    // fees and the card register ("student.*" is read as it stands)
+    const double before = bestOf(3, [&] {
+        Dataset students(dm.database(), QStringLiteral("students"));
+        students.setStatement(QStringLiteral("select student.* from student"));
+        Dataset fees(dm.database(), QStringLiteral("fees"));
+        fees.setTable(QStringLiteral("charge"));
+        Dataset cards(dm.database(), QStringLiteral("cards"));
+        cards.setStatement(QStringLiteral("select * from tmp"));
+        for (Dataset* ds : {&students, &fees, &cards})
+            if (!ds->open())
+                std::printf("  %s\n", qPrintable(ds->lastError()));
     });
-    std::printf("%-52s %9.1f ms\n", "open the student window (10,000 students)", opening);
+    std::printf("%-52s %9.1f ms\n", "as before: every student, fee and register row read", before);
+    // where the opening goes: the window's own steps, one at a time
+    for (Dataset* ds : {dm.students.records, dm.students.cardRegister, dm.students.fees}) {
+        const double reopening = bestOf(3, [&] {
+            ds->close();
+            std::ignore = ds->open();
+        });
+        std::printf("  %-50s %9.1f ms  (%d rows)\n",
+                    qPrintable(ds->name() + QStringLiteral(" reopened")), reopening,
+                    ds->recordCount());
+    }
+    {
+        QElapsedTimer step;
+        step.start();
+        session.studentView.records = true;
+        auto window = std::make_unique<StudentWindow>(context);
+        const double built = double(step.nsecsElapsed()) / 1e6;
+        window->show();
+        QApplication::processEvents();
+        const double shown = double(step.nsecsElapsed()) / 1e6;
+        window.reset();
+        const double closed = double(step.nsecsElapsed()) / 1e6;
+        std::printf("  %-50s %9.1f / %.1f / %.1f ms\n", "built / shown / closed", built,
+                    shown - built, closed - shown);
+    }
+    const double sorting = bestOf(3, [&] {
+        dm.students.records->sortBy(dm.students.records->fieldIndex(QStringLiteral("性别")),
+                                    Qt::DescendingOrder);
+    });
+    std::printf("  %-50s %9.1f ms\n", "sorting the student list", sorting);
 
     session.studentView.records = true;
     StudentWindow window(context);
@@ -96,10 +151,13 @@ int main(int argc, char** argv) {
     const int moves = 1000;
     const double moving = bestOf(3, [&] {
         dm.students.records->first();
-        for (int i = 0; i < moves; ++i)
+        for (int i = 0; i < moves; ++i) {
             dm.students.records->next();
+            QApplication::processEvents(); // painted: the photo is decoded
+        }
     });
-    std::printf("%-52s %9.3f ms\n", "move to the next student, photo shown (each)", moving / moves);
+    std::printf("%-52s %9.3f ms\n", "move to the next student, painted with its photo",
+                moving / moves);
 
     window.searchFieldBox->setCurrentIndex(
         window.searchFieldBox->findText(QStringLiteral("按姓名")));

@@ -195,6 +195,7 @@ void Database::close() {
     m_inTransaction = false;
     if (m_connectionName.isEmpty())
         return;
+    finishReaders();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -211,7 +212,13 @@ QSqlDatabase Database::handle() const {
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+void Database::finishReaders() {
+    for (OpenReader* reader : std::as_const(m_readers))
+        reader->finishReading();
+}
+
 SqlResult Database::exec(const QString& statement, const QVariantList& values) {
+    finishReaders();
     SqlResult result;
     QSqlQuery query(handle());
     query.setForwardOnly(true);
@@ -324,7 +331,7 @@ QVariant toStoredValue(const QVariant& value) {
 
 TransactionScope::TransactionScope(Database& db)
     : m_db(db)
-    , m_active(!db.m_inTransaction && db.handle().transaction()) {
+    , m_active(!db.m_inTransaction && (db.finishReaders(), db.handle().transaction())) {
     if (m_active)
         m_db.m_inTransaction = true;
 }

@@ -13,6 +13,17 @@ namespace zlv {
 
 class Database;
 
+// Something that keeps a statement open between calls (rows fetched as they are needed) and can
+// let go of it: SQLite refuses to drop a table while another statement of the connection is
+// still reading, and a reading statement would see rows change under it.
+class OpenReader {
+public:
+    virtual void finishReading() = 0;
+
+protected:
+    ~OpenReader() = default;
+};
+
 // A database statement with its bound values; values typed by users are always bound.
 struct SqlResult {
     bool ok = false;
@@ -60,6 +71,7 @@ public:
     QSqlDatabase handle() const;
 
     // Runs one statement (translated from the program's dialect) with positional bound values.
+    // Open readers are finished first.
     SqlResult exec(const QString& statement, const QVariantList& values = {});
     // True inside a TransactionScope's transaction.
     bool inTransaction() const { return m_inTransaction; }
@@ -78,9 +90,16 @@ public:
     // The tables of the database (lower case), in no particular order.
     QStringList tableNames();
 
+    // Readers registered here are finished before the connection runs a statement of its own,
+    // starts a transaction, writes a row or closes.
+    void addOpenReader(OpenReader* reader) { m_readers << reader; }
+    void removeOpenReader(OpenReader* reader) { m_readers.removeAll(reader); }
+    void finishReaders();
+
 private:
     friend class TransactionScope;
 
+    QList<OpenReader*> m_readers;
     DatabaseTarget m_target;
     bool m_inTransaction = false; // a server starts no transaction inside another
     QString m_connectionName;

@@ -37,6 +37,10 @@ DataModule::DataModule(const ProgramFolder& programFolder, QObject* parent)
     students.records = query(QStringLiteral("students.records"),
                              QStringLiteral("select * from student"), QStringLiteral("dsstu"));
     students.records->setDeclaredFields(fieldsOf(QStringLiteral("student")));
+    // the list, its order, the fees' names and the class lookup need these of every student;
+    // the form reads the rest for the students it shows
+    students.records->setColumnsReadAtOpening({QStringLiteral("stuid"), QStringLiteral("name"),
+                                               QStringLiteral("性别"), QStringLiteral("所在班级")});
     lists.classes = query(QStringLiteral("lists.classes"), QStringLiteral("select * from class"),
                           QStringLiteral("dsclass"));
     lists.classDuties = query(QStringLiteral("lists.classDuties"),
@@ -128,6 +132,14 @@ DataModule::DataModule(const ProgramFolder& programFolder, QObject* parent)
     lists.staffDuties = query(QStringLiteral("lists.staffDuties"),
                               QStringLiteral("select * from build where special =1 order by id"),
                               QStringLiteral("dsjob"));
+    // the swipe tables grow by a year's swipes every year: their listings read what is shown
+    for (Dataset* swipes : {terminals.pickUpListing, terminals.pickUpSwipes, terminals.staffSwipes,
+                            terminals.attendanceListing})
+        swipes->setFetchedAsNeeded(true);
+    // the card registers hold a row per card ever given out and are opened with the record
+    // windows, though only the slot lookup reads them
+    for (Dataset* cards : {students.cardRegister, staff.cardRegister})
+        cards->setFetchedAsNeeded(true);
     students.records->addLookupField({QStringLiteral("lookupcid"), FieldType::Text, 20},
                                      QStringLiteral("所在班级"), lists.classes,
                                      QStringLiteral("cname"), QStringLiteral("depid"));

@@ -6,11 +6,14 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <numeric>
 #include <tuple>
+#include <vector>
 
 namespace zlv {
 namespace {
@@ -33,7 +36,8 @@ QString bareName(const QString& name) {
 // Adds the first table's row identity to a select over one table or a join, so that rows can be
 // written back. Empty when the statement's rows have no single source row. A server returns rows
 // in no fixed order (an updated row moves to the end), so there a statement that names no order
-// keeps the file's: the order in which rows were added.
+// keeps the file's: the order in which rows were added; and rows its order leaves equal follow
+// in that order, so that pages read one by one neither repeat nor miss a row.
 QString withRowIdentity(const QString& statement, QString* baseTable, Engine engine) {
     static const QRegularExpression notWritable(
         QStringLiteral("\\b(distinct|group\\s+by|union)\\b"),
@@ -53,12 +57,66 @@ QString withRowIdentity(const QString& statement, QString* baseTable, Engine eng
     const QString qualifier = f.captured(2).isEmpty() ? f.captured(1) : f.captured(2);
     static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const QString inAddedOrder =
-        engine == Engine::PostgreSql && !ordered.match(statement).hasMatch()
-            ? QStringLiteral(" order by ") + qualifier + QStringLiteral(".rowid")
-            : QString();
+    static const QRegularExpression closingOrder(QStringLiteral("\\border\\s+by\\b[^()']*$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression limited(QStringLiteral("\\blimit\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString inAddedOrder;
+    if (engine == Engine::PostgreSql && !ordered.match(statement).hasMatch())
+        inAddedOrder = QStringLiteral(" order by ") + qualifier + QStringLiteral(".rowid");
+    else if (engine == Engine::PostgreSql && closingOrder.match(statement).hasMatch() &&
+             !limited.match(statement).hasMatch())
+        inAddedOrder = QStringLiteral(", ") + qualifier + QStringLiteral(".rowid");
     return statement.left(s.capturedEnd()) + qualifier + QStringLiteral(".rowid AS ") +
            kRowIdColumn + QStringLiteral(", ") + statement.mid(s.capturedEnd()) + inAddedOrder;
+}
+
+// A blob whose row has one but which has not been read yet.
+struct DeferredBlob {};
+
+bool isDeferred(const QVariant& raw) {
+    return raw.metaType() == QMetaType::fromType<DeferredBlob>();
+}
+
+// How opening reads a column of a whole-table statement.
+enum class ColumnRead : char { Value, Presence, Later };
+
+// Rows whose left-out values are read together, so that walking the list row by row (an
+// export, a report) reads them a page at a time.
+constexpr int kRowsReadTogether = 64;
+
+// "select * from <table> ..." with the table's blob columns replaced by whether they hold a value
+// (a list of records need not carry every photo; a row's blob is read when it is asked for) and,
+// when readAtOpening names columns, every other column left out until its row is looked at;
+// *all gets the table's columns in their order.
+QString withDeferredColumns(Database& db, const QString& statement,
+                            const QStringList& readAtOpening, QStringList* presence,
+                            QStringList* later, QStringList* all) {
+    static const QRegularExpression wholeRows(
+        QStringLiteral("^(\\s*select\\s+)\\*(\\s+from\\s+(\\[[^\\]]+\\]|[^\\s,()\\[]+)"
+                       "(?:\\s+(?:where|order)\\b[^()]*)?)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = wholeRows.match(statement);
+    const TableDef* table = m.hasMatch() ? schemaTable(bareName(m.captured(3))) : nullptr;
+    if (!table || (readAtOpening.isEmpty() &&
+                   std::none_of(table->fields.cbegin(), table->fields.cend(),
+                                [](const FieldDef& f) { return f.type == FieldType::Blob; })))
+        return statement;
+    QStringList columns;
+    for (const QString& column : db.columnsOf(table->name)) {
+        const FieldDef* def = table->field(column);
+        *all << column;
+        if (def && def->type == FieldType::Blob) {
+            columns << QStringLiteral("(%1 is not null) AS %1").arg(quotedName(column));
+            *presence << column;
+        } else if (!readAtOpening.isEmpty() &&
+                   !readAtOpening.contains(column, Qt::CaseInsensitive)) {
+            *later << column;
+        } else {
+            columns << quotedName(column);
+        }
+    }
+    return m.captured(1) + columns.join(QStringLiteral(", ")) + m.captured(2);
 }
 
 // The tables a statement names, the base table first: they give the result's column types.
@@ -66,13 +124,18 @@ QList<const TableDef*> tablesNamedIn(const QString& statement, const QString& ba
     QList<const TableDef*> tables;
     if (const TableDef* base = schemaTable(baseTable))
         tables << base;
-    for (const TableDef& t : schemaTables()) {
-        if (tables.contains(&t))
-            continue;
-        const QRegularExpression word(
-            QStringLiteral("(^|[\\s,\\[])%1($|[\\s,\\]])").arg(QRegularExpression::escape(t.name)),
-            QRegularExpression::CaseInsensitiveOption);
-        if (word.match(statement).hasMatch())
+    // one pattern per table, made once: datasets open on every move of their master
+    static const QList<QRegularExpression> names = [] {
+        QList<QRegularExpression> patterns;
+        for (const TableDef& t : schemaTables())
+            patterns << QRegularExpression(QStringLiteral("(^|[\\s,\\[])%1($|[\\s,\\]])")
+                                               .arg(QRegularExpression::escape(t.name)),
+                                           QRegularExpression::CaseInsensitiveOption);
+        return patterns;
+    }();
+    for (qsizetype i = 0; i < schemaTables().size(); ++i) {
+        const TableDef& t = schemaTables()[i];
+        if (!tables.contains(&t) && names[i].match(statement).hasMatch())
             tables << &t;
     }
     return tables;
@@ -209,6 +272,12 @@ QString keyText(const QVariant& raw) {
 int compareValues(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull())
         return int(b.isNull()) - int(a.isNull()) == 0 ? 0 : (a.isNull() ? -1 : 1);
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+        // what the general comparison does for texts, without its look-ups
+        const int c = QString::compare(*static_cast<const QString*>(a.constData()),
+                                       *static_cast<const QString*>(b.constData()));
+        return (c > 0) - (c < 0);
+    }
     const QPartialOrdering order = QVariant::compare(a, b);
     if (order == QPartialOrdering::Less)
         return -1;
@@ -285,15 +354,16 @@ bool Dataset::open() {
     Q_EMIT aboutToReset();
     if (!readSnapshot()) {
         m_rows.clear();
+        m_window.reset();
         m_current = -1;
         Q_EMIT reset();
         return false;
     }
     invalidateIndex();
     setState(State::Browse);
-    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_current = isEmpty() ? -1 : 0;
     m_bof = true;
-    m_eof = m_rows.isEmpty();
+    m_eof = isEmpty();
     Q_EMIT reset();
     Q_EMIT currentChanged(m_current);
     if (m_afterScroll)
@@ -330,11 +400,22 @@ bool Dataset::readSnapshot() {
             return fail(QStringLiteral("%1: 没有查询语句").arg(name()));
         values = m_parameters;
         QString base;
-        sql = withRowIdentity(m_statement, &base, m_db.engine());
+        m_deferredColumns.clear();
+        m_laterColumns.clear();
+        m_tableColumns.clear();
+        const QString statement =
+            m_fetchedAsNeeded
+                ? m_statement
+                : withDeferredColumns(m_db, m_statement, m_readAtOpening, &m_deferredColumns,
+                                      &m_laterColumns, &m_tableColumns);
+        sql = withRowIdentity(statement, &base, m_db.engine());
         m_baseTable = base;
         if (sql.isEmpty() || !readRows(sql, values)) {
             // statements whose rows cannot be written back are read as they are
             m_baseTable.clear();
+            m_deferredColumns.clear();
+            m_laterColumns.clear();
+            m_tableColumns.clear();
             m_lastError.clear();
             if (!readRows(m_statement, values))
                 return false;
@@ -349,7 +430,22 @@ bool Dataset::readSnapshot() {
     return true;
 }
 
+bool Dataset::startWindow(const QString& sql, const QVariantList& values) {
+    auto window = std::make_unique<RowWindow>(m_db, sql, values, kRowIdColumn);
+    if (!window->start())
+        return fail(window->lastError());
+    if (!buildFields(window->columns(), sql))
+        return false;
+    m_rows.clear();
+    m_window = std::move(window);
+    return true;
+}
+
 bool Dataset::readRows(const QString& sql, const QVariantList& values) {
+    m_laterFields.clear();
+    m_isLaterField.clear();
+    if (m_fetchedAsNeeded)
+        return startWindow(sql, values);
     QSqlQuery query(m_db.handle());
     query.setForwardOnly(true);
     if (!query.prepare(m_db.translate(sql)))
@@ -362,26 +458,57 @@ bool Dataset::readRows(const QString& sql, const QVariantList& values) {
     const QSqlRecord record = query.record();
     const bool hasId = record.count() > 0 && record.fieldName(0) == kRowIdColumn;
     // a server's tables show their row identity column in "*"; it is the identity, not a field
-    QList<int> sources;
-    QStringList columns;
+    QStringList selected;
+    QList<int> selectedAt; // where each selected column is in the query
     for (int i = hasId ? 1 : 0; i < record.count(); ++i) {
         if (m_db.engine() == Engine::PostgreSql && record.fieldName(i) == u"rowid")
             continue;
-        sources << i;
-        columns << record.fieldName(i);
+        selectedAt << i;
+        selected << record.fieldName(i);
     }
+    // columns left out of the statement are fields all the same, in the table's order
+    const QStringList columns = m_laterColumns.isEmpty() ? selected : m_tableColumns;
     if (!buildFields(columns, sql))
         return false;
 
     m_rows.clear();
     const int count = int(columns.size());
+    std::vector<ColumnRead> reads(count, ColumnRead::Value);
+    std::vector<int> source(count, -1); // the column of the query
+    m_isLaterField = QList<bool>(count, false);
+    for (int i = 0; i < count; ++i) {
+        // a join may repeat a name; a whole table's columns are unique
+        const int at = m_laterColumns.isEmpty() ? i : int(selected.indexOf(columns[i]));
+        source[i] = at < 0 ? -1 : selectedAt[at];
+        if (m_deferredColumns.contains(columns[i])) {
+            reads[i] = ColumnRead::Presence;
+        } else if (m_laterColumns.contains(columns[i])) {
+            reads[i] = ColumnRead::Later;
+            m_laterFields << i;
+            m_isLaterField[i] = true;
+        }
+    }
+    const QVariant presentBlob = QVariant::fromValue(DeferredBlob{});
     Bookmark serial = 0;
     while (query.next()) {
         Row row;
         row.id = hasId ? query.value(0).toLongLong() : serial++;
-        row.values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            row.values << columnValue(query, sources[i]);
+        row.partial = !m_laterFields.isEmpty();
+        row.values.resize(count);
+        QVariant* values = row.values.data();
+        for (int i = 0; i < count; ++i) {
+            switch (reads[i]) {
+            case ColumnRead::Value:
+                values[i] = columnValue(query, source[i]);
+                break;
+            case ColumnRead::Presence:
+                if (query.value(source[i]).toBool())
+                    values[i] = presentBlob;
+                break;
+            case ColumnRead::Later:
+                break; // read with the rest of the row
+            }
+        }
         m_rows << std::move(row);
     }
     if (query.lastError().isValid())
@@ -438,6 +565,9 @@ void Dataset::close() {
         return;
     Q_EMIT aboutToReset();
     m_rows.clear();
+    m_window.reset();
+    m_laterFields.clear();
+    m_isLaterField.clear();
     m_current = -1;
     m_bof = m_eof = true;
     invalidateIndex();
@@ -504,25 +634,26 @@ bool Dataset::leaveRecord() {
 bool Dataset::first() {
     if (!isActive() || !leaveRecord())
         return false;
-    setCurrent(m_rows.isEmpty() ? -1 : 0);
+    setCurrent(isEmpty() ? -1 : 0);
     m_bof = true;
-    m_eof = m_rows.isEmpty();
+    m_eof = isEmpty();
     return true;
 }
 
 bool Dataset::last() {
     if (!isActive() || !leaveRecord())
         return false;
-    setCurrent(int(m_rows.size()) - 1);
+    const int count = recordCount();
+    setCurrent(count - 1);
     m_eof = true;
-    m_bof = m_rows.isEmpty();
+    m_bof = count == 0;
     return true;
 }
 
 bool Dataset::next() {
     if (!isActive() || !leaveRecord())
         return false;
-    if (m_current + 1 < m_rows.size()) {
+    if (hasRow(m_current + 1)) {
         m_bof = m_eof = false;
         setCurrent(m_current + 1);
     } else {
@@ -544,7 +675,7 @@ bool Dataset::prior() {
 }
 
 bool Dataset::moveTo(int row) {
-    if (!isActive() || row < 0 || row >= m_rows.size() || !leaveRecord())
+    if (!isActive() || !hasRow(row) || !leaveRecord())
         return false;
     m_bof = m_eof = false;
     setCurrent(row);
@@ -555,24 +686,145 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, Qt::CaseSe
     const int f = fieldIndex(fieldName);
     if (f < 0 || !isActive())
         return false;
+    if (isLaterField(f))
+        readAllLaterValues();
     const QString wanted = keyText(toStoredValue(value));
-    for (int row = 0; row < m_rows.size(); ++row) {
-        if (keyText(f < m_dataFieldCount ? m_rows[row].values[f] : valueAt(row, f))
-                .compare(wanted, cs) == 0)
-            return moveTo(row);
+    const int found = firstRow([&](int row, const Row& values) {
+        return keyText(f < m_dataFieldCount ? values.values[f] : valueAt(row, f))
+                   .compare(wanted, cs) == 0;
+    });
+    return found >= 0 && moveTo(found);
+}
+
+int Dataset::firstRow(const std::function<bool(int row, const Row&)>& matches) const {
+    int found = -1;
+    if (m_window) {
+        m_window->forEach([&](int row, const Row& values) {
+            if (matches(row, values))
+                found = row;
+            return found < 0;
+        });
+        return found;
     }
-    return false;
+    for (int row = 0; row < m_rows.size() && found < 0; ++row)
+        if (matches(row, m_rows[row]))
+            found = row;
+    return found;
 }
 
 Dataset::Bookmark Dataset::bookmark() const {
-    return m_current >= 0 ? m_rows[m_current].id : -1;
+    return m_current >= 0 ? rowAt(m_current).id : -1;
 }
 
 bool Dataset::gotoBookmark(Bookmark bookmark) {
-    for (int row = 0; row < m_rows.size(); ++row)
-        if (m_rows[row].id == bookmark)
-            return moveTo(row);
-    return false;
+    const int row = m_window ? m_window->find(bookmark)
+                             : firstRow([bookmark](int, const Row& r) { return r.id == bookmark; });
+    return row >= 0 && moveTo(row);
+}
+
+int Dataset::recordCount() const {
+    return m_window ? m_window->count() : int(m_rows.size());
+}
+
+bool Dataset::hasRow(int row) const {
+    return m_window ? m_window->hasRow(row) : row >= 0 && row < m_rows.size();
+}
+
+Dataset::Row Dataset::rowAt(int row) const {
+    return m_window ? m_window->row(row) : m_rows.value(row);
+}
+
+QVariant Dataset::storedValue(int row, int field) const {
+    if (m_window)
+        return m_window->row(row).values.value(field);
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    if (m_rows[row].partial && isLaterField(field))
+        readLaterValues(row);
+    return m_rows[row].values.value(field);
+}
+
+bool Dataset::isLaterField(int field) const {
+    return field >= 0 && field < m_isLaterField.size() && m_isLaterField[field];
+}
+
+void Dataset::readLaterValues(int row) const {
+    if (row < 0 || row >= m_rows.size() || !m_rows[row].partial)
+        return;
+    QList<int> rows;
+    for (int r = row; r < m_rows.size() && rows.size() < kRowsReadTogether; ++r)
+        if (m_rows[r].partial)
+            rows << r;
+    fillLaterValues(rows, false);
+}
+
+void Dataset::readAllLaterValues() const {
+    if (m_laterFields.isEmpty())
+        return;
+    QList<int> rows;
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (m_rows[r].partial)
+            rows << r;
+    if (fillLaterValues(rows, true)) { // every row holds every value now
+        m_laterFields.clear();
+        m_isLaterField.clear();
+    }
+}
+
+bool Dataset::fillLaterValues(const QList<int>& rows, bool wholeTable) const {
+    QStringList columns;
+    for (int f : std::as_const(m_laterFields))
+        columns << quotedName(m_fields[f].name);
+    QHash<Bookmark, int> rowOf;
+    QVariantList ids;
+    for (int r : rows) {
+        rowOf.insert(m_rows[r].id, r);
+        ids << m_rows[r].id;
+    }
+    const QString where = wholeTable
+                              ? QString()
+                              : QStringLiteral(" where rowid in (%1)")
+                                    .arg(QStringList(ids.size(), QStringLiteral("?")).join(u','));
+    const SqlResult read =
+        m_db.exec(QStringLiteral("select rowid, %1 from %2%3")
+                      .arg(columns.join(QStringLiteral(", ")), quotedName(m_baseTable), where),
+                  wholeTable ? QVariantList() : ids);
+    if (!read.ok)
+        return false; // still partial: asked again, they are read again
+    for (const QVariantList& values : read.rows) {
+        const auto r = rowOf.constFind(values.value(0).toLongLong());
+        if (r == rowOf.cend())
+            continue;
+        for (int i = 0; i < m_laterFields.size(); ++i)
+            m_rows[*r].values[m_laterFields[i]] = values.value(i + 1);
+    }
+    // rows deleted since opening keep their left-out values empty
+    for (int r : std::as_const(rows))
+        m_rows[r].partial = false;
+    return true;
+}
+
+bool Dataset::holdAllRows() {
+    if (!m_window)
+        return true;
+    QList<Row> rows;
+    m_window->forEach([&rows](int, const Row& row) {
+        rows << row;
+        return true;
+    });
+    // rows added or removed since the count was shown: views must hear of it
+    const std::optional<int> shown = m_window->knownCount();
+    const bool recount = shown && *shown != rows.size();
+    if (recount)
+        Q_EMIT aboutToReset();
+    m_window.reset();
+    m_rows = std::move(rows);
+    invalidateIndex();
+    if (recount) {
+        Q_EMIT reset();
+        m_current = std::min(m_current, int(m_rows.size()) - 1);
+    }
+    return true;
 }
 
 QVariant Dataset::value(const QString& field) const {
@@ -588,16 +840,26 @@ QVariant Dataset::valueAt(int row, const QString& field) const {
 }
 
 QVariant Dataset::valueAt(int row, int field) const {
-    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size())
+    if (field < 0 || field >= m_fields.size() || !hasRow(row))
         return {};
-    if (field < m_dataFieldCount)
-        return fromStored(m_rows[row].values[field], m_fields[field].type);
+    if (field < m_dataFieldCount) {
+        const QVariant raw = storedValue(row, field);
+        if (!isDeferred(raw))
+            return fromStored(raw, m_fields[field].type);
+        return m_db
+            .exec(QStringLiteral("select %1 from %2 where rowid = ?")
+                      .arg(quotedName(m_fields[field].name), quotedName(m_baseTable)),
+                  {rowAt(row).id})
+            .rows.value(0)
+            .value(0)
+            .toByteArray();
+    }
     if (const auto lookup = m_lookups.constFind(field); lookup != m_lookups.cend()) {
         Dataset* other = lookup->dataset;
         if (!other || !other->isActive() || lookup->keyField < 0)
             return {};
         const int found = other->findRow(other->fieldIndex(lookup->lookupKeyField),
-                                         m_rows[row].values[lookup->keyField]);
+                                         storedValue(row, lookup->keyField));
         return found >= 0 ? other->valueAt(found, lookup->resultField) : QVariant();
     }
     if (!m_calcFields)
@@ -612,12 +874,22 @@ QString Dataset::text(const QString& field) const {
 }
 
 QString Dataset::displayText(int row, int field) const {
+    if (field >= 0 && field < m_dataFieldCount && hasRow(row) &&
+        isDeferred(rowAt(row).values.value(field)))
+        return displayValue(QByteArray()); // what a blob shows, without reading it
     return displayValue(valueAt(row, field));
 }
 
 int Dataset::findRow(int field, const QVariant& value) const {
     if (field < 0 || field >= m_dataFieldCount || value.isNull())
         return -1;
+    if (m_window) { // no index: it would hold every row's value
+        const QString wanted = keyText(value);
+        return firstRow(
+            [&](int, const Row& row) { return keyText(row.values.value(field)) == wanted; });
+    }
+    if (isLaterField(field))
+        readAllLaterValues();
     auto index = m_index.find(field);
     if (index == m_index.end()) {
         index = m_index.insert(field, {});
@@ -663,8 +935,11 @@ bool Dataset::edit() {
         return true;
     if (isReadOnly())
         return fail(QStringLiteral("%1: 数据集只读").arg(name()));
+    if (!holdAllRows())
+        return false;
     if (m_rows.isEmpty())
         return insert();
+    readLaterValues(m_current);
     m_backup = m_rows[m_current];
     m_modified = QList<bool>(m_dataFieldCount, false);
     setState(State::Edit);
@@ -676,14 +951,14 @@ bool Dataset::insert() {
 }
 
 bool Dataset::append() {
-    return insertAt(int(m_rows.size()));
+    return insertAt(recordCount());
 }
 
 QVariant Dataset::masterKeyValue() const {
     if (!m_master || !m_master->isActive() || m_master->recNo() < 0)
         return {};
     const int f = m_master->fieldIndex(m_masterField);
-    return f >= 0 && f < m_master->m_dataFieldCount ? m_master->m_rows[m_master->recNo()].values[f]
+    return f >= 0 && f < m_master->m_dataFieldCount ? m_master->storedValue(m_master->recNo(), f)
                                                     : QVariant();
 }
 
@@ -696,6 +971,8 @@ bool Dataset::insertAt(int row) {
     if (!leaveRecord())
         return false;
     if (m_beforeInsert && !m_beforeInsert(*this))
+        return false;
+    if (!holdAllRows())
         return false;
     row = std::clamp(row, 0, int(m_rows.size()));
     Row fresh;
@@ -768,6 +1045,7 @@ bool Dataset::writeRow() {
         }
     }
     QSqlQuery& query = *m_insertQuery;
+    m_db.finishReaders();
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, toStoredValue(values[i]));
     if (!query.exec())
@@ -839,6 +1117,8 @@ bool Dataset::deleteRecord() {
         cancel();
         return true;
     }
+    if (!holdAllRows())
+        return false;
     if (m_rows.isEmpty())
         return fail(QStringLiteral("%1: 没有可删除的记录").arg(name()));
     if (isReadOnly())
@@ -868,26 +1148,75 @@ bool Dataset::deleteRecord() {
 void Dataset::sortBy(int field, Qt::SortOrder order) {
     if (!isActive() || field < 0 || field >= m_fields.size() || !leaveRecord())
         return;
+    if (m_window && field < m_dataFieldCount && sortWindow(field, order))
+        return;
+    if (!holdAllRows())
+        return;
+    if (isLaterField(field))
+        readAllLaterValues();
     const Bookmark mark = bookmark();
-    QList<QPair<QVariant, int>> keys;
+    QList<QVariant> keys;
     keys.reserve(m_rows.size());
     for (int row = 0; row < m_rows.size(); ++row)
-        keys.append({valueAt(row, field), row});
-    std::stable_sort(keys.begin(), keys.end(), [order](const auto& a, const auto& b) {
-        const int c = compareValues(a.first, b.first);
+        keys << valueAt(row, field);
+    // positions are sorted, not the keys: moving an int is cheaper than moving a value
+    std::vector<int> positions(keys.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    const QVariant* key = keys.constData();
+    std::stable_sort(positions.begin(), positions.end(), [key, order](int a, int b) {
+        const int c = compareValues(key[a], key[b]);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
     Q_EMIT aboutToReset();
     QList<Row> sorted;
     sorted.reserve(m_rows.size());
-    for (const auto& key : keys)
-        sorted << std::move(m_rows[key.second]);
+    for (int position : positions)
+        sorted << std::move(m_rows[position]);
     m_rows = std::move(sorted);
     invalidateIndex();
     Q_EMIT reset();
     m_current = -2;
     if (!gotoBookmark(mark))
         setCurrent(m_rows.isEmpty() ? -1 : 0);
+}
+
+bool Dataset::sortWindow(int field, Qt::SortOrder order) {
+    QStringList columns;
+    if (m_window->hasIdentity())
+        columns << kRowIdColumn;
+    for (int f = 0; f < m_dataFieldCount; ++f)
+        columns << m_fields[f].name;
+    QSet<QString> names;
+    for (const QString& column : std::as_const(columns))
+        names.insert(column.toLower());
+    if (names.size() != columns.size())
+        return false; // a repeated name cannot be told apart outside the statement
+    for (QString& column : columns)
+        column = quotedName(column);
+    // equal values keep their present order, as in the client-side sort; empty values come
+    // first, as the file orders them (a server orders them last unless told)
+    const bool ascending = order == Qt::AscendingOrder;
+    const QString direction =
+        m_db.engine() == Engine::Sqlite
+            ? (ascending ? QStringLiteral("asc") : QStringLiteral("desc"))
+            : (ascending ? QStringLiteral("asc nulls first") : QStringLiteral("desc nulls last"));
+    const QString sorted =
+        QStringLiteral("select %1 from (select *, row_number() over () AS __position from (%2) as "
+                       "unsorted) as numbered order by %3 %4, __position")
+            .arg(columns.join(QStringLiteral(", ")), m_window->statement(),
+                 quotedName(m_fields[field].name), direction);
+    auto window = std::make_unique<RowWindow>(m_db, sorted, m_window->parameters(), kRowIdColumn);
+    if (!window->start() || window->columns().size() != m_dataFieldCount)
+        return false;
+    window->takeCount(*m_window);
+    const Bookmark mark = bookmark();
+    Q_EMIT aboutToReset();
+    m_window = std::move(window);
+    Q_EMIT reset();
+    m_current = -2;
+    if (!gotoBookmark(mark))
+        setCurrent(isEmpty() ? -1 : 0);
+    return true;
 }
 
 void Dataset::followMaster() {

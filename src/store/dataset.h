@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field.h"
+#include "rowwindow.h"
 
 #include <QHash>
 #include <QObject>
@@ -17,6 +18,11 @@ class Database;
 
 // A client-side snapshot of a statement's or a table's rows, with a cursor and the
 // browse/edit/insert states that windows and rules work with.
+//
+// A dataset set to fetch its rows as needed (long listings) reads them a page at a time when
+// they are asked for and keeps only a few pages; it behaves the same otherwise: its row count,
+// cursor, bookmarks, client-side order and reading every row in order all hold. Its pages show
+// the rows as they are when read, and the first change of a row through it reads every row.
 //
 // A query dataset holds a statement; a table dataset holds a table, optionally linked to a
 // master dataset whose current row selects its rows. Stored changes go to the database at once
@@ -60,6 +66,16 @@ public:
     void setFiltered(bool on) { m_filtered = on; }
     bool isFiltered() const { return m_filtered; }
 
+    // Whole-table statements ("select * from <table>", with a simple where or order by): opening
+    // reads only these columns for every row, and a row's other values the first time one of
+    // them is asked for (with the rows after it). Searching, sorting or editing by a column left
+    // out reads it for every row first. Set before opening; empty (the default) reads them all.
+    void setColumnsReadAtOpening(const QStringList& columns) { m_readAtOpening = columns; }
+
+    // Rows read as they are needed rather than all at opening; set before opening.
+    void setFetchedAsNeeded(bool on) { m_fetchedAsNeeded = on; }
+    bool isFetchedAsNeeded() const { return m_fetchedAsNeeded; }
+
     // Field set-up, before opening.
     void setDeclaredFields(const FieldDefs& fields) { m_declared = fields; }
     void addLookupField(const FieldDef& field, const QString& keyField, Dataset* lookup,
@@ -91,8 +107,8 @@ public:
     FieldDef field(const QString& name) const;
 
     // Cursor.
-    int recordCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recordCount() const;
+    bool isEmpty() const { return !hasRow(0); }
     int recNo() const { return m_current; } // -1 when empty
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
@@ -147,10 +163,7 @@ Q_SIGNALS:
     void stateChanged(zlv::Dataset::State state);
 
 private:
-    struct Row {
-        Bookmark id = -1;
-        QVariantList values;
-    };
+    using Row = DatasetRow;
     struct Lookup {
         QString keyFieldName;
         int keyField = -1;
@@ -161,6 +174,19 @@ private:
 
     bool readSnapshot();
     bool readRows(const QString& sql, const QVariantList& values);
+    bool startWindow(const QString& sql, const QVariantList& values);
+    int firstRow(const std::function<bool(int row, const Row&)>& matches) const;
+    bool hasRow(int row) const;
+    Row rowAt(int row) const;
+    // A data field's stored value; a value opening left out is read first.
+    QVariant storedValue(int row, int field) const;
+    bool isLaterField(int field) const;
+    void readLaterValues(int row) const;
+    void readAllLaterValues() const;
+    bool fillLaterValues(const QList<int>& rows, bool wholeTable) const;
+    // Rows are about to change: a fetched-as-needed dataset reads them all first.
+    bool holdAllRows();
+    bool sortWindow(int field, Qt::SortOrder order);
     bool buildFields(const QStringList& columns, const QString& sql);
     bool insertAt(int row);
     bool writeRow();
@@ -200,7 +226,8 @@ private:
     QHash<int, Lookup> m_lookups; // field index -> lookup
     QList<bool> m_writable;       // data fields that are columns of the table rows go to
     QString m_baseTable;          // empty: read-only
-    QList<Row> m_rows;
+    // rows gain the values opening left out when these are first read
+    mutable QList<Row> m_rows;
     Row m_backup; // the row as it was before editing
     QList<bool> m_modified;
     int m_current = -1;
@@ -213,6 +240,15 @@ private:
     mutable QHash<int, QHash<QString, int>> m_index; // field -> text -> first row
     std::unique_ptr<QSqlQuery> m_insertQuery;
     QString m_insertSql;
+
+    bool m_fetchedAsNeeded = false;
+    std::unique_ptr<RowWindow> m_window; // instead of m_rows while fetching as needed
+    QStringList m_deferredColumns;       // blob columns read when a row's value is asked for
+    QStringList m_readAtOpening;
+    QStringList m_laterColumns;         // columns opening left out, read with their rows
+    QStringList m_tableColumns;         // the table's columns, when some are left out
+    mutable QList<int> m_laterFields;   // their fields while some rows still lack them
+    mutable QList<bool> m_isLaterField; // by field
 };
 
 // The one display form of values used by grids, reports and exports: a date as yyyy-MM-dd,

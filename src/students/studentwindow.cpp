@@ -194,9 +194,12 @@ void StudentWindow::openDatasets() {
         return; // the datasets stay as the previous window left them
     basicPage->addressBox->setItems(*addresses);
     for (Dataset* ds : {dm.students.records, dm.students.statusChanges, dm.students.teachingNotes,
-                        dm.students.awards, dm.students.fees}) {
+                        dm.students.awards}) {
         reopenOrReport(*ds, m_context.services.messages, this);
     }
+    // fees are read only when their page is shown, and then only the current student's
+    dm.students.fees->close();
+    m_rules.filterFeesToStudent();
     for (Dataset* ds : {dm.lists.classDuties, dm.lists.classes, dm.lists.nations})
         openOrReport(*ds, m_context.services.messages, this);
     reopenOrReport(*dm.students.cardRegister, m_context.services.messages, this);

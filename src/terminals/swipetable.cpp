@@ -4,6 +4,7 @@
 #include "store/sqldialect.h"
 
 #include <QSqlError>
+#include <optional>
 
 namespace zlv {
 
@@ -47,11 +48,78 @@ bool SwipeWriter::commit() {
     return m_transaction->commit();
 }
 
-bool removeRepeatedSwipes(Database& db, const SwipeTable& table, QString* lastError) {
+namespace {
+
+// Where each swipe table's rows are known to hold no repeats: every row up to lastrowid was
+// compared when it arrived, and lastrow is that row's text, which shows that the numbering has
+// not changed since (a rebuild or a compacting renumbers rows).
+const QString kCheckedRowsTable = QStringLiteral("distinct_rows_mark");
+
+struct CheckedRows {
+    qint64 lastRowId = 0;
+    QString lastRow;
+};
+
+QStringList quotedColumnsOf(Database& db, const QString& table) {
+    QStringList columns;
+    for (const QString& column : db.columnsOf(table))
+        columns << u'"' + column + u'"';
+    return columns;
+}
+
+// One text per row that differs whenever a value differs (the file's quote() keeps types and
+// nulls apart; a server's column has one type).
+QString rowTextExpression(const QStringList& columns, Engine engine) {
+    const QString quote = engine == Engine::Sqlite ? QStringLiteral("quote(%1)")
+                                                   : QStringLiteral("quote_nullable(%1)");
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted << quote.arg(column);
+    return quoted.join(QStringLiteral(" || ',' || "));
+}
+
+std::optional<CheckedRows> checkedRows(Database& db, const SwipeTable& table,
+                                       const QStringList& columns) {
+    const SqlResult mark =
+        db.exec(QStringLiteral("select lastrowid, lastrow from %1 where tablename = ?")
+                    .arg(kCheckedRowsTable),
+                {table.name});
+    if (!mark.ok || mark.rows.isEmpty())
+        return std::nullopt;
+    const CheckedRows checked{mark.rows[0].value(0).toLongLong(), mark.rows[0].value(1).toString()};
+    if (checked.lastRowId == 0)
+        return checked; // every row arrived after the table was known to be empty
+    const SqlResult row = db.exec(QStringLiteral("select %1 from %2 where rowid = ?")
+                                      .arg(rowTextExpression(columns, db.engine()), table.name),
+                                  {checked.lastRowId});
+    if (!row.ok || row.rows.isEmpty() || row.rows[0].value(0).toString() != checked.lastRow)
+        return std::nullopt;
+    return checked;
+}
+
+SqlResult markCheckedRows(Database& db, const SwipeTable& table, const QStringList& columns) {
+    SqlResult result =
+        db.exec(QStringLiteral("create table if not exists %1 (tablename text primary key, "
+                               "lastrowid bigint, lastrow text)")
+                    .arg(kCheckedRowsTable));
+    if (!result.ok)
+        return result;
+    // "where true" tells the file's parser that "on conflict" is not a join's "on"
+    return db.exec(QStringLiteral("insert into %1 (tablename, lastrowid, lastrow) select ?, "
+                                  "coalesce(max(rowid), 0), (select %2 from %3 order by rowid "
+                                  "desc limit 1) from %3 where true on conflict (tablename) do "
+                                  "update set lastrowid = excluded.lastrowid, lastrow = "
+                                  "excluded.lastrow")
+                       .arg(kCheckedRowsTable, rowTextExpression(columns, db.engine()), table.name),
+                   {table.name});
+}
+
+// Statements that rebuild the whole table: for tables that may hold repeats from before.
+QStringList fullRebuild(const SwipeTable& table) {
     // The table is emptied and refilled rather than dropped and re-created, so its declared
-    // column types and its indexes stay; the transaction makes the four steps one.
+    // column types and its indexes stay.
     const QString order = table.timeColumn;
-    const QStringList statements = {
+    return {
         QStringLiteral("drop table if exists tempinfo"),
         QStringLiteral("select distinct * into tempinfo from %1 order by %2")
             .arg(table.name, order),
@@ -59,28 +127,57 @@ bool removeRepeatedSwipes(Database& db, const SwipeTable& table, QString* lastEr
         QStringLiteral("insert into %1 select * from tempinfo order by %2").arg(table.name, order),
         QStringLiteral("drop table tempinfo"),
     };
+}
+
+// Deletes each row after the checked ones that repeats an earlier row; the earliest of equal
+// rows stays. The time column comes first so that its index finds the candidates.
+QString removeNewRepeats(const SwipeTable& table, const QStringList& columns, Engine engine) {
+    // equal, nulls included
+    const QString same = engine == Engine::Sqlite
+                             ? QStringLiteral("o.%1 is %2.%1")
+                             : QStringLiteral("o.%1 is not distinct from %2.%1");
+    const QString time = u'"' + table.timeColumn + u'"';
+    QStringList equal{same.arg(time, table.name)};
+    for (const QString& column : columns)
+        if (column.compare(time, Qt::CaseInsensitive) != 0)
+            equal << same.arg(column, table.name);
+    return QStringLiteral("delete from %1 where rowid > ? and exists (select 1 from %1 o where %2 "
+                          "and o.rowid < %1.rowid)")
+        .arg(table.name, equal.join(QStringLiteral(" and ")));
+}
+
+bool failWith(const QString& error, QString* lastError) {
+    if (lastError)
+        *lastError = error;
+    return false;
+}
+
+} // namespace
+
+bool removeRepeatedSwipes(Database& db, const SwipeTable& table, QString* lastError) {
     TransactionScope transaction(db); // inside a caller's transaction, part of that one
-    if (!transaction.isActive() && !db.inTransaction()) {
-        if (lastError)
-            *lastError = db.lastError();
-        return false;
-    }
-    // seats sharing a server: no swipe is written while the table is rebuilt, and one rebuild
-    // at a time uses the scratch table
-    if (!db.takeTurns(QStringLiteral("tempinfo")) || !db.lockTable(table.name)) {
-        if (lastError)
-            *lastError = db.lastError();
-        return false;
-    }
-    for (const QString& statement : statements) {
-        const SqlResult result = db.exec(statement);
-        if (!result.ok) {
-            if (lastError)
-                *lastError = result.error;
-            return false; // rolled back with the scope
+    if (!transaction.isActive() && !db.inTransaction())
+        return failWith(db.lastError(), lastError);
+    // seats sharing a server: no swipe is written while repeats are removed, and one rebuild at
+    // a time uses the scratch table
+    if (!db.takeTurns(QStringLiteral("tempinfo")) || !db.lockTable(table.name))
+        return failWith(db.lastError(), lastError);
+    const QStringList columns = quotedColumnsOf(db, table.name);
+    if (const std::optional<CheckedRows> checked = checkedRows(db, table, columns)) {
+        const SqlResult result =
+            db.exec(removeNewRepeats(table, columns, db.engine()), {checked->lastRowId});
+        if (!result.ok)
+            return failWith(result.error, lastError); // rolled back with the scope
+    } else {
+        for (const QString& statement : fullRebuild(table)) {
+            const SqlResult result = db.exec(statement);
+            if (!result.ok)
+                return failWith(result.error, lastError);
         }
     }
-    return !transaction.isActive() || transaction.commit();
+    if (const SqlResult mark = markCheckedRows(db, table, columns); !mark.ok)
+        return failWith(mark.error, lastError);
+    return !transaction.isActive() || transaction.commit() || failWith(db.lastError(), lastError);
 }
 
 } // namespace zlv

@@ -44,9 +44,12 @@ private:
     QString m_lastError;
 };
 
-// Rebuilds the table without repeated rows (rows equal in every column) through the scratch table
-// tempinfo, in one transaction: the table keeps its columns, types and indexes, and when any
-// step fails it is left as it was. Returns false on failure (lastError, when given, says why).
+// Leaves the table without repeated rows (rows equal in every column), each distinct row kept
+// once, in one transaction: when any step fails the table is left as it was. Only the rows added
+// since the last removal are compared (the database notes up to which row the table is known to
+// hold no repeats); a table without that note, or whose rows were renumbered since, is rebuilt
+// whole once through the scratch table tempinfo, ordered by time, keeping its columns, types and
+// indexes. Returns false on failure (lastError, when given, says why).
 bool removeRepeatedSwipes(Database& db, const SwipeTable& table, QString* lastError = nullptr);
 
 } // namespace zlv

@@ -16,15 +16,22 @@ DbPhoto::DbPhoto(QWidget* parent)
 }
 
 void DbPhoto::setJpeg(const QByteArray& bytes) {
-    QImage image;
-    if (!bytes.isEmpty()) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        QImageReader reader(&buffer, "jpeg");
-        image = reader.read(); // an unreadable or oversized picture reads as none
-    }
-    m_picture = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    m_jpeg = bytes;
+    m_picture = QPixmap();
+    m_decoded = bytes.isEmpty();
     update();
+}
+
+const QPixmap& DbPhoto::picture() const {
+    if (!m_decoded) {
+        QBuffer buffer;
+        buffer.setData(m_jpeg);
+        QImageReader reader(&buffer, "jpeg");
+        const QImage image = reader.read(); // an unreadable or oversized picture reads as none
+        m_picture = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+        m_decoded = true;
+    }
+    return m_picture;
 }
 
 void DbPhoto::enableEditing(const QString& removeCaption) {
@@ -42,11 +49,11 @@ void DbPhoto::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect area = contentsRect();
-    if (hasPicture()) {
+    if (const QPixmap& shown = picture(); !shown.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QRect target(QPoint(), m_picture.size().scaled(area.size(), Qt::KeepAspectRatio));
+        QRect target(QPoint(), shown.size().scaled(area.size(), Qt::KeepAspectRatio));
         target.moveCenter(area.center());
-        painter.drawPixmap(target, m_picture);
+        painter.drawPixmap(target, shown);
     } else if (m_editable) {
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, emptyHint);

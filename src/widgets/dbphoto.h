@@ -12,8 +12,10 @@ class DbPhoto : public QFrame {
     Q_OBJECT
 public:
     explicit DbPhoto(QWidget* parent = nullptr);
+    // The bytes are decoded when the box is painted (or asked whether it has a picture), so
+    // moving through records behind another page decodes nothing.
     void setJpeg(const QByteArray& bytes);
-    bool hasPicture() const { return !m_picture.isNull(); }
+    bool hasPicture() const { return !picture().isNull(); }
 
     // Offers the photo commands: a double-click and "添加照片" in the context menu ask to add a
     // photo, the remove caption ("清除照片", "删除照片") asks to remove it, and an empty box
@@ -32,7 +34,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QPixmap m_picture;
+    const QPixmap& picture() const;
+
+    QByteArray m_jpeg;
+    mutable QPixmap m_picture;
+    mutable bool m_decoded = true;
     bool m_editable = false;
 };
 

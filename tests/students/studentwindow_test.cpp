@@ -76,12 +76,24 @@ TEST_F(StudentWindowTest, EachViewShowsItsPagesAndOpensOnItsPage) {
         QList<int> pages;
         StudentPage opening;
         bool exportShown;
+        bool feesRead; // fees are read only while their page is shown
     };
-    const QList<Case> cases{{{true, true}, {0, 1, 2, 3, 4}, StudentPage::Basic, true},
-                            {{false, false}, {0, 5}, StudentPage::Fees, false},
-                            {{false, true}, {0, 5, 6}, StudentPage::Tracking, false}};
+    for (const char* stuid : {"S1", "S1", "S2"})
+        dm.database().exec(QStringLiteral("insert into charge (id, chargeman) values (?, '本人')"),
+                           {QString::fromLatin1(stuid)});
+    auto feesOfCurrentStudent = [this] {
+        const QString stuid = dm.students.records->value(QStringLiteral("stuid")).toString();
+        return dm.students.fees->isActive() &&
+               dm.students.fees->recordCount() == (stuid == u"S1" ? 2 : 1) &&
+               dm.students.fees->value(QStringLiteral("id")).toString() == stuid;
+    };
+    const QList<Case> cases{{{true, true}, {0, 1, 2, 3, 4}, StudentPage::Basic, true, false},
+                            {{false, false}, {0, 5}, StudentPage::Fees, false, true},
+                            {{false, true}, {0, 5, 6}, StudentPage::Tracking, false, false}};
     for (const Case& c : cases) {
         auto w = openWindow(c.flags);
+        EXPECT_EQ(c.feesRead ? feesOfCurrentStudent() : !dm.students.fees->isActive(), true)
+            << int(c.opening);
         QList<int> shown;
         for (int i = 0; i < w->pages->count(); ++i)
             if (w->pages->isTabVisible(i))
@@ -89,6 +101,10 @@ TEST_F(StudentWindowTest, EachViewShowsItsPagesAndOpensOnItsPage) {
         EXPECT_EQ(shown, c.pages);
         EXPECT_EQ(w->activePage(), c.opening);
         EXPECT_EQ(w->exportButton->isVisibleTo(w.get()), c.exportShown);
+        if (c.opening == StudentPage::Tracking) {
+            w->pages->setCurrentIndex(int(StudentPage::Fees));
+            EXPECT_TRUE(feesOfCurrentStudent());
+        }
         w.reset();
         EXPECT_FALSE(session.studentView.records || session.studentView.tracking);
     }

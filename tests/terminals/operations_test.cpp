@@ -6,6 +6,8 @@
 #include "terminals/terminaloperations.h"
 #include "terminalsimulator.h"
 
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTcpServer>
 #include <QWidget>
 #include <functional>
@@ -668,6 +670,97 @@ TEST_P(ReadsOnEngines, RemoveDuplicatesKeepsDistinctRowsAndLeavesNoScratchTable)
     ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
     EXPECT_EQ(rowCount("cf"), 6);
     EXPECT_FALSE(dm.database().tableNames().contains(QStringLiteral("tempinfo")));
+}
+
+// Every row of a table as text, in one order: equal lists mean equal tables as sets of rows
+// with their repeats.
+QStringList rowsOf(Database& db, const QString& table) {
+    QStringList rows;
+    const QString quote =
+        db.engine() == Engine::Sqlite ? QStringLiteral("quote") : QStringLiteral("quote_nullable");
+    for (const QVariantList& row :
+         db.exec(QStringLiteral("select %1(a) || ',' || %1(b) || ',' || %1(c) || ',' || %1(d) || "
+                                "',' || %1(e) from %2 order by 1")
+                     .arg(quote, table))
+             .rows)
+        rows << row.value(0).toString();
+    return rows;
+}
+
+void insertRandomSwipes(Database& db, const QStringList& tables, QRandomGenerator& random,
+                        int count) {
+    // few distinct values, nulls among them: repeats within the batch and with older rows
+    auto value = [&random](const QStringList& choices) -> QVariant {
+        const int i = int(random.bounded(choices.size() + 1));
+        return i == choices.size() ? QVariant() : QVariant(choices[i]);
+    };
+    for (int i = 0; i < count; ++i) {
+        const QVariantList row{
+            value({QStringLiteral("2026-01-01 00:00:00"), QStringLiteral("2026-01-02 00:00:00")}),
+            value({QStringLiteral("2026-01-01 08:00:00"), QStringLiteral("2026-01-01 08:00:01"),
+                   QStringLiteral("2026-01-02 17:30:00")}),
+            value({QStringLiteral("100001"), QStringLiteral("100002")}),
+            value({QStringLiteral("01")}), value({QStringLiteral("x")})};
+        for (const QString& table : tables)
+            ASSERT_TRUE(db.exec(QStringLiteral("insert into %1 (a, b, c, d, e) values "
+                                               "(?, ?, ?, ?, ?)")
+                                    .arg(table),
+                                row)
+                            .ok);
+    }
+}
+
+TEST_F(TerminalFixture, RemovingRepeatsOfNewRowsEqualsTheFullRebuild) {
+    // the copy never keeps its note, so each removal rebuilds it whole
+    ASSERT_TRUE(dm.database().exec(QStringLiteral("create table cfcopy as select * from cf")).ok);
+    SwipeTable copy = SwipeTable::pickUp();
+    copy.name = QStringLiteral("cfcopy");
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(seed);
+    QRandomGenerator random(seed);
+    for (int round = 0; round < 20; ++round) {
+        insertRandomSwipes(dm.database(), {QStringLiteral("cf"), QStringLiteral("cfcopy")}, random,
+                           int(random.bounded(40)));
+        ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
+        dm.database().exec(
+            QStringLiteral("delete from distinct_rows_mark where tablename = 'cfcopy'"));
+        ASSERT_TRUE(removeRepeatedSwipes(dm.database(), copy));
+        const QStringList rows = rowsOf(dm.database(), QStringLiteral("cf"));
+        ASSERT_EQ(rows, rowsOf(dm.database(), QStringLiteral("cfcopy"))) << "round " << round;
+        ASSERT_EQ(rows.size(), QSet<QString>(rows.cbegin(), rows.cend()).size());
+    }
+}
+
+TEST_P(ReadsOnEngines, RemovingRepeatsOfNewRowsKeepsEachDistinctRowOnce) {
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(seed);
+    QRandomGenerator random(seed);
+    QSet<QString> distinct;
+    for (int round = 0; round < 10; ++round) {
+        insertRandomSwipes(dm.database(), {QStringLiteral("cf")}, random, int(random.bounded(40)));
+        const QStringList all = rowsOf(dm.database(), QStringLiteral("cf"));
+        distinct.unite(QSet<QString>(all.cbegin(), all.cend()));
+        ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
+        QStringList expected = distinct.values();
+        expected.sort();
+        ASSERT_EQ(rowsOf(dm.database(), QStringLiteral("cf")), expected) << "round " << round;
+    }
+}
+
+TEST_P(ReadsOnEngines, RemovingRepeatsRebuildsATableRenumberedSinceTheLastRemoval) {
+    QRandomGenerator random(15);
+    insertRandomSwipes(dm.database(), {QStringLiteral("cf")}, random, 30);
+    ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
+    // emptied and refilled: row numbers start again below the last checked row
+    dm.database().exec(QStringLiteral("delete from cf"));
+    insertRandomSwipes(dm.database(), {QStringLiteral("cf")}, random, 30);
+    dm.database().exec(QStringLiteral("insert into cf select * from cf"));
+    const QStringList all = rowsOf(dm.database(), QStringLiteral("cf"));
+    ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
+    QStringList distinct = QSet<QString>(all.cbegin(), all.cend()).values();
+    distinct.sort();
+    EXPECT_LT(distinct.size(), all.size());
+    EXPECT_EQ(rowsOf(dm.database(), QStringLiteral("cf")), distinct);
 }
 
 // Seats sharing a server database.

@@ -1,0 +1,211 @@
+#include "rowwindow.h"
+
+#include "sqldialect.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace zlv {
+namespace {
+
+// A screenful of a grid several times over; a few pages around the rows in view stay.
+constexpr int kPageRows = 256;
+constexpr int kKeptPages = 8;
+
+// The statement without its closing order: counting needs no sorting.
+QString withoutClosingOrder(const QString& statement) {
+    static const QRegularExpression order(QStringLiteral("\\s+order\\s+by\\s+[^()']*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return QString(statement).remove(order);
+}
+
+// The statement from a row on (its one value): on the file it runs on for as many rows as are
+// read; a server's statement is read a page at a time (its second value, the page's rows).
+QString fromRowOn(const QString& statement, Engine engine) {
+    static const QRegularExpression limit(QStringLiteral("\\blimit\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString rows = engine == Engine::Sqlite ? QStringLiteral(" limit -1 offset ?")
+                                                  : QStringLiteral(" offset ? limit ?");
+    if (limit.match(statement).hasMatch())
+        return QStringLiteral("select * from (%1) as listed").arg(statement) + rows;
+    return statement + rows;
+}
+
+} // namespace
+
+RowWindow::RowWindow(Database& db, QString statement, QVariantList values, QString identityColumn)
+    : m_db(db)
+    , m_source(std::move(statement))
+    , m_statement(db.translate(m_source))
+    , m_keepsCursor(db.engine() == Engine::Sqlite)
+    , m_values(std::move(values))
+    , m_identityName(std::move(identityColumn)) {
+    m_db.addOpenReader(this);
+}
+
+RowWindow::~RowWindow() {
+    m_db.removeOpenReader(this);
+}
+
+void RowWindow::finishReading() {
+    m_cursor.reset();
+}
+
+std::unique_ptr<QSqlQuery> RowWindow::run(const QString& sql, const QVariantList& extra) const {
+    auto query = std::make_unique<QSqlQuery>(m_db.handle());
+    query->setForwardOnly(true);
+    if (!query->prepare(sql))
+        return query;
+    for (const QVariant& v : m_values)
+        query->addBindValue(toStoredValue(v));
+    for (const QVariant& v : extra)
+        query->addBindValue(v);
+    query->exec();
+    return query;
+}
+
+bool RowWindow::start() {
+    if (!openCursor(0))
+        return false;
+    const QSqlRecord record = m_cursor->record();
+    m_identityColumn = record.count() > 0 && record.fieldName(0) == m_identityName;
+    // a server's tables show their row identity column in "*"; it is the identity, not a value
+    for (int i = m_identityColumn ? 1 : 0; i < record.count(); ++i) {
+        if (m_db.engine() == Engine::PostgreSql && record.fieldName(i) == u"rowid")
+            continue;
+        m_sources << i;
+        m_columns << record.fieldName(i);
+    }
+    return page(0) != nullptr;
+}
+
+bool RowWindow::openCursor(int from) {
+    m_cursor = run(fromRowOn(m_statement, m_db.engine()),
+                   m_keepsCursor ? QVariantList{from} : QVariantList{from, kPageRows});
+    m_cursorPosition = from;
+    if (m_cursor->isActive())
+        return true;
+    m_lastError = m_cursor->lastError().text();
+    m_cursor.reset();
+    return false;
+}
+
+DatasetRow RowWindow::rowOf(const QSqlQuery& query, int position) const {
+    DatasetRow row;
+    row.id = m_identityColumn ? query.value(0).toLongLong() : position;
+    row.values.reserve(m_sources.size());
+    for (int source : m_sources)
+        row.values << columnValue(query, source);
+    return row;
+}
+
+bool RowWindow::readPage(int index, Page* rows) {
+    const int from = index * kPageRows;
+    if ((!m_cursor || m_cursorPosition != from) && !openCursor(from))
+        return false;
+    while (rows->size() < kPageRows && m_cursor->next())
+        *rows << rowOf(*m_cursor, m_cursorPosition++);
+    if (rows->size() < kPageRows) {
+        if (m_cursor->lastError().isValid()) {
+            m_lastError = m_cursor->lastError().text();
+            m_cursor.reset();
+            return false;
+        }
+        m_count = from + int(rows->size());
+        m_cursor.reset();
+    }
+    // another statement on a server connection would end this one's rows unread
+    if (!m_keepsCursor)
+        m_cursor.reset();
+    return true;
+}
+
+const RowWindow::Page* RowWindow::page(int index) {
+    if (auto found = m_pages.constFind(index); found != m_pages.cend()) {
+        m_recent.removeOne(index);
+        m_recent << index;
+        return &*found;
+    }
+    Page rows;
+    if (!readPage(index, &rows))
+        return nullptr;
+    while (m_pages.size() >= kKeptPages)
+        m_pages.remove(m_recent.takeFirst());
+    m_recent << index;
+    return &*m_pages.insert(index, std::move(rows));
+}
+
+bool RowWindow::hasRow(int position) {
+    if (position < 0)
+        return false;
+    if (m_count)
+        return position < *m_count;
+    const Page* rows = page(position / kPageRows);
+    return rows && position % kPageRows < rows->size();
+}
+
+DatasetRow RowWindow::row(int position) {
+    if (position < 0 || (m_count && position >= *m_count))
+        return {};
+    const Page* rows = page(position / kPageRows);
+    return rows ? rows->value(position % kPageRows) : DatasetRow{};
+}
+
+int RowWindow::count() {
+    if (m_count)
+        return *m_count;
+    const std::unique_ptr<QSqlQuery> query = run(
+        QStringLiteral("select count(*) from (%1) as listed").arg(withoutClosingOrder(m_statement)),
+        {});
+    if (query->isActive() && query->next()) {
+        m_count = query->value(0).toInt();
+    } else {
+        int rows = 0;
+        forEach([&rows](int, const DatasetRow&) { return ++rows, true; });
+        m_count = rows;
+    }
+    return *m_count;
+}
+
+int RowWindow::find(qint64 id) {
+    if (!m_identityColumn)
+        return id >= 0 && hasRow(int(id)) ? int(id) : -1;
+    for (auto p = m_pages.cbegin(); p != m_pages.cend(); ++p)
+        for (int i = 0; i < p->size(); ++i)
+            if (p->at(i).id == id)
+                return p.key() * kPageRows + i;
+    // the identities alone, in order: the engine leaves the other columns unread
+    const std::unique_ptr<QSqlQuery> ids = run(
+        QStringLiteral("select \"%1\" from (%2) as listed").arg(m_identityName, m_statement), {});
+    for (int position = 0; ids->isActive() && ids->next(); ++position)
+        if (ids->value(0).toLongLong() == id)
+            return position;
+    return -1;
+}
+
+void RowWindow::forEach(const std::function<bool(int, const DatasetRow&)>& visit) {
+    if (m_keepsCursor) {
+        const std::unique_ptr<QSqlQuery> query = run(m_statement, {});
+        for (int position = 0; query->isActive() && query->next(); ++position)
+            if (!visit(position, rowOf(*query, position)))
+                return;
+        return;
+    }
+    // a page at a time, so that what the visitor runs cannot cut the rows short
+    for (int from = 0;; from += kPageRows) {
+        Page rows;
+        const std::unique_ptr<QSqlQuery> query =
+            run(fromRowOn(m_statement, m_db.engine()), {from, kPageRows});
+        while (query->isActive() && query->next())
+            rows << rowOf(*query, from + int(rows.size()));
+        for (int i = 0; i < rows.size(); ++i)
+            if (!visit(from + i, rows[i]))
+                return;
+        if (rows.size() < kPageRows)
+            return;
+    }
+}
+
+} // namespace zlv
