@@ -7,11 +7,14 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <utility>
 
 namespace zlv {
 namespace {
@@ -30,6 +33,50 @@ QSqlDatabase openSqlite(const QString& fileName, const QString& connectionName) 
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     db.open();
     return db;
+}
+
+// Database files this program holds open, so that a write-ahead log beside one can be told from
+// a log one of its own connections is writing (a log left behind means a session that did not
+// end: the engine removes the log when the last connection closes).
+class HeldFiles {
+public:
+    static HeldFiles& instance() {
+        static HeldFiles files;
+        return files;
+    }
+    bool holds(const QString& file) {
+        const QMutexLocker lock(&m_mutex);
+        return m_count.value(file) > 0;
+    }
+    void take(const QString& file) {
+        const QMutexLocker lock(&m_mutex);
+        ++m_count[file];
+    }
+    void release(const QString& file) {
+        const QMutexLocker lock(&m_mutex);
+        if (--m_count[file] <= 0)
+            m_count.remove(file);
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, int> m_count;
+};
+
+// Reading every page costs time that grows with the years of history, so the whole file is
+// checked only when a session before ended without closing it; any file is checked for being
+// a database of ours, which reads its first pages (a file cut short fails there too).
+bool mayBeDamaged(const QString& file) {
+    return QFileInfo::exists(file + QStringLiteral("-wal")) && !HeldFiles::instance().holds(file);
+}
+
+// Empty when every page of the file reads as intact; why not otherwise.
+QString damageFound(const QSqlDatabase& db) {
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("pragma quick_check")) || !check.next())
+        return check.lastError().text();
+    const QString verdict = check.value(0).toString();
+    return verdict == u"ok" ? QString() : QStringLiteral("文件已损坏：%1").arg(verdict);
 }
 
 QSqlDatabase openServer(const ServerSettings& server, const QString& connectionName) {
@@ -108,22 +155,27 @@ bool Database::open(const QString& fileName, const QString& connectionName) {
         m_lastError = QStringLiteral("文件是空的");
         return false;
     }
+    const QString held = QFileInfo(fileName).canonicalFilePath();
+    const bool checkEveryPage = mayBeDamaged(held);
     {
         QSqlDatabase db = openSqlite(fileName, m_connectionName);
         QSqlQuery probe(db);
         // Nothing is written before the file has proved to be an intact database of ours.
         if (!db.isOpen()) {
             m_lastError = db.lastError().text();
-        } else if (!probe.exec(QStringLiteral("pragma quick_check")) || !probe.next()) {
-            m_lastError = probe.lastError().text();
-        } else if (const QString verdict = probe.value(0).toString(); verdict != u"ok") {
-            m_lastError = QStringLiteral("文件已损坏：%1").arg(verdict);
+        } else if (const QString damage = checkEveryPage ? damageFound(db) : QString();
+                   !damage.isEmpty()) {
+            m_lastError = damage;
         } else if (!probe.exec(QStringLiteral("select count(*) from sqlite_master where type = "
                                               "'table' and name = 'student'")) ||
-                   !probe.next() || probe.value(0).toInt() == 0) {
+                   !probe.next()) {
+            m_lastError = probe.lastError().text();
+        } else if (probe.value(0).toInt() == 0) {
             m_lastError = QStringLiteral("不是本系统的数据库文件");
         } else {
             probe.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            m_heldFile = held;
+            HeldFiles::instance().take(held);
             return true;
         }
     }
@@ -193,6 +245,8 @@ QString Database::create(const DatabaseTarget& target, const Filler& fill) {
 
 void Database::close() {
     m_inTransaction = false;
+    if (!m_heldFile.isEmpty())
+        HeldFiles::instance().release(std::exchange(m_heldFile, QString()));
     if (m_connectionName.isEmpty())
         return;
     finishReaders();

@@ -101,6 +101,7 @@ private:
 
     QList<OpenReader*> m_readers;
     DatabaseTarget m_target;
+    QString m_heldFile;           // the open file, as the program's connections name it
     bool m_inTransaction = false; // a server starts no transaction inside another
     QString m_connectionName;
     QString m_lastError;

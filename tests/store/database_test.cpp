@@ -63,6 +63,51 @@ TEST(Database, NewDatabaseHasSchemaBasicRowAndTheTypedAdministrator) {
               QStringLiteral("wal"));
 }
 
+TEST(Database, EveryPageIsCheckedOnlyAfterASessionThatDidNotEnd) {
+    test::TempHome home;
+    const QString file = home.databaseFile();
+    qint64 damagedAt = 0;
+    {
+        Database db;
+        ASSERT_TRUE(db.open(file));
+        TransactionScope scope(db);
+        for (int i = 0; i < 2000; ++i)
+            db.exec(QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, '01')"),
+                    {QStringLiteral("2026-01-05 00:00:00"), QStringLiteral("2026-01-05 08:00:00"),
+                     QString::number(100000 + i)});
+        ASSERT_TRUE(scope.commit());
+        const qint64 root =
+            db.exec(QStringLiteral("select rootpage from sqlite_master where name = 'cf'"))
+                .rows.value(0)
+                .value(0)
+                .toLongLong();
+        const qint64 pageSize =
+            db.exec(QStringLiteral("pragma page_size")).rows.value(0).value(0).toLongLong();
+        damagedAt = (root - 1) * pageSize;
+    }
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(damagedAt));
+        f.write(QByteArray(1, char(0x7f))); // the swipe table's first page is no b-tree page
+    }
+    {
+        // a file closed at the end of the last session is read as far as its table list
+        Database db;
+        ASSERT_TRUE(db.open(file)) << db.lastError().toStdString();
+        Database second; // beside a log the program's own connection writes
+        EXPECT_TRUE(second.open(file)) << second.lastError().toStdString();
+        EXPECT_FALSE(db.exec(QStringLiteral("select count(d) from cf")).ok); // d has no index
+    }
+    // a session that did not end leaves its log behind
+    ASSERT_TRUE(QFile(file + QStringLiteral("-wal")).open(QIODevice::WriteOnly));
+    const QByteArray before = fileDigest(file);
+    Database db;
+    EXPECT_FALSE(db.open(file));
+    EXPECT_TRUE(db.lastError().startsWith(QStringLiteral("文件已损坏")))
+        << db.lastError().toStdString();
+    EXPECT_EQ(fileDigest(file), before);
+}
+
 TEST(Database, TransactionScopeRollsBackWithoutCommit) {
     test::TempHome home;
     Database db;
