@@ -129,21 +129,31 @@ QStringList fullRebuild(const SwipeTable& table) {
     };
 }
 
-// Deletes each row after the checked ones that repeats an earlier row; the earliest of equal
-// rows stays. The time column comes first so that its index finds the candidates.
-QString removeNewRepeats(const SwipeTable& table, const QStringList& columns, Engine engine) {
-    // equal, nulls included
+// Statements that delete each row after the checked ones that repeats an earlier row; the
+// earliest of equal rows stays. The time column is compared with "=" for rows with a time and
+// "is null" for rows without, forms the time index serves on both engines (a server's null-safe
+// comparison would have it compare every new row with every older one).
+QStringList removeNewRepeats(const SwipeTable& table, const QStringList& columns, Engine engine) {
     const QString same = engine == Engine::Sqlite
                              ? QStringLiteral("o.%1 is %2.%1")
                              : QStringLiteral("o.%1 is not distinct from %2.%1");
     const QString time = u'"' + table.timeColumn + u'"';
-    QStringList equal{same.arg(time, table.name)};
-    for (const QString& column : columns)
-        if (column.compare(time, Qt::CaseInsensitive) != 0)
-            equal << same.arg(column, table.name);
-    return QStringLiteral("delete from %1 where rowid > ? and exists (select 1 from %1 o where %2 "
-                          "and o.rowid < %1.rowid)")
-        .arg(table.name, equal.join(QStringLiteral(" and ")));
+    const QString deleteRepeats =
+        QStringLiteral("delete from %1 where rowid > ? and %2 and exists "
+                       "(select 1 from %1 o where %3 and o.rowid < %1.rowid)");
+    QStringList withTime{QStringLiteral("o.%1 = %2.%1").arg(time, table.name)};
+    QStringList withoutTime{QStringLiteral("o.%1 is null").arg(time)};
+    for (const QString& column : columns) {
+        if (column.compare(time, Qt::CaseInsensitive) != 0) {
+            withTime << same.arg(column, table.name);
+            withoutTime << same.arg(column, table.name);
+        }
+    }
+    const QString andAlso = QStringLiteral(" and ");
+    return {deleteRepeats.arg(table.name, time + QStringLiteral(" is not null"),
+                              withTime.join(andAlso)),
+            deleteRepeats.arg(table.name, time + QStringLiteral(" is null"),
+                              withoutTime.join(andAlso))};
 }
 
 bool failWith(const QString& error, QString* lastError) {
@@ -164,10 +174,11 @@ bool removeRepeatedSwipes(Database& db, const SwipeTable& table, QString* lastEr
         return failWith(db.lastError(), lastError);
     const QStringList columns = quotedColumnsOf(db, table.name);
     if (const std::optional<CheckedRows> checked = checkedRows(db, table, columns)) {
-        const SqlResult result =
-            db.exec(removeNewRepeats(table, columns, db.engine()), {checked->lastRowId});
-        if (!result.ok)
-            return failWith(result.error, lastError); // rolled back with the scope
+        for (const QString& statement : removeNewRepeats(table, columns, db.engine())) {
+            const SqlResult result = db.exec(statement, {checked->lastRowId});
+            if (!result.ok)
+                return failWith(result.error, lastError); // rolled back with the scope
+        }
     } else {
         for (const QString& statement : fullRebuild(table)) {
             const SqlResult result = db.exec(statement);
