@@ -18,6 +18,7 @@
 #include "shell/startupimage.h"
 #include "store/database.h"
 #include "store/datamodule.h"
+#include "support/benchservices.h"
 #include "support/demodata.h"
 #include "support/stopwatch.h"
 #include "terminals/swipetable.h"
@@ -39,53 +40,7 @@ namespace {
 
 constexpr int kScreenRows = 40;
 constexpr int kReadSwipes = 1000;
-
-class PrintingMessages final : public MessageService {
-public:
-    QMessageBox::StandardButton show(const Message& message) override {
-        if (message.buttons.testFlag(QMessageBox::Yes))
-            return QMessageBox::Yes;
-        std::printf("  message: %s\n", qPrintable(message.text));
-        return QMessageBox::Ok;
-    }
-};
-
-class NoFiles final : public FileDialogService {
-public:
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString existingFolder(QWidget*, const QString&, const QString&) override { return {}; }
-};
-
-class NoModals final : public ModalRunner {
-public:
-    int exec(QDialog&) override { return 0; }
-};
-
-// The program's intervals divided, as in bench_terminals: fixed pauses do not hide the work.
-class ScaledTime final : public TimeSource {
-public:
-    int interval(int milliseconds) const override { return milliseconds / 100; }
-};
-
-class NoDesktop final : public DesktopService {
-public:
-    bool open(const QUrl&) override { return true; }
-    QString documentsFolder() const override { return QDir::tempPath(); }
-};
-
-struct Fakes {
-    PrintingMessages messages;
-    NoFiles files;
-    NoModals modals;
-    ScaledTime time;
-    NoDesktop desktop;
-    Services services{messages, files, modals, time, desktop};
-};
+constexpr int kPauseDivisor = 100; // as in bench_terminals
 
 double residentMiB() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -274,7 +229,7 @@ double startUp(const QString& folder) {
         auto* image = new StartupImage;
         image->show();
         QApplication::processEvents();
-        Fakes fakes;
+        UnattendedServices fakes(kPauseDivisor);
         DataModule dm{ProgramFolder(folder)};
         if (!startDataModule(dm, fakes.services))
             std::printf("  start-up failed\n");
@@ -310,7 +265,7 @@ void startUps(const QString& root, const QString& history) {
 // A read of 1,000 swipes over TCP with its repeat removal and the listing's reopening, on a
 // listing that is open (as the terminal window keeps it).
 double dailyCycle(const QString& folder, test::TerminalSimulator& simulator, bool asBefore) {
-    Fakes fakes;
+    UnattendedServices fakes(kPauseDivisor);
     DataModule dm{ProgramFolder(folder)};
     connectDataModule(dm);
     if (!dm.terminals.linkSettings->open())

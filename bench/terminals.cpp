@@ -8,6 +8,7 @@
 #include "app/appcontext.h"
 #include "store/database.h"
 #include "store/datamodule.h"
+#include "support/benchservices.h"
 #include "terminals/swipetable.h"
 #include "terminals/terminaloperations.h"
 
@@ -20,53 +21,10 @@
 #include <tuple>
 
 using namespace zlv;
+using namespace zlv::bench;
 using test::TerminalSimulator;
 
 namespace {
-
-// Answers every question with its default button and prints what would have been shown.
-class PrintingMessages final : public MessageService {
-public:
-    QMessageBox::StandardButton show(const Message& message) override {
-        if (message.buttons.testFlag(QMessageBox::Yes))
-            return QMessageBox::Yes;
-        std::printf("  message: %s\n", qPrintable(message.text));
-        return QMessageBox::Ok;
-    }
-};
-
-class NoFiles final : public FileDialogService {
-public:
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString existingFolder(QWidget*, const QString&, const QString&) override { return {}; }
-};
-
-class NoDesktop final : public DesktopService {
-public:
-    bool open(const QUrl&) override { return false; }
-    QString documentsFolder() const override { return QDir::tempPath(); }
-};
-
-class NoModals final : public ModalRunner {
-public:
-    int exec(QDialog&) override { return 0; }
-};
-
-// The program's intervals divided, so that fixed pauses do not hide the reading itself.
-class ScaledTime final : public TimeSource {
-public:
-    explicit ScaledTime(int divisor)
-        : m_divisor(divisor) {}
-    int interval(int milliseconds) const override { return milliseconds / m_divisor; }
-
-private:
-    int m_divisor;
-};
 
 struct ReadFigure {
     double seconds = 0;

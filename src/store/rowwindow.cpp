@@ -194,14 +194,12 @@ void RowWindow::forEach(const std::function<bool(int, const DatasetRow&)>& visit
         return;
     }
     // a page at a time, so that what the visitor runs cannot cut the rows short
-    for (int from = 0;; from += kPageRows) {
+    for (int index = 0;; ++index) {
         Page rows;
-        const std::unique_ptr<QSqlQuery> query =
-            run(fromRowOn(m_statement, m_db.engine()), {from, kPageRows});
-        while (query->isActive() && query->next())
-            rows << rowOf(*query, from + int(rows.size()));
+        if (!readPage(index, &rows))
+            return;
         for (int i = 0; i < rows.size(); ++i)
-            if (!visit(from + i, rows[i]))
+            if (!visit(index * kPageRows + i, rows[i]))
                 return;
         if (rows.size() < kPageRows)
             return;
