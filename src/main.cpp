@@ -3,6 +3,7 @@
 #include "app/icons.h"
 #include "app/services.h"
 #include "commands.h"
+#include "jet/jetconversion.h"
 #include "shell/logindialog.h"
 #include "shell/mainwindow.h"
 #include "shell/qttranslations.h"
@@ -43,9 +44,31 @@ int createDatabase(const QString& file, const QString& loginName) {
     return 0;
 }
 
+// An office's older database file into a new one: the summary (row counts, what was not
+// copied, repeated numbers) on standard output; with `reportProgress`, progress lines on
+// standard error for the program that started the conversion.
+int convertJetDatabase(const QString& from, const zlv::DatabaseTarget& target,
+                       bool reportProgress) {
+    zlv::CopyProgress progress;
+    if (reportProgress)
+        progress = [](qint64 copied, qint64 inAll) {
+            const QByteArray line = zlv::progressLine(copied, inAll);
+            std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+            std::fflush(stderr);
+        };
+    const zlv::JetConversion conversion = zlv::convertJetDatabase(from, target, progress);
+    if (!conversion.converted()) {
+        std::fprintf(stderr, "%s\n", qPrintable(conversion.copy.error));
+        return 1;
+    }
+    std::fputs(qPrintable(conversion.summary(from)), stdout);
+    return 0;
+}
+
 // zlv --copy-database FROM TO: every table and row of one database into a new one (a file name
-// or a server's connection string each), the row counts of every table printed at the end.
-int copyDatabase(const QString& from, const QStringList& rest) {
+// or a server's connection string each), the row counts of every table printed at the end. An
+// office's older database file is converted on the way.
+int copyDatabase(const QString& from, const QStringList& rest, bool reportProgress) {
     const std::optional<zlv::DatabaseTarget> source = zlv::targetFromArgument(from);
     const std::optional<zlv::DatabaseTarget> target =
         rest.size() == 1 ? zlv::targetFromArgument(rest.first()) : std::nullopt;
@@ -54,6 +77,8 @@ int copyDatabase(const QString& from, const QStringList& rest) {
                              "connection string \"host=... port=... dbname=... user=...\")\n");
         return 2;
     }
+    if (!source->isServer() && zlv::isJetDatabaseFile(source->fileName))
+        return convertJetDatabase(source->fileName, *target, reportProgress);
     const zlv::CopyOutcome outcome = zlv::copyDatabase(*source, *target);
     if (!outcome.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(outcome.error));
@@ -79,11 +104,14 @@ struct Options {
                             QStringLiteral("Copy every table into the new or empty database TO "
                                            "(a file or \"host=... dbname=...\") and exit."),
                             QStringLiteral("FROM")};
+    QCommandLineOption progress{QStringLiteral("progress"),
+                                QStringLiteral("With --copy-database: report progress on standard "
+                                               "error.")};
 
     void addTo(QCommandLineParser& parser) const {
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({home, create, user, copy});
+        parser.addOptions({home, create, user, copy, progress});
     }
 };
 
@@ -115,7 +143,8 @@ int main(int argc, char* argv[]) {
         options.addTo(parser);
         parser.process(app);
         if (parser.isSet(options.copy))
-            return copyDatabase(parser.value(options.copy), parser.positionalArguments());
+            return copyDatabase(parser.value(options.copy), parser.positionalArguments(),
+                                parser.isSet(options.progress));
         return createDatabase(parser.value(options.create), parser.value(options.user));
     }
 
@@ -155,7 +184,7 @@ int main(int argc, char* argv[]) {
     }
     // without a database (missing, damaged, foreign, or a default one the user declined to
     // create) the user has been told why; the program ends with a failure status
-    if (!zlv::startDataModule(dm, services)) {
+    if (!zlv::startDataModule(dm, services, QCoreApplication::applicationFilePath())) {
         delete startupImage;
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include "app/services.h"
 #include "backup.h"
+#include "jet/jetconversion.h"
 #include "sqlitefile.h"
 #include "store/datamodule.h"
 #include "store/schema.h"
@@ -48,6 +49,9 @@ BackupSummary summarise(const QFileInfo& file) {
         QDateTime::fromString(file.fileName().left(19), QStringLiteral("yyyy-MM-dd-hh-mm-ss"));
     if (!summary.madeAt.isValid())
         summary.madeAt = file.lastModified();
+    summary.olderFormat = isJetDatabaseFile(file.filePath());
+    if (summary.olderFormat)
+        return summary;
     QString ignored;
     const SqliteConnection db = openSqliteImmutable(file.filePath(), &ignored);
     qint64 pickUps = 0;

@@ -21,6 +21,8 @@ struct BackupSummary {
     qint64 students = 0;
     qint64 staff = 0;
     qint64 swipes = 0; // pick-up and attendance swipes together
+    // A copy of the earlier Windows program's database: converted before it is restored.
+    bool olderFormat = false;
 };
 
 // The steps of a restore, in their order. A test may stop a restore after any of them.

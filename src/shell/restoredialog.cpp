@@ -1,11 +1,15 @@
 #include "restoredialog.h"
 
 #include "app/appcontext.h"
+#include "olddatabase.h"
 #include "restore.h"
 #include "widgets/formlayout.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +30,8 @@ QString madeAtText(const BackupSummary& backup) {
 }
 
 QString countText(const BackupSummary& backup, qint64 count) {
+    if (backup.olderFormat)
+        return QStringLiteral("旧版格式");
     return backup.readable ? QString::number(count) : QStringLiteral("无法读取");
 }
 
@@ -37,6 +43,8 @@ QString question(const BackupSummary& backup) {
                     .arg(backup.students)
                     .arg(backup.staff)
                     .arg(backup.swipes);
+    if (backup.olderFormat)
+        text += QStringLiteral("\r这是旧版程序的备份，恢复前会先转换为本系统的格式，备份文件本身不会改动。");
     return text + QStringLiteral("\r\r当前数据库会先另存为备份，恢复后请重新登录。");
 }
 
@@ -56,7 +64,8 @@ RestoreDialog::RestoreDialog(AppContext& context, BackupStore& store, QWidget* p
     , m_store(store)
     , m_list(new QTableWidget(0, 6, this))
     , m_status(new QLabel(this))
-    , m_restore(new QPushButton(QStringLiteral("恢复"), this)) {
+    , m_restore(new QPushButton(QStringLiteral("恢复"), this))
+    , m_conversionProgram(QCoreApplication::applicationFilePath()) {
     setWindowTitle(QStringLiteral("恢复数据"));
     m_list->setHorizontalHeaderLabels({QStringLiteral("备份文件"), QStringLiteral("备份时间"),
                                        QStringLiteral("大小"), QStringLiteral("学生"),
@@ -119,9 +128,13 @@ void RestoreDialog::restoreChosen() {
     const int row = m_list->currentRow();
     if (row < 0 || row >= m_backups.size())
         return;
-    const BackupSummary backup = m_backups[row];
+    const BackupSummary chosen = m_backups[row];
     MessageService& messages = m_context.services.messages;
-    if (!messages.askYesNo(this, question(backup), QStringLiteral("警告")))
+    if (!messages.askYesNo(this, question(chosen), QStringLiteral("警告")))
+        return;
+    BackupSummary backup = chosen;
+    QString conversionSummary;
+    if (chosen.olderFormat && !convertOlderBackup(chosen, &backup, &conversionSummary))
         return;
     // checking a large backup alone takes seconds
     m_status->setText(QStringLiteral("正在恢复，请稍候……"));
@@ -129,6 +142,8 @@ void RestoreDialog::restoreChosen() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const RestoreResult result = m_store.restore(backup);
     QGuiApplication::restoreOverrideCursor();
+    if (chosen.olderFormat)
+        QFile::remove(backup.path); // the converted copy; the older backup stays as it was
     if (!result.restored) {
         messages.warning(this, failureText(result), kCaption);
         fillList(); // a safety backup may have been added
@@ -137,9 +152,38 @@ void RestoreDialog::restoreChosen() {
     messages.info(
         this,
         QStringLiteral("数据已从备份“%1”恢复。\r恢复前的数据库已备份到 %2。\r\r请重新登录。")
-            .arg(backup.fileName, QDir::toNativeSeparators(result.safetyBackup)),
+            .arg(chosen.fileName, QDir::toNativeSeparators(result.safetyBackup)) +
+            (conversionSummary.isEmpty() ? QString() : QStringLiteral("\r\r") + conversionSummary),
         kCaption);
     accept();
+}
+
+bool RestoreDialog::convertOlderBackup(const BackupSummary& backup, BackupSummary* converted,
+                                       QString* summary) {
+    MessageService& messages = m_context.services.messages;
+    const QString target = backup.path + QStringLiteral(".converted");
+    ConversionDialog conversion(m_conversionProgram, backup.path, target, this);
+    m_context.services.modals.exec(conversion);
+    const ConversionResult& result = conversion.result();
+    QString error = result.error;
+    const QFileInfo file(backup.path);
+    const bool usable =
+        result.converted &&
+        writeConversionSummary(
+            file.dir().filePath(file.completeBaseName() + QStringLiteral("-转换记录.txt")),
+            result.summary, &error);
+    if (!usable) {
+        QFile::remove(target);
+        messages.warning(this,
+                         QStringLiteral("恢复数据失败：旧版备份无法转换：%1\r\r当前数据库没有改动。")
+                             .arg(error),
+                         kCaption);
+        return false;
+    }
+    *converted = backup;
+    converted->path = target;
+    *summary = result.summary;
+    return true;
 }
 
 } // namespace zlv

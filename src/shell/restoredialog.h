@@ -20,12 +20,18 @@ class RestoreDialog : public QDialog {
 public:
     RestoreDialog(AppContext& context, BackupStore& store, QWidget* parent = nullptr);
 
+    // The executable that converts a backup of the earlier program (this program by default).
+    void setConversionProgram(const QString& program) { m_conversionProgram = program; }
+
     QTableWidget* backupList() const { return m_list; }
     QPushButton* restoreButton() const { return m_restore; }
 
 private:
     void fillList();
     void restoreChosen();
+    // A backup of the earlier program as a backup of ours, beside it; false after saying why.
+    bool convertOlderBackup(const BackupSummary& backup, BackupSummary* converted,
+                            QString* summary);
 
     AppContext& m_context;
     BackupStore& m_store;
@@ -33,6 +39,7 @@ private:
     QTableWidget* m_list;
     QLabel* m_status;
     QPushButton* m_restore;
+    QString m_conversionProgram;
 };
 
 } // namespace zlv

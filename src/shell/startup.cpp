@@ -1,6 +1,8 @@
 #include "startup.h"
 
 #include "firststartdialog.h"
+#include "jet/jetconversion.h"
+#include "olddatabase.h"
 #include "store/database.h"
 #include "store/datamodule.h"
 
@@ -45,9 +47,12 @@ bool settingsUsable(const DataModule& dm, Services& services) {
     return false;
 }
 
-bool startDataModule(DataModule& dm, Services& services) {
+bool startDataModule(DataModule& dm, Services& services, const QString& conversionProgram) {
     if (usesDefaultDatabase(dm) && !QFileInfo::exists(dm.databaseFileName()) &&
         !createDefaultDatabase(dm, services))
+        return false;
+    if (!dm.databaseTarget().isServer() && isJetDatabaseFile(dm.databaseFileName()) &&
+        !convertOlderDatabase(dm, services, conversionProgram))
         return false;
     if (!dm.connectDatabase()) {
         // the fixed text first, then which file and why, with the engine's own words last

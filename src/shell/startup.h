@@ -11,9 +11,11 @@ class DataModule;
 bool settingsUsable(const DataModule& dm, Services& services);
 
 // The data module's start-up: creates the default database on first start (the first
-// administrator typed by the user), opens the connection and the shared datasets.
+// administrator typed by the user), converts an older program's database file when the user
+// agrees (in a child process: `conversionProgram`, this program's executable), opens the
+// connection and the shared datasets.
 // Returns false when the database could not be opened (the damaged-file message shown) or the user
-// declined to create one.
-bool startDataModule(DataModule& dm, Services& services);
+// declined to create or convert one.
+bool startDataModule(DataModule& dm, Services& services, const QString& conversionProgram = {});
 
 } // namespace zlv

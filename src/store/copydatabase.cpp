@@ -1,7 +1,6 @@
 #include "copydatabase.h"
 
 #include "database.h"
-#include "schema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +12,13 @@ QString bracketed(const QString& name) {
     return u'[' + name + u']';
 }
 
+QString columnList(const TableDef& table) {
+    QStringList columns;
+    for (const FieldDef& f : table.fields)
+        columns << bracketed(f.name);
+    return columns.join(QStringLiteral(", "));
+}
+
 qint64 rowCount(Database& db, const QString& table, QString* error) {
     const SqlResult r = db.exec(QStringLiteral("select count(*) from ") + bracketed(table));
     if (!r.ok)
@@ -20,30 +26,69 @@ qint64 rowCount(Database& db, const QString& table, QString* error) {
     return r.rows.value(0).value(0).toLongLong();
 }
 
-QString copyTable(Database& source, Database& target, const TableDef& table) {
-    QStringList columns;
-    for (const FieldDef& f : table.fields)
-        columns << bracketed(f.name);
-    const QString list = columns.join(QStringLiteral(", "));
-    QSqlQuery read(source.handle());
-    read.setForwardOnly(true);
-    if (!read.exec(
-            source.translate(QStringLiteral("select %1 from %2").arg(list, bracketed(table.name)))))
-        return read.lastError().text();
-    QSqlQuery write(target.handle());
-    if (!write.prepare(target.translate(
-            QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(bracketed(table.name), list,
-                     QStringList(columns.size(), QStringLiteral("?")).join(u',')))))
-        return write.lastError().text();
-    while (read.next()) {
-        for (int i = 0; i < columns.size(); ++i)
-            write.bindValue(i, columnValue(read, i));
-        if (!write.exec())
-            return QStringLiteral("%1: %2").arg(table.name, write.lastError().text());
+// A database of the program's own, read in one transaction.
+class DatabaseSource final : public CopySource {
+public:
+    explicit DatabaseSource(Database& db)
+        : m_db(db) {}
+
+    qint64 rowCount(const TableDef& table, QString* error) override {
+        return zlv::rowCount(m_db, table.name, error);
     }
-    return read.lastError().isValid() ? read.lastError().text() : QString();
-}
+
+    QString readRows(const TableDef& table, const RowSink& row) override {
+        QSqlQuery read(m_db.handle());
+        read.setForwardOnly(true);
+        if (!read.exec(m_db.translate(
+                QStringLiteral("select %1 from %2").arg(columnList(table), bracketed(table.name)))))
+            return read.lastError().text();
+        const int columns = int(table.fields.size());
+        QVariantList values;
+        while (read.next()) {
+            values.clear();
+            for (int i = 0; i < columns; ++i)
+                values << columnValue(read, i);
+            if (!row(values))
+                return {};
+        }
+        return read.lastError().isValid() ? read.lastError().text() : QString();
+    }
+
+private:
+    Database& m_db;
+};
+
+// Writes the rows of one table through one prepared statement.
+class TableWriter {
+public:
+    TableWriter(Database& target, const TableDef& table)
+        : m_table(table)
+        , m_write(target.handle()) {
+        m_prepared = m_write.prepare(target.translate(
+            QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(bracketed(table.name), columnList(table),
+                     QStringList(table.fields.size(), QStringLiteral("?")).join(u','))));
+    }
+
+    QString prepareError() const { return m_prepared ? QString() : m_write.lastError().text(); }
+
+    // False with the reason in error() when the row could not be written.
+    bool write(const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i)
+            m_write.bindValue(i, toStoredValue(values[i]));
+        if (m_write.exec())
+            return true;
+        m_error = QStringLiteral("%1: %2").arg(m_table.name, m_write.lastError().text());
+        return false;
+    }
+    QString error() const { return m_error; }
+
+private:
+    const TableDef& m_table;
+    QSqlQuery m_write;
+    bool m_prepared = false;
+    QString m_error;
+};
 
 // A server's counters start at 1 whatever was copied: they continue after the highest number.
 QString continueCounters(Database& target, const TableDef& table) {
@@ -64,50 +109,80 @@ QString continueCounters(Database& target, const TableDef& table) {
     return {};
 }
 
+constexpr qint64 kProgressEveryRows = 4096;
+
 } // namespace
 
 CopyOutcome copyDatabase(const DatabaseTarget& from, const DatabaseTarget& to) {
-    CopyOutcome outcome;
     Database source;
-    if (!source.open(from, QStringLiteral("copy-source"))) {
-        outcome.error = source.lastError();
-        return outcome;
-    }
+    if (!source.open(from, QStringLiteral("copy-source")))
+        return {source.lastError(), {}};
     // one consistent view of every table, whatever other seats write meanwhile
     TransactionScope reading(source);
     if (source.engine() == Engine::PostgreSql) {
         // the transaction's first statement, before any savepoint
         QSqlQuery isolation(source.handle());
-        if (!isolation.exec(QStringLiteral("set transaction isolation level repeatable read"))) {
-            outcome.error = isolation.lastError().text();
-            return outcome;
-        }
+        if (!isolation.exec(QStringLiteral("set transaction isolation level repeatable read")))
+            return {isolation.lastError().text(), {}};
     }
+    DatabaseSource tables(source);
+    return copyDatabase(tables, to);
+}
+
+CopyOutcome copyDatabase(CopySource& from, const DatabaseTarget& to, const CopyOptions& options) {
+    CopyOutcome outcome;
+    qint64 inAll = 0;
+    QList<qint64> sourceCounts;
+    for (const TableDef& table : schemaTables()) {
+        sourceCounts << from.rowCount(table, &outcome.error);
+        if (!outcome.error.isEmpty())
+            return outcome;
+        inAll += sourceCounts.last();
+    }
+    qint64 copied = 0;
+    const auto report = [&] {
+        if (options.progress)
+            options.progress(copied, inAll);
+    };
+    report();
     outcome.error = Database::create(to, [&](Database& target) -> QString {
         // the new schema's own row of `basic` makes way for the source's
         if (const SqlResult r = target.exec(QStringLiteral("delete from basic")); !r.ok)
             return r.error;
         for (const TableDef& table : schemaTables()) {
-            if (QString error = copyTable(source, target, table); !error.isEmpty())
+            TableWriter writer(target, table);
+            if (QString error = writer.prepareError(); !error.isEmpty())
                 return error;
-            if (QString error = continueCounters(target, table); !error.isEmpty())
+            QString error = from.readRows(table, [&](const QVariantList& values) {
+                if (!writer.write(values))
+                    return false;
+                if (++copied % kProgressEveryRows == 0)
+                    report();
+                return true;
+            });
+            if (error.isEmpty())
+                error = writer.error();
+            if (error.isEmpty())
+                error = continueCounters(target, table);
+            if (!error.isEmpty())
                 return error;
+            report();
         }
         outcome.counts.clear();
-        for (const TableDef& table : schemaTables()) {
+        for (qsizetype i = 0; i < schemaTables().size(); ++i) {
+            const TableDef& table = schemaTables()[i];
             QString error;
-            const qint64 read = rowCount(source, table.name, &error);
             const qint64 written = rowCount(target, table.name, &error);
             if (!error.isEmpty())
                 return error;
-            if (read != written)
+            if (sourceCounts[i] != written)
                 return QStringLiteral("%1: 源数据库 %2 行，目标数据库 %3 行")
                     .arg(table.name)
-                    .arg(read)
+                    .arg(sourceCounts[i])
                     .arg(written);
             outcome.counts << TableCount{table.name, written};
         }
-        return QString();
+        return options.beforeCommit ? options.beforeCommit(target) : QString();
     });
     return outcome;
 }
