@@ -118,15 +118,19 @@ QByteArray longValue(MdbHandle* mdb, int start, int size, QString* error) {
         size_t rowLength = 0;
         if (mdb_find_pg_row(mdb, int(pageRow), &page, &offset, &rowLength) != 0)
             break;
-        const auto* row = static_cast<const unsigned char*>(page) + offset;
+        const auto* row = static_cast<const char*>(page) + offset;
+        // a row's extent is measured to the next row's start and may take in slack after it
+        const auto take = [&](const char* data, qsizetype bytes) {
+            value.append(data, qMin(bytes, qsizetype(length) - value.size()));
+        };
         if (onePage) {
-            value.append(reinterpret_cast<const char*>(row), qsizetype(rowLength));
+            take(row, qsizetype(rowLength));
             break;
         }
         if (rowLength < 4)
             break;
-        pageRow = le32(row);
-        value.append(reinterpret_cast<const char*>(row) + 4, qsizetype(rowLength) - 4);
+        pageRow = le32(reinterpret_cast<const unsigned char*>(row));
+        take(row + 4, qsizetype(rowLength) - 4);
     }
     if (value.size() != qsizetype(length)) {
         *error = QStringLiteral("长文本或图片的数据不完整（应有 %1 字节，读出 %2 字节）")
