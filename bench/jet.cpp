@@ -56,7 +56,8 @@ int main(int argc, char* argv[]) {
                 double(QFile(file).size()) / (1 << 20), writing);
 
     bool exported = true;
-    const double baseline = bestOf(3, [&] { exported = exportEveryTable(file, tables) && exported; });
+    const double baseline =
+        bestOf(3, [&] { exported = exportEveryTable(file, tables) && exported; });
     if (!exported) {
         std::fprintf(stderr, "mdb-export failed (is mdbtools installed?)\n");
         return 1;

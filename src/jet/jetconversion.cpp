@@ -17,20 +17,22 @@ struct UniqueColumn {
 };
 
 constexpr UniqueColumn kUniqueColumns[] = {
-    {"student", "stuid", nullptr},      {"student", "per_card", nullptr},
-    {"student", "per_id", nullptr},     {"teacherinfo", "teachid", nullptr},
-    {"teacherinfo", "kqnum", nullptr},  {"teacherinfo", "kqid", nullptr},
-    {"tmp", "per_id", nullptr},         {"teachtmp", "per_id", nullptr},
-    {"user", "username", nullptr},      {"class", "depid", nullptr},
-    {"class", "cname", nullptr},        {"nation", "nation", nullptr},
-    {"duty", "dutyname", nullptr},      {"build", "name", "special = 1"},
+    {"student", "stuid", nullptr},     {"student", "per_card", nullptr},
+    {"student", "per_id", nullptr},    {"teacherinfo", "teachid", nullptr},
+    {"teacherinfo", "kqnum", nullptr}, {"teacherinfo", "kqid", nullptr},
+    {"tmp", "per_id", nullptr},        {"teachtmp", "per_id", nullptr},
+    {"user", "username", nullptr},     {"class", "depid", nullptr},
+    {"class", "cname", nullptr},       {"nation", "nation", nullptr},
+    {"duty", "dutyname", nullptr},     {"build", "name", "special = 1"},
 };
 
 QString repeatedNumbers(Database& db, QStringList* found) {
     for (const UniqueColumn& unique : kUniqueColumns) {
-        const QString column = QStringLiteral("upper(trim([%1]))").arg(QString::fromUtf8(unique.column));
+        const QString column =
+            QStringLiteral("upper(trim([%1]))").arg(QString::fromUtf8(unique.column));
         QString statement =
-            QStringLiteral("select %1, count(*) from [%2] where [%3] is not null and trim([%3]) <> ''")
+            QStringLiteral(
+                "select %1, count(*) from [%2] where [%3] is not null and trim([%3]) <> ''")
                 .arg(column, QString::fromUtf8(unique.table), QString::fromUtf8(unique.column));
         if (unique.condition)
             statement += QStringLiteral(" and ") + QString::fromUtf8(unique.condition);
@@ -80,7 +82,8 @@ QString JetConversion::summary(const QString& sourceFile) const {
     section(text, QStringLiteral("没有转换的列（本系统不使用）："), unknownColumns);
     section(text, QStringLiteral("原文件中没有、已建为空表的数据表："), missingTables);
     section(text, QStringLiteral("原文件中没有、已留空的列："), missingColumns);
-    section(text, QStringLiteral("本系统要求不重复、原文件中却重复的编号（已原样转换，请核对修改）："),
+    section(text,
+            QStringLiteral("本系统要求不重复、原文件中却重复的编号（已原样转换，请核对修改）："),
             repeatedNumbers);
     return text;
 }

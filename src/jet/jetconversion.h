@@ -9,7 +9,7 @@ namespace zlv {
 // What converting an office's older database file came to: the copy's outcome and everything
 // the office should know about the file beside the rows.
 struct JetConversion {
-    CopyOutcome copy; // copy.error is empty when the new database is complete
+    CopyOutcome copy;           // copy.error is empty when the new database is complete
     QStringList unknownTables;  // the file's own tables, not copied
     QStringList unknownColumns; // the file's own columns ("table.column"), not copied
     QStringList missingTables;  // created empty

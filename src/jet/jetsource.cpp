@@ -142,8 +142,7 @@ QByteArray longValue(MdbHandle* mdb, int start, int size, QString* error) {
 }
 
 // A value as the file holds it, in the form the program would store.
-QVariant jetValue(MdbHandle* mdb, const MdbColumn& column, const MdbField& field,
-                  QString* error) {
+QVariant jetValue(MdbHandle* mdb, const MdbColumn& column, const MdbField& field, QString* error) {
     if (column.col_type == MDB_BOOL)
         return !field.is_null; // a yes/no value is its bit in the row's null mask
     if (field.is_null)
@@ -183,8 +182,8 @@ QVariant jetValue(MdbHandle* mdb, const MdbColumn& column, const MdbField& field
     case MDB_OLE:
         return longValue(mdb, field.start, size, error);
     case MDB_NUMERIC:
-        return libraryText(mdb_numeric_to_string(mdb, field.start, column.col_scale,
-                                                 column.col_prec))
+        return libraryText(
+                   mdb_numeric_to_string(mdb, field.start, column.col_scale, column.col_prec))
             .toDouble();
     case MDB_REPID:
         return needs(16) ? libraryText(mdb_uuid_to_string(mdb->pg_buf, field.start)) : QVariant();
@@ -410,10 +409,12 @@ QString JetSource::readRows(const TableDef& table, const RowSink& row) {
                 }
                 // the library cracks a row into one field per column, in column order
                 const auto* column = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c));
-                values[i] =
-                    fitTo(table.fields[i].type, jetValue(mdb, *column, fields[c], &error));
+                values[i] = fitTo(table.fields[i].type, jetValue(mdb, *column, fields[c], &error));
                 if (!error.isEmpty())
-                    return QStringLiteral("数据表“%1”第 %2 行：%3").arg(present->name).arg(read + 1).arg(error);
+                    return QStringLiteral("数据表“%1”第 %2 行：%3")
+                        .arg(present->name)
+                        .arg(read + 1)
+                        .arg(error);
             }
             ++read;
             if (!row(values))

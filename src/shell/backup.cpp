@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -105,6 +106,30 @@ bool writeBackup(const DatabaseTarget& database, const QString& target, QString*
     if (!copied)
         QFile::remove(partial);
     return copied;
+}
+
+bool writeFileCopy(const QString& source, QSaveFile& copy, QString* error) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("无法读取 %1：%2").arg(source, in.errorString());
+        return false;
+    }
+    if (!copy.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("无法写入 %1：%2").arg(copy.fileName(), copy.errorString());
+        return false;
+    }
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || copy.write(chunk) != chunk.size())
+            break;
+    }
+    if (!in.atEnd() || !copy.flush()) {
+        *error = QStringLiteral("复制文件失败：%1")
+                     .arg(in.atEnd() ? copy.errorString() : in.errorString());
+        copy.cancelWriting();
+        return false;
+    }
+    return true;
 }
 
 } // namespace zlv

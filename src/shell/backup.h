@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QSaveFile;
+
 namespace zlv {
 
 class ProgramFolder;
@@ -30,5 +32,9 @@ QString backupFileName(const ProgramFolder& folder, const QDateTime& time,
 // `zlv --copy-database` puts back on a server.
 [[nodiscard]] bool writeBackup(const DatabaseTarget& database, const QString& target,
                                QString* error = nullptr, int lockWaitMs = 30000);
+
+// Copies the file `source` byte for byte into `copy`, which the caller then commits (or drops,
+// which removes it). False with the reason in *error; the copy is then cancelled.
+[[nodiscard]] bool writeFileCopy(const QString& source, QSaveFile& copy, QString* error);
 
 } // namespace zlv

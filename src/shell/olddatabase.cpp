@@ -1,5 +1,6 @@
 #include "olddatabase.h"
 
+#include "backup.h"
 #include "jet/jetconversion.h"
 #include "store/datamodule.h"
 #include "store/gbk.h"
@@ -29,30 +30,6 @@ constexpr int kSilenceLimitMs = 120'000;
 QString keptName(const QDateTime& now, const QString& suffix) {
     return QStringLiteral("旧版数据库-") + now.toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss")) +
            suffix;
-}
-
-bool copyByteForByte(const QString& from, const QString& to, QString* error) {
-    QFile in(from);
-    QSaveFile out(to);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("无法读取 %1：%2").arg(from, in.errorString());
-        return false;
-    }
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("无法写入 %1：%2").arg(to, out.errorString());
-        return false;
-    }
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
-            break;
-    }
-    if (!in.atEnd() || !out.commit()) {
-        *error = QStringLiteral("无法保存原文件的副本 %1：%2")
-                     .arg(to, in.atEnd() ? out.errorString() : in.errorString());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -135,8 +112,8 @@ void ConversionProcess::finish(int exitCode, QProcess::ExitStatus status) {
         else if (status == QProcess::CrashExit)
             result.error = QStringLiteral("读取数据库文件时转换程序意外终止，数据库文件可能已损坏");
         else
-            result.error = m_messages.isEmpty() ? QStringLiteral("转换失败")
-                                                : m_messages.join(u'\n');
+            result.error =
+                m_messages.isEmpty() ? QStringLiteral("转换失败") : m_messages.join(u'\n');
     }
     Q_EMIT finished(result);
 }
@@ -217,8 +194,14 @@ ReplacedDatabase replaceWithConverted(const QString& databaseFile, const QString
     }
     const QDir folder(backupFolder);
     const QString original = folder.filePath(keptName(now, QStringLiteral(".mdb")));
-    if (!copyByteForByte(databaseFile, original, &replaced.error))
+    QSaveFile copy(original);
+    if (!writeFileCopy(databaseFile, copy, &replaced.error))
         return replaced;
+    if (!copy.commit()) {
+        replaced.error =
+            QStringLiteral("无法保存原文件的副本 %1：%2").arg(original, copy.errorString());
+        return replaced;
+    }
     replaced.keptOriginal = original;
 
     const QString summaryFile = folder.filePath(keptName(now, QStringLiteral("-转换记录.txt")));
@@ -240,9 +223,10 @@ bool convertOlderDatabase(DataModule& dm, Services& services, const QString& pro
     const QString shown = QDir::toNativeSeparators(file);
     if (!services.messages.askYesNo(
             nullptr,
-            QStringLiteral("用户您好：\r\r数据库文件“%1”是旧版程序的数据库（Jet 4.0 格式）。"
-                           "\r本程序需要先把它转换为新的格式才能使用，原文件会原样保存在备份文件夹中。"
-                           "\r\r现在转换吗？")
+            QStringLiteral(
+                "用户您好：\r\r数据库文件“%1”是旧版程序的数据库（Jet 4.0 格式）。"
+                "\r本程序需要先把它转换为新的格式才能使用，原文件会原样保存在备份文件夹中。"
+                "\r\r现在转换吗？")
                 .arg(shown),
             kCaption))
         return false;
@@ -263,19 +247,19 @@ bool convertOlderDatabase(DataModule& dm, Services& services, const QString& pro
                              services.time.now(), result.summary);
     if (!replaced.error.isEmpty()) {
         QFile::remove(converted);
-        services.messages.warning(
-            nullptr,
-            QStringLiteral("旧版数据库转换失败：%1\r\r原文件“%2”没有改动。").arg(replaced.error, shown),
-            kCaption);
+        services.messages.warning(nullptr,
+                                  QStringLiteral("旧版数据库转换失败：%1\r\r原文件“%2”没有改动。")
+                                      .arg(replaced.error, shown),
+                                  kCaption);
         return false;
     }
-    services.messages.info(nullptr,
-                           QStringLiteral("旧版数据库已转换完成。\r原文件保存在 %1，\r转换记录保存在 %2。"
-                                          "\r\r%3")
-                               .arg(QDir::toNativeSeparators(replaced.keptOriginal),
-                                    QDir::toNativeSeparators(replaced.keptSummary),
-                                    result.summary),
-                           kCaption);
+    services.messages.info(
+        nullptr,
+        QStringLiteral("旧版数据库已转换完成。\r原文件保存在 %1，\r转换记录保存在 %2。"
+                       "\r\r%3")
+            .arg(QDir::toNativeSeparators(replaced.keptOriginal),
+                 QDir::toNativeSeparators(replaced.keptSummary), result.summary),
+        kCaption);
     return true;
 }
 

@@ -101,7 +101,6 @@ struct ReplacedDatabase {
 // At start-up, when the database file is an older one: offers the conversion, runs it with its
 // progress, puts the result in place and shows the summary. False when the user declined or the
 // conversion failed (the user has been told why); the older file is then untouched.
-[[nodiscard]] bool convertOlderDatabase(DataModule& dm, Services& services,
-                                        const QString& program);
+[[nodiscard]] bool convertOlderDatabase(DataModule& dm, Services& services, const QString& program);
 
 } // namespace zlv

@@ -98,31 +98,6 @@ bool nobodyElseUses(const QString& databaseFile, QString* error) {
     return true;
 }
 
-// Copies `source` into `copy`, which is written beside the file it replaces on commit().
-bool writeCopy(const QString& source, QSaveFile& copy, QString* error) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("无法读取 %1：%2").arg(source, in.errorString());
-        return false;
-    }
-    if (!copy.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("无法在数据库文件旁写入：%1").arg(copy.errorString());
-        return false;
-    }
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() || copy.write(chunk) != chunk.size())
-            break;
-    }
-    if (!in.atEnd() || !copy.flush()) {
-        *error = QStringLiteral("复制备份失败：%1")
-                     .arg(in.atEnd() ? copy.errorString() : in.errorString());
-        copy.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
 const QString kInterrupted = QStringLiteral("恢复被中断");
 
 } // namespace
@@ -190,7 +165,7 @@ RestoreResult SqliteBackupStore::restore(const BackupSummary& backup,
 
     // Until commit() the copy is a file of its own beside the database; dropping it removes it.
     QSaveFile copy(databaseFile);
-    if (!writeCopy(backup.path, copy, &result.error))
+    if (!writeFileCopy(backup.path, copy, &result.error))
         return result;
     if (stopsAfter(RestoreStep::CopyWritten)) {
         result.error = kInterrupted;
@@ -234,7 +209,7 @@ RestoreResult SqliteBackupStore::restore(const BackupSummary& backup,
     closeDatabase(m_dm);
     QSaveFile original(databaseFile);
     QString putBackError;
-    if (!writeCopy(safety, original, &putBackError) || !original.commit()) {
+    if (!writeFileCopy(safety, original, &putBackError) || !original.commit()) {
         result.databaseIntact = false;
         result.error += QStringLiteral("\r原数据库无法放回：%1")
                             .arg(putBackError.isEmpty() ? original.errorString() : putBackError);

@@ -44,7 +44,8 @@ QString question(const BackupSummary& backup) {
                     .arg(backup.staff)
                     .arg(backup.swipes);
     if (backup.olderFormat)
-        text += QStringLiteral("\r这是旧版程序的备份，恢复前会先转换为本系统的格式，备份文件本身不会改动。");
+        text += QStringLiteral(
+            "\r这是旧版程序的备份，恢复前会先转换为本系统的格式，备份文件本身不会改动。");
     return text + QStringLiteral("\r\r当前数据库会先另存为备份，恢复后请重新登录。");
 }
 
@@ -152,7 +153,7 @@ void RestoreDialog::restoreChosen() {
     messages.info(
         this,
         QStringLiteral("数据已从备份“%1”恢复。\r恢复前的数据库已备份到 %2。\r\r请重新登录。")
-            .arg(chosen.fileName, QDir::toNativeSeparators(result.safetyBackup)) +
+                .arg(chosen.fileName, QDir::toNativeSeparators(result.safetyBackup)) +
             (conversionSummary.isEmpty() ? QString() : QStringLiteral("\r\r") + conversionSummary),
         kCaption);
     accept();
@@ -167,17 +168,16 @@ bool RestoreDialog::convertOlderBackup(const BackupSummary& backup, BackupSummar
     const ConversionResult& result = conversion.result();
     QString error = result.error;
     const QFileInfo file(backup.path);
-    const bool usable =
-        result.converted &&
-        writeConversionSummary(
-            file.dir().filePath(file.completeBaseName() + QStringLiteral("-转换记录.txt")),
-            result.summary, &error);
+    const bool usable = result.converted &&
+                        writeConversionSummary(file.dir().filePath(file.completeBaseName() +
+                                                                   QStringLiteral("-转换记录.txt")),
+                                               result.summary, &error);
     if (!usable) {
         QFile::remove(target);
-        messages.warning(this,
-                         QStringLiteral("恢复数据失败：旧版备份无法转换：%1\r\r当前数据库没有改动。")
-                             .arg(error),
-                         kCaption);
+        messages.warning(
+            this,
+            QStringLiteral("恢复数据失败：旧版备份无法转换：%1\r\r当前数据库没有改动。").arg(error),
+            kCaption);
         return false;
     }
     *converted = backup;

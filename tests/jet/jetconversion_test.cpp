@@ -6,8 +6,8 @@
 #include "shell/shellcommands.h"
 #include "shell/startup.h"
 #include "store/database.h"
-#include "store/dataset.h"
 #include "store/datamodule.h"
+#include "store/dataset.h"
 #include "support/fakeservices.h"
 #include "support/jetoffice.h"
 #include "support/temphome.h"
@@ -131,10 +131,10 @@ TEST_P(JetConversionOnBothEngines, AnOfficeConvertsAndEveryValueReadsBackThrough
     EXPECT_EQ(lastCopied, inAll);
     expectEveryValueEqual(office, target);
     EXPECT_EQ(contents(file), before) << "the older file is only read";
-    for (const TableCount& count : conversion.copy.counts) {
-        if (count.table == u"cf")
-            EXPECT_EQ(count.rows, 300);
-    }
+    const auto cf = std::find_if(conversion.copy.counts.cbegin(), conversion.copy.counts.cend(),
+                                 [](const TableCount& count) { return count.table == u"cf"; });
+    ASSERT_NE(cf, conversion.copy.counts.cend());
+    EXPECT_EQ(cf->rows, 300);
     EXPECT_TRUE(conversion.unknownTables.isEmpty() && conversion.missingTables.isEmpty() &&
                 conversion.repeatedNumbers.isEmpty())
         << conversion.summary(file).toStdString();
@@ -168,10 +168,9 @@ TEST(JetConversion, MissingTablesAndColumnsAreCreatedEmptyAndTheFilesOwnAreRepor
         values << QStringLiteral("旧的说明");
         return values;
     };
-    office << test::JetTable::withRows(
-        QStringLiteral("Switchboard Items"),
-        {{QStringLiteral("ItemText"), test::JetType::Text, 50}},
-        {{QStringLiteral("学生档案")}});
+    office << test::JetTable::withRows(QStringLiteral("Switchboard Items"),
+                                       {{QStringLiteral("ItemText"), test::JetType::Text, 50}},
+                                       {{QStringLiteral("学生档案")}});
     const QString file = written(dir.filePath(QStringLiteral("old.zvd")), office);
     const DatabaseTarget target = DatabaseTarget::file(dir.filePath(QStringLiteral("new.zvd")));
 
@@ -256,8 +255,9 @@ TEST(JetConversion, EveryJetTypeConvertsIntoTheColumnThatTakesIt) {
         ASSERT_TRUE(conversion.converted()) << conversion.copy.error.toStdString();
         Database db;
         ASSERT_TRUE(db.open(target));
-        const QVariant stored =
-            db.exec(QStringLiteral("select [%1] from [%2]").arg(column, table)).rows.value(0).value(0);
+        const QVariant stored = db.exec(QStringLiteral("select [%1] from [%2]").arg(column, table))
+                                    .rows.value(0)
+                                    .value(0);
         const QString text = stored.typeId() == QMetaType::QByteArray
                                  ? QStringLiteral("%1 bytes").arg(stored.toByteArray().size())
                                  : shown(stored);
@@ -273,7 +273,8 @@ QString program() {
 
 TEST(JetConversion, TheCopyCommandConvertsAndPrintsTheSummaryAndTheCopyRulesHold) {
     QTemporaryDir dir;
-    const QString file = written(dir.filePath(QStringLiteral("old.zvd")), test::jetOffice({4, 2, 10, 1000}));
+    const QString file =
+        written(dir.filePath(QStringLiteral("old.zvd")), test::jetOffice({4, 2, 10, 1000}));
     const QString target = dir.filePath(QStringLiteral("new.zvd"));
     QProcess zlv;
     zlv.start(program(), {QStringLiteral("--copy-database"), file, target});
@@ -321,7 +322,8 @@ TEST(JetConversion, AtStartUpTheOfficeIsAskedConvertedAndLogsInWithAnOldPassword
     EXPECT_TRUE(office.fakes.messages.shown[1].text.contains(QStringLiteral("student\t10 行")))
         << office.fakes.messages.shown[1].text.toStdString();
 
-    EXPECT_TRUE(office.files(QStringLiteral("data")).filter(QStringLiteral(".converted")).isEmpty());
+    EXPECT_TRUE(
+        office.files(QStringLiteral("data")).filter(QStringLiteral(".converted")).isEmpty());
     EXPECT_EQ(office.files(QStringLiteral("bak")),
               (QStringList{QStringLiteral("旧版数据库-2026-12-15-09-30-00-转换记录.txt"),
                            QStringLiteral("旧版数据库-2026-12-15-09-30-00.mdb")}));
@@ -333,7 +335,8 @@ TEST(JetConversion, AtStartUpTheOfficeIsAskedConvertedAndLogsInWithAnOldPassword
     AppContext context{dm, office.services, session};
     office.fakes.modals.scripts.enqueue([](QDialog& dialog) {
         auto& login = dynamic_cast<LoginDialog&>(dialog);
-        login.loginNameBox()->setCurrentIndex(login.loginNameBox()->findText(QStringLiteral("会计")));
+        login.loginNameBox()->setCurrentIndex(
+            login.loginNameBox()->findText(QStringLiteral("会计")));
         login.passwordBox()->setText(QStringLiteral("pw-会计"));
         login.loginButton()->click();
         return login.result();
@@ -405,9 +408,10 @@ TEST(JetConversion, DamagedAndForeignFilesEndWithAMessageAndLeaveNothingBehind) 
          "设有密码"},
         {"another program's database",
          [](const QString& path) {
-             written(path, {test::JetTable::withRows(QStringLiteral("Customers"),
-                                                     {{QStringLiteral("Name"), test::JetType::Text, 40}},
-                                                     {{QStringLiteral("Ann")}})});
+             written(path,
+                     {test::JetTable::withRows(QStringLiteral("Customers"),
+                                               {{QStringLiteral("Name"), test::JetType::Text, 40}},
+                                               {{QStringLiteral("Ann")}})});
          },
          "没有本系统的数据表"},
     };
@@ -421,14 +425,17 @@ TEST(JetConversion, DamagedAndForeignFilesEndWithAMessageAndLeaveNothingBehind) 
         office.fakes.modals.scripts.enqueue(runTheDialog);
         DataModule dm(office.home.folder());
         EXPECT_FALSE(startDataModule(dm, office.services, program()));
-        ASSERT_EQ(office.fakes.messages.shown.size(), 2) << office.fakes.messages.texts().join(u'\n').toStdString();
+        ASSERT_EQ(office.fakes.messages.shown.size(), 2)
+            << office.fakes.messages.texts().join(u'\n').toStdString();
         const QString message = office.fakes.messages.shown[1].text;
-        EXPECT_TRUE(message.startsWith(QStringLiteral("旧版数据库转换失败："))) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("旧版数据库转换失败：")))
+            << message.toStdString();
         if (c.said) {
             EXPECT_TRUE(message.contains(QString::fromUtf8(c.said))) << message.toStdString();
         }
         EXPECT_EQ(contents(office.home.databaseFile()), spoilt);
-        EXPECT_EQ(office.files(QStringLiteral("data")), QStringList{QStringLiteral("kindergarten.zvd")});
+        EXPECT_EQ(office.files(QStringLiteral("data")),
+                  QStringList{QStringLiteral("kindergarten.zvd")});
         EXPECT_TRUE(office.files(QStringLiteral("bak")).isEmpty());
     }
 }
@@ -453,7 +460,8 @@ TEST(JetConversion, TheRestoreWindowConvertsABackupOfTheOlderProgram) {
         const auto found = window.backupList()->findItems(oldBackup, Qt::MatchExactly);
         if (found.isEmpty())
             return int(QDialog::Rejected);
-        EXPECT_EQ(window.backupList()->item(found.first()->row(), 3)->text(), QStringLiteral("旧版格式"));
+        EXPECT_EQ(window.backupList()->item(found.first()->row(), 3)->text(),
+                  QStringLiteral("旧版格式"));
         window.backupList()->selectRow(found.first()->row());
         window.restoreButton()->click();
         return window.result();
@@ -461,13 +469,15 @@ TEST(JetConversion, TheRestoreWindowConvertsABackupOfTheOlderProgram) {
     fakes.modals.scripts.enqueue(runTheDialog); // the conversion's progress
     fakes.modals.scripts.enqueue([](QDialog& dialog) {
         auto& login = dynamic_cast<LoginDialog&>(dialog);
-        login.loginNameBox()->setCurrentIndex(login.loginNameBox()->findText(QStringLiteral("admin")));
+        login.loginNameBox()->setCurrentIndex(
+            login.loginNameBox()->findText(QStringLiteral("admin")));
         login.passwordBox()->setText(QStringLiteral("pw-admin"));
         login.loginButton()->click();
         return login.result();
     });
     runRestoreCommand(context, nullptr);
-    EXPECT_EQ(dm.students.records->recordCount(), 7) << fakes.messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(dm.students.records->recordCount(), 7)
+        << fakes.messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(contents(oldBackupPath), original);
     EXPECT_TRUE(QFile::exists(home.path(QStringLiteral("bak/2019-06-30-18-00-00-转换记录.txt"))));
     EXPECT_FALSE(QFile::exists(oldBackupPath + QStringLiteral(".converted")));

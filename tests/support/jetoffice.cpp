@@ -57,7 +57,10 @@ QVariant filler(const JetColumn& column, qint64 row) {
         return {};
     switch (column.type) {
     case JetType::Text:
-        return QStringLiteral("%1 第%2行").arg(column.name).arg(row).left(column.length ? column.length : 255);
+        return QStringLiteral("%1 第%2行")
+            .arg(column.name)
+            .arg(row)
+            .left(column.length ? column.length : 255);
     case JetType::Memo:
         return QStringLiteral("%1：备注 %2").arg(column.name).arg(row);
     case JetType::SmallInt:
@@ -183,19 +186,20 @@ QList<JetTable> jetOffice(const JetOfficeSize& size) {
                      [](const QString& c, qint64 r) -> QVariant {
                          return c == u"id" ? QVariant(number("S", r + 1)) : QVariant();
                      });
-    t << tableOf(QStringLiteral("charge"), children * 4, [=](const QString& c, qint64 r) -> QVariant {
-        if (c == u"id")
-            return number("S", r % children + 1);
-        if (c == u"handday")
-            return QDate(2024, 9, 1).addDays(r % 90);
-        if (c == u"chargeman")
-            return QStringLiteral("父亲");
-        if (c == u"studycharge")
-            return 1200.5 + double(r);
-        if (c == u"getman")
-            return QStringLiteral("0");
-        return {};
-    });
+    t << tableOf(QStringLiteral("charge"), children * 4,
+                 [=](const QString& c, qint64 r) -> QVariant {
+                     if (c == u"id")
+                         return number("S", r % children + 1);
+                     if (c == u"handday")
+                         return QDate(2024, 9, 1).addDays(r % 90);
+                     if (c == u"chargeman")
+                         return QStringLiteral("父亲");
+                     if (c == u"studycharge")
+                         return 1200.5 + double(r);
+                     if (c == u"getman")
+                         return QStringLiteral("0");
+                     return {};
+                 });
     t << tableOf(QStringLiteral("teacherinfo"), staff, [](const QString& c, qint64 r) -> QVariant {
         if (c == u"teachid")
             return number("T", r + 1);
@@ -219,9 +223,10 @@ QList<JetTable> jetOffice(const JetOfficeSize& size) {
         return {};
     });
     for (const char* detail : {"tawd", "jobhistory"})
-        t << tableOf(QString::fromLatin1(detail), staff, [](const QString& c, qint64 r) -> QVariant {
-            return c == u"id" ? QVariant(number("T", r + 1)) : QVariant();
-        });
+        t << tableOf(QString::fromLatin1(detail), staff,
+                     [](const QString& c, qint64 r) -> QVariant {
+                         return c == u"id" ? QVariant(number("T", r + 1)) : QVariant();
+                     });
     const qint64 swipes = size.swipes;
     const QDateTime firstSwipe(QDate(2024, 9, 2), QTime(7, 45, 0));
     t << tableOf(QStringLiteral("cf"), swipes, [=](const QString& c, qint64 r) -> QVariant {
@@ -238,32 +243,35 @@ QList<JetTable> jetOffice(const JetOfficeSize& size) {
             return kNull;
         return {};
     });
-    t << tableOf(QStringLiteral("teachkq"), swipes / 3, [=](const QString& c, qint64 r) -> QVariant {
-        const QDateTime at = firstSwipe.addSecs(r * 91);
-        if (c == u"yymmdd")
-            return at.date();
-        if (c == u"hhmmss")
-            return at;
-        if (c == u"cardnum")
-            return number("", 200000 + r % staff, 6);
-        if (c == u"eqipnum")
-            return QStringLiteral("02");
-        return {};
-    });
-    t << tableOf(QStringLiteral("class"), kClasses.size(), [](const QString& c, qint64 r) -> QVariant {
-        if (c == u"id")
-            return int(r + 3); // numbers as the old program left them, with gaps
-        if (c == u"depid")
-            return number("C", r + 1, 2);
-        if (c == u"cname")
-            return kClasses[r];
-        return {};
-    });
+    t << tableOf(QStringLiteral("teachkq"), swipes / 3,
+                 [=](const QString& c, qint64 r) -> QVariant {
+                     const QDateTime at = firstSwipe.addSecs(r * 91);
+                     if (c == u"yymmdd")
+                         return at.date();
+                     if (c == u"hhmmss")
+                         return at;
+                     if (c == u"cardnum")
+                         return number("", 200000 + r % staff, 6);
+                     if (c == u"eqipnum")
+                         return QStringLiteral("02");
+                     return {};
+                 });
+    t << tableOf(QStringLiteral("class"), kClasses.size(),
+                 [](const QString& c, qint64 r) -> QVariant {
+                     if (c == u"id")
+                         return int(r + 3); // numbers as the old program left them, with gaps
+                     if (c == u"depid")
+                         return number("C", r + 1, 2);
+                     if (c == u"cname")
+                         return kClasses[r];
+                     return {};
+                 });
     t << tableOf(QStringLiteral("nation"), 3, [](const QString& c, qint64 r) -> QVariant {
         if (c == u"nationid")
             return int(r * 2 + 1);
         if (c == u"nation")
-            return QStringList{QStringLiteral("汉族"), QStringLiteral("回族"), QStringLiteral("满族")}[r];
+            return QStringList{QStringLiteral("汉族"), QStringLiteral("回族"),
+                               QStringLiteral("满族")}[r];
         return {};
     });
     t << tableOf(QStringLiteral("duty"), 2, [](const QString& c, qint64 r) -> QVariant {
