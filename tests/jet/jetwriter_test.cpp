@@ -384,6 +384,35 @@ TEST_F(JetWriterTest, RowsOverManyPagesComeBackInOrder) {
     EXPECT_EQ(exportedRows(file, QStringLiteral("Swipes")), expected);
 }
 
+TEST_F(JetWriterTest, ManyTablesAndDefinitionsOverSeveralPagesAreRead) {
+    // 200 columns take three table definition pages; 40 tables more than a page of usage maps.
+    QList<JetColumn> wide;
+    QVariantList values;
+    QStringList shown;
+    for (int i = 0; i < 200; ++i) {
+        wide << JetColumn{QStringLiteral("Column_%1").arg(i, 3, 10, QChar(u'0')),
+                          i % 2 ? JetType::SmallInt : JetType::Text, 4};
+        values << (i % 2 ? QVariant(i) : QVariant(QString::number(i)));
+        shown << QString::number(i);
+    }
+    QList<JetTable> tables{JetTable::withRows(QStringLiteral("Wide"), wide, {values, values})};
+    QStringList names{QStringLiteral("Wide")};
+    for (int t = 0; t < 40; ++t) {
+        names << QStringLiteral("Class%1").arg(t);
+        tables << JetTable::withRows(names.back(), {{QStringLiteral("No"), JetType::Integer}},
+                                     {{t}, {t + 100}});
+    }
+    const QString file = write(tables);
+
+    EXPECT_EQ(tableNames(file), names);
+    EXPECT_EQ(schemaColumns(file, QStringLiteral("Wide")).size(), 200);
+    EXPECT_EQ(schemaColumns(file, QStringLiteral("Wide")).back(),
+              QStringLiteral("Column_199: Integer"));
+    EXPECT_EQ(exportedRows(file, QStringLiteral("Wide")), (QList<QStringList>{shown, shown}));
+    EXPECT_EQ(exportedRows(file, QStringLiteral("Class39")),
+              (QList<QStringList>{{QStringLiteral("39")}, {QStringLiteral("139")}}));
+}
+
 TEST_F(JetWriterTest, EncryptedFileWithPasswordIsStillReadByMdbtools) {
     const QString file =
         write({JetTable::withRows(QStringLiteral("Staff"),

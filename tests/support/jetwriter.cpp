@@ -22,10 +22,9 @@ constexpr int kRowTableOffset = 14;
 constexpr int kMaxRowsPerPage = 255; // a row is addressed by one byte
 constexpr int kMaxRowSize = kPageSize - kRowTableOffset - 2;
 constexpr int kInlineLongValueMax = 64; // longer memo and OLE values go to LVAL pages
-constexpr int kLongValueHeaderSize = 12;
 constexpr int kSinglePageLongValueMax = kMaxRowSize - 4;
-constexpr int kLongValueChunk =
-    kMaxRowSize - 4;                      // a chained row starts with its successor's address
+// Each page of a longer value holds the address of the next one, then a part of the value.
+constexpr int kLongValueChunk = kMaxRowSize - 4;
 constexpr int kMaxCompressedChars = 1024; // Jet stores longer text uncompressed
 constexpr int kMaxNameLength = 64;
 constexpr int kMaxColumns = 255;
@@ -37,9 +36,8 @@ constexpr int kMapPageBits = (kPageSize - 4) * 8; // pages covered by one usage 
 constexpr int kMapPageReferences = 17;            // usage map pages one reference map can name
 
 constexpr int kTdefColumnsOffset = 63;
-constexpr int kTdefColumnEntrySize = 25;
 constexpr quint16 kGeneralSortOrder = 0x0409;
-constexpr quint32 kTdefMagic = 0x0659; // as Jet writes it, also in every column entry
+constexpr quint32 kTdefMagic = 0x0659; // a constant of Jet's table definitions and column entries
 
 constexpr quint32 kEncodingKey = 0x5c3a9e71; // any non-zero key marks an encrypted file
 constexpr quint16 kCodePage = 1252;
@@ -341,11 +339,12 @@ TableLayout layoutOf(const QString& name, const QList<JetColumn>& columns, bool 
     return layout;
 }
 
-// The table definition from the page's offset 8 on; it runs on over further pages if long.
+// What a table definition says about the rows: known once they are written.
 struct TableCounts {
     qint64 rows = 0;
     qint64 lastAutoNumber = 0;
-    int usageMapRow = 0;
+    quint32 ownedPagesMap = 0; // page and row addresses of the usage maps
+    quint32 pagesWithRoomMap = 0;
 };
 
 quint16 columnLength(const ColumnLayout& c) {
@@ -386,6 +385,7 @@ void appendColumnEntry(QByteArray& block, const ColumnLayout& c, bool compressTe
     append<quint16>(block, columnLength(c));
 }
 
+// The table definition from the page's offset 8 on; it runs on over further pages if long.
 QByteArray tdefBlock(const TableLayout& layout, const TableCounts& counts, bool compressText) {
     QByteArray block;
     append<quint32>(block, 0); // length, filled in below
@@ -399,10 +399,10 @@ QByteArray tdefBlock(const TableLayout& layout, const TableCounts& counts, bool 
     append<quint16>(block, columnCount); // columns a row may hold
     append<quint16>(block, static_cast<quint16>(layout.varCount));
     append<quint16>(block, columnCount);
-    append<quint32>(block, 0);                                              // logical indexes
-    append<quint32>(block, 0);                                              // index definitions
-    append<quint32>(block, pageRow(kUsageMapPage, counts.usageMapRow));     // pages owned
-    append<quint32>(block, pageRow(kUsageMapPage, counts.usageMapRow + 1)); // pages with room
+    append<quint32>(block, 0); // logical indexes
+    append<quint32>(block, 0); // index definitions
+    append<quint32>(block, counts.ownedPagesMap);
+    append<quint32>(block, counts.pagesWithRoomMap);
     Q_ASSERT(block.size() + kPageHeaderSize == kTdefColumnsOffset);
     for (const ColumnLayout& c : layout.columns)
         appendColumnEntry(block, c, compressText);
@@ -493,9 +493,8 @@ public:
     }
 
     [[nodiscard]] const QList<quint32>& dataPages() const { return m_dataPages; }
-    [[nodiscard]] TableCounts counts(int usageMapRow) const {
-        return {m_rows, m_lastAutoNumber, usageMapRow};
-    }
+    [[nodiscard]] qint64 rows() const { return m_rows; }
+    [[nodiscard]] qint64 lastAutoNumber() const { return m_lastAutoNumber; }
 
 private:
     void flushDataPage() {
@@ -702,6 +701,28 @@ QByteArray usageMap(PageFile& file, const QList<quint32>& pages) {
     return map;
 }
 
+// The usage maps of every table, as rows of page 1 and of further pages when it is full.
+class UsageMapRows {
+public:
+    explicit UsageMapRows(PageFile& file)
+        : m_file(file) {}
+
+    [[nodiscard]] quint32 add(const QByteArray& map) {
+        if (!m_rows.fits(static_cast<int>(map.size()))) {
+            m_file.write(m_page, m_rows.take());
+            m_page = m_file.allocate();
+        }
+        return pageRow(m_page, m_rows.add(map.constData(), static_cast<int>(map.size())));
+    }
+
+    void finish() { m_file.write(m_page, m_rows.take()); }
+
+private:
+    PageFile& m_file;
+    RowPage m_rows{0};
+    quint32 m_page = kUsageMapPage;
+};
+
 // The catalog through which readers find the tables: MSysObjects, at page 2.
 TableLayout catalogLayout() {
     return layoutOf(QStringLiteral("MSysObjects"),
@@ -810,7 +831,7 @@ QString writeJetFile(const QString& path, const QList<JetTable>& tables,
         tdefPages << file.allocate(static_cast<quint32>(tdefPageCount(block)));
     }
 
-    QList<QList<quint32>> dataPages;
+    UsageMapRows maps(file);
     QList<TableCounts> counts;
     for (qsizetype t = 0; t < layouts.size() && !file.failed(); ++t) {
         TableWriter writer(file, layouts[t], tdefPages[t], options.compressText);
@@ -825,24 +846,13 @@ QString writeJetFile(const QString& path, const QList<JetTable>& tables,
                     QStringLiteral("table %1, row %2: %3").arg(layouts[t].name).arg(r).arg(error));
         }
         writer.finish();
-        dataPages << writer.dataPages();
-        counts << writer.counts(static_cast<int>(2 * t));
+        const quint32 owned = maps.add(usageMap(file, writer.dataPages()));
+        const quint32 withRoom = maps.add(usageMap(file, {})); // rows are only ever appended
+        counts << TableCounts{writer.rows(), writer.lastAutoNumber(), owned, withRoom};
     }
     if (file.failed())
         return file.finish();
-
-    RowPage maps(0);
-    for (const QList<quint32>& pages : std::as_const(dataPages)) {
-        const QByteArray owned = usageMap(file, pages);
-        const QByteArray withRoom = usageMap(file, {}); // rows are only ever appended
-        if (!maps.fits(static_cast<int>(owned.size() + withRoom.size()))) {
-            file.fail(QStringLiteral("too many tables for one page of usage maps"));
-            return file.finish();
-        }
-        maps.add(owned.constData(), static_cast<int>(owned.size()));
-        maps.add(withRoom.constData(), static_cast<int>(withRoom.size()));
-    }
-    file.write(kUsageMapPage, maps.take());
+    maps.finish();
     for (qsizetype t = 0; t < layouts.size(); ++t)
         writeTdef(file, tdefPages[t], tdefBlock(layouts[t], counts[t], options.compressText));
     file.write(0, headerPage(options));
