@@ -3,6 +3,7 @@
 // tables as CSV (mdb-export), the plain baseline:
 //   bench_jet [swipes]
 #include "jet/jetconversion.h"
+#include "jet/jetsource.h"
 #include "support/jetoffice.h"
 #include "support/stopwatch.h"
 
@@ -62,6 +63,18 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "mdb-export failed (is mdbtools installed?)\n");
         return 1;
     }
+    // the reading alone: the file's rows decoded into the values the copy writes
+    const double reading = bestOf(3, [&] {
+        JetSource source;
+        if (!source.open(file)) {
+            error = source.error();
+            return;
+        }
+        for (const TableDef& table : schemaTables())
+            if (QString failed = source.readRows(table, [](const QVariantList&) { return true; });
+                !failed.isEmpty())
+                error = failed;
+    });
     const QString target = dir.filePath(QStringLiteral("converted.zvd"));
     const double conversion = bestOf(3, [&] {
         QFile::remove(target);
@@ -74,6 +87,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::printf("%-44s %10.0f ms\n", "mdb-export of every table as CSV (baseline)", baseline);
+    std::printf("%-44s %10.0f ms\n", "  of which reading the file", reading);
     std::printf("%-44s %10.0f ms\n", "conversion into a new database file", conversion);
     std::printf("%-44s %10.2f (target <= 2)\n", "ratio", conversion / baseline);
     return 0;

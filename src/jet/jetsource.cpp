@@ -24,8 +24,9 @@ quint32 le32(const unsigned char* p) {
 // Jet 4 text: UCS-2, or after the marker FF FE "compressed", where a zero byte switches between
 // one byte a character (the high byte zero) and two.
 QString jetText(const unsigned char* p, qsizetype size) {
-    QString text;
-    text.reserve(size);
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype n = 0;
     if (size >= 2 && p[0] == 0xff && p[1] == 0xfe) {
         bool oneByte = true;
         for (qsizetype i = 2; i < size;) {
@@ -33,18 +34,19 @@ QString jetText(const unsigned char* p, qsizetype size) {
                 oneByte = !oneByte;
                 ++i;
             } else if (oneByte) {
-                text += QChar(char16_t(p[i++]));
+                out[n++] = p[i++];
             } else if (i + 1 < size) {
-                text += QChar(qFromLittleEndian<quint16>(p + i));
+                out[n++] = qFromLittleEndian<quint16>(p + i);
                 i += 2;
             } else {
                 break;
             }
         }
-        return text;
+    } else {
+        for (qsizetype i = 0; i + 1 < size; i += 2)
+            out[n++] = qFromLittleEndian<quint16>(p + i);
     }
-    for (qsizetype i = 0; i + 1 < size; i += 2)
-        text += QChar(qFromLittleEndian<quint16>(p + i));
+    text.truncate(n);
     return text;
 }
 

@@ -2,8 +2,12 @@
 
 #include "database.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
 
 namespace zlv {
 namespace {
@@ -58,22 +62,35 @@ private:
     Database& m_db;
 };
 
+QString insertStatement(const TableDef& table) {
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(bracketed(table.name), columnList(table),
+             QStringList(table.fields.size(), QStringLiteral("?")).join(u','));
+}
+
 // Writes the rows of one table through one prepared statement.
 class TableWriter {
 public:
-    TableWriter(Database& target, const TableDef& table)
+    virtual ~TableWriter() = default;
+    // False with the reason in error() when the row could not be written.
+    [[nodiscard]] virtual bool write(const QVariantList& values) = 0;
+    QString error() const { return m_error; }
+
+protected:
+    QString m_error;
+};
+
+// Through the driver: a server.
+class DriverTableWriter final : public TableWriter {
+public:
+    DriverTableWriter(Database& target, const TableDef& table)
         : m_table(table)
         , m_write(target.handle()) {
-        m_prepared = m_write.prepare(target.translate(
-            QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(bracketed(table.name), columnList(table),
-                     QStringList(table.fields.size(), QStringLiteral("?")).join(u','))));
+        if (!m_write.prepare(target.translate(insertStatement(table))))
+            m_error = m_write.lastError().text();
     }
 
-    QString prepareError() const { return m_prepared ? QString() : m_write.lastError().text(); }
-
-    // False with the reason in error() when the row could not be written.
-    bool write(const QVariantList& values) {
+    bool write(const QVariantList& values) override {
         for (int i = 0; i < values.size(); ++i)
             m_write.bindValue(i, toStoredValue(values[i]));
         if (m_write.exec())
@@ -81,14 +98,93 @@ public:
         m_error = QStringLiteral("%1: %2").arg(m_table.name, m_write.lastError().text());
         return false;
     }
-    QString error() const { return m_error; }
 
 private:
     const TableDef& m_table;
     QSqlQuery m_write;
-    bool m_prepared = false;
-    QString m_error;
 };
+
+// Straight through the file's engine, which Qt's driver wraps: a million swipes otherwise spend
+// most of their time in the driver's binding of each value.
+class SqliteTableWriter final : public TableWriter {
+public:
+    SqliteTableWriter(sqlite3* db, const TableDef& table)
+        : m_db(db)
+        , m_table(table) {
+        const QByteArray statement = translateSql(insertStatement(table)).toUtf8();
+        if (sqlite3_prepare_v2(db, statement.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
+            m_error = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    ~SqliteTableWriter() override { sqlite3_finalize(m_insert); }
+    SqliteTableWriter(const SqliteTableWriter&) = delete;
+    SqliteTableWriter& operator=(const SqliteTableWriter&) = delete;
+
+    bool write(const QVariantList& values) override {
+        m_kept.clear();
+        for (int i = 0; i < values.size(); ++i)
+            bind(i + 1, toStoredValue(values[i]));
+        const int rc = sqlite3_step(m_insert);
+        sqlite3_reset(m_insert);
+        if (rc == SQLITE_DONE)
+            return true;
+        m_error =
+            QStringLiteral("%1: %2").arg(m_table.name, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return false;
+    }
+
+private:
+    // As Qt's driver binds them, so that the file holds the same as after any other store. Texts
+    // and bytes stay in m_kept until the row is written.
+    void bind(int i, const QVariant& value) {
+        if (value.isNull()) {
+            sqlite3_bind_null(m_insert, i);
+            return;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            sqlite3_bind_int64(m_insert, i, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(m_insert, i, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray& bytes = m_kept.emplace_back(value.toByteArray());
+            sqlite3_bind_blob64(m_insert, i, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                SQLITE_STATIC);
+            break;
+        }
+        default: {
+            const QByteArray& text = m_kept.emplace_back(value.toString().toUtf8());
+            sqlite3_bind_text64(m_insert, i, text.constData(), sqlite3_uint64(text.size()),
+                                SQLITE_STATIC, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+
+    sqlite3* m_db;
+    const TableDef& m_table;
+    sqlite3_stmt* m_insert = nullptr;
+    std::vector<QByteArray> m_kept;
+};
+
+// The engine's own handle behind Qt's SQLite driver, or null.
+sqlite3* sqliteHandle(const Database& db) {
+    const QVariant handle = db.handle().driver()->handle();
+    if (db.engine() != Engine::Sqlite || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+std::unique_ptr<TableWriter> writerFor(Database& target, const TableDef& table) {
+    if (sqlite3* file = sqliteHandle(target))
+        return std::make_unique<SqliteTableWriter>(file, table);
+    return std::make_unique<DriverTableWriter>(target, table);
+}
 
 // A server's counters start at 1 whatever was copied: they continue after the highest number.
 QString continueCounters(Database& target, const TableDef& table) {
@@ -149,25 +245,31 @@ CopyOutcome copyDatabase(CopySource& from, const DatabaseTarget& to, const CopyO
         // the new schema's own row of `basic` makes way for the source's
         if (const SqlResult r = target.exec(QStringLiteral("delete from basic")); !r.ok)
             return r.error;
+        // a million swipes are indexed faster at once than row by row
+        QSqlDatabase handle = target.handle();
+        if (QString error = dropIndexes(handle, target.engine()); !error.isEmpty())
+            return error;
         for (const TableDef& table : schemaTables()) {
-            TableWriter writer(target, table);
-            if (QString error = writer.prepareError(); !error.isEmpty())
+            const std::unique_ptr<TableWriter> writer = writerFor(target, table);
+            if (QString error = writer->error(); !error.isEmpty())
                 return error;
             QString error = from.readRows(table, [&](const QVariantList& values) {
-                if (!writer.write(values))
+                if (!writer->write(values))
                     return false;
                 if (++copied % kProgressEveryRows == 0)
                     report();
                 return true;
             });
             if (error.isEmpty())
-                error = writer.error();
+                error = writer->error();
             if (error.isEmpty())
                 error = continueCounters(target, table);
             if (!error.isEmpty())
                 return error;
             report();
         }
+        if (QString error = ensureIndexes(handle, target.engine()); !error.isEmpty())
+            return error;
         outcome.counts.clear();
         for (qsizetype i = 0; i < schemaTables().size(); ++i) {
             const TableDef& table = schemaTables()[i];

@@ -227,21 +227,34 @@ QString nameFor(Engine engine, const QString& name) {
     return quoted(engine == Engine::PostgreSql ? name.toLower() : name);
 }
 
-QStringList indexStatements(Engine engine) {
-    QStringList statements;
+// The declared indexes, each as its name and its table with the columns it covers.
+struct IndexDef {
+    QString name;
+    QString on;
+};
+
+QList<IndexDef> declaredIndexes(Engine engine) {
+    QList<IndexDef> indexes;
     for (const TableDef& table : schemaTables()) {
         for (const QString& index : table.indexedColumns) {
             const QStringList columns = index.split(u',');
             QStringList quotedColumns;
             for (const QString& column : columns)
                 quotedColumns << nameFor(engine, column);
-            statements
-                << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                       .arg(nameFor(engine,
-                                    QStringLiteral("ix_%1_%2").arg(table.name, columns.join(u'_'))),
-                            nameFor(engine, table.name), quotedColumns.join(QStringLiteral(", ")));
+            indexes << IndexDef{
+                nameFor(engine, QStringLiteral("ix_%1_%2").arg(table.name, columns.join(u'_'))),
+                QStringLiteral("%1 (%2)").arg(nameFor(engine, table.name),
+                                              quotedColumns.join(QStringLiteral(", ")))};
         }
     }
+    return indexes;
+}
+
+QStringList indexStatements(Engine engine) {
+    QStringList statements;
+    for (const IndexDef& index : declaredIndexes(engine))
+        statements
+            << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2").arg(index.name, index.on);
     return statements;
 }
 
@@ -302,8 +315,15 @@ QString createSchema(QSqlDatabase& db, Engine engine) {
     return execAll(db, statements);
 }
 
-QString ensureIndexes(QSqlDatabase& db) {
-    return execAll(db, indexStatements(Engine::Sqlite));
+QString ensureIndexes(QSqlDatabase& db, Engine engine) {
+    return execAll(db, indexStatements(engine));
+}
+
+QString dropIndexes(QSqlDatabase& db, Engine engine) {
+    QStringList statements;
+    for (const IndexDef& index : declaredIndexes(engine))
+        statements << QStringLiteral("DROP INDEX IF EXISTS %1").arg(index.name);
+    return execAll(db, statements);
 }
 
 } // namespace zlv

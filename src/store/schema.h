@@ -31,8 +31,12 @@ FieldDefs tableFields(const QString& table);
 // names are lower case.
 QString createSchema(QSqlDatabase& db, Engine engine = Engine::Sqlite);
 
-// Adds the declared indexes a database made by an earlier version lacks; tables and rows are left
-// as they are. Returns the engine's message on failure, an empty string on success.
-QString ensureIndexes(QSqlDatabase& db);
+// Adds the declared indexes a database lacks (one made by an earlier version, or one filled
+// before its indexes were made); tables and rows are left as they are. Returns the engine's
+// message on failure, an empty string on success.
+QString ensureIndexes(QSqlDatabase& db, Engine engine = Engine::Sqlite);
+
+// Drops the declared indexes: a table filled with many rows at once is indexed faster afterwards.
+QString dropIndexes(QSqlDatabase& db, Engine engine = Engine::Sqlite);
 
 } // namespace zlv
