@@ -624,7 +624,7 @@ bool Dataset::leaveRecord() {
             return false;
     // a record nobody changed is left without storing it or running its rules: a new one is
     // dropped, an edited one goes back to browsing
-    if (isEditing() && !m_modified.contains(true)) {
+    if (isEditing() && !isModified()) {
         cancel();
         return true;
     }
@@ -1224,7 +1224,7 @@ void Dataset::followMaster() {
         return;
     // the master moved without asking (a reopen or a deletion): keep what was typed if the
     // rules allow it; a refused row cannot follow the master and is let go
-    if (isEditing() && (!m_modified.contains(true) || !post()))
+    if (isEditing() && (!isModified() || !post()))
         cancel();
     close();
     // a failed reload leaves the detail closed; lastError() keeps the reason for its window

@@ -97,6 +97,8 @@ public:
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    // In edit or insert state with at least one value typed since: leaving it stores something.
+    bool isModified() const { return isEditing() && m_modified.contains(true); }
     bool isReadOnly() const { return m_baseTable.isEmpty(); }
     QString lastError() const { return m_lastError; }
 
