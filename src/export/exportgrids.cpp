@@ -116,7 +116,7 @@ bool writeText(lxw_worksheet* sheet, int row, int column, const QString& text) {
                                   nullptr) == LXW_NO_ERROR;
 }
 
-enum class SheetResult { Written, NotWritten, DatasetClosed, Failed };
+enum class SheetResult { Written, NotWritten, NotRead, DatasetClosed, Failed };
 
 SheetResult writeSheet(lxw_worksheet* sheet, const ExportGrid& grid) {
     Dataset* dataset = grid.dataset;
@@ -138,11 +138,14 @@ SheetResult writeSheet(lxw_worksheet* sheet, const ExportGrid& grid) {
     }
     // Rows are read by position; the cursor then goes to the last record in one move, where
     // a record-by-record walk would leave it.
+    // Rows that cannot be read would be written as empty ones: the sheet stops there.
     const int rows = dataset->recordCount();
-    for (int r = 0; r < rows; ++r)
+    for (int r = 0; r < rows && dataset->readFailure().isEmpty(); ++r)
         for (int c = 0; c < fields.size(); ++c)
             if (!writeText(sheet, r + 1, c, dataset->displayText(r, fields[c])))
                 return SheetResult::NotWritten;
+    if (!dataset->readFailure().isEmpty())
+        return SheetResult::NotRead;
     dataset->last();
     return SheetResult::Written;
 }
@@ -186,6 +189,11 @@ ExportResult exportGridsToSpreadsheet(const QList<ExportGrid>& grids,
         const SheetResult sheetResult = writeSheet(sheet, grid);
         if (sheetResult == SheetResult::NotWritten)
             return notWritten();
+        if (sheetResult == SheetResult::NotRead) {
+            busy.restore();
+            options.messages.error(options.owner, grid.dataset->readFailure());
+            return ExportResult::NotRead;
+        }
         if (sheetResult == SheetResult::Failed)
             return ExportResult::Failed;
         if (sheetResult == SheetResult::DatasetClosed) {

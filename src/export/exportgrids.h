@@ -41,6 +41,7 @@ enum class ExportResult {
     Shown,         // the workbook was written and handed to the spreadsheet program
     NotShown,      // no program took it; the user has been told
     NotWritten,    // the workbook could not be written; the user has been told why
+    NotRead,       // rows of a dataset could not be read; the user has been told why
     DatasetClosed, // a grid's dataset was closed: the export ended quietly
     Failed,        // the dataset refused to move or a column names no field
 };
@@ -48,7 +49,7 @@ enum class ExportResult {
 // Writes the rows of each grid's dataset, under a title row of the grids' column titles, into
 // one worksheet per grid of a new workbook and opens it for the user. Every cell holds the
 // field's display text. Each dataset is left on its last record. The busy pointer shows while
-// the workbook is written.
+// the workbook is written. Whatever stops the export leaves no workbook behind.
 [[nodiscard]] ExportResult exportGridsToSpreadsheet(const QList<ExportGrid>& grids,
                                                     const ExportOptions& options);
 

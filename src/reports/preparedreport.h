@@ -38,6 +38,9 @@ struct PreparedReport {
     QString title;
     QSizeF pageSize = kA4Portrait;
     QList<PreparedPage> pages;
+    // Why the report could not be prepared (rows of its dataset could not be read: the engine's
+    // message). Such a report has no pages and is never shown; the saved form leaves it out.
+    QString failure;
 
     // Our own file format: a JSON document with a format tag. A file a user was sent may be
     // anything: load() and fromJson() give nothing unless every value is one save() can write.

@@ -28,10 +28,16 @@ public:
             if (band.kind == BandKind::MasterData)
                 placeData(band);
         finishPage();
+        if (!readable()) { // no half report: its empty rows would look like the data
+            m_prepared.pages.clear();
+            m_prepared.failure = m_master->readFailure();
+        }
         return std::move(m_prepared);
     }
 
 private:
+    bool readable() const { return !m_master || m_master->readFailure().isEmpty(); }
+
     qreal pageBottom() const {
         return m_report.pageSize.height() - m_report.margins.bottom() - m_footerHeight;
     }
@@ -71,7 +77,7 @@ private:
             end = first < 0 ? first : first + 1;
         }
         const qreal height = band.extent();
-        for (int row = first; row < end; ++row) {
+        for (int row = first; row < end && readable(); ++row) {
             // A band taller than a page still gets a page of its own.
             if (m_y + height > pageBottom() && m_hasDataOnPage) {
                 finishPage();

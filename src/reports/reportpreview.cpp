@@ -396,6 +396,10 @@ void ReportPreview::loadReport() {
 }
 
 int showReportPreview(Services& services, QWidget* owner, PreparedReport report) {
+    if (!report.failure.isEmpty()) {
+        services.messages.error(owner, report.failure);
+        return QDialog::Rejected;
+    }
     ReportPreview preview(services, std::move(report), owner);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     return services.modals.exec(preview);

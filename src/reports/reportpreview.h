@@ -76,7 +76,8 @@ private:
     int m_match = -1;
 };
 
-// Opens the preview maximised and modal over `owner`, through the services' modal runner.
+// Opens the preview maximised and modal over `owner`, through the services' modal runner. A
+// report that could not be prepared shows its failure in the error box instead.
 int showReportPreview(Services& services, QWidget* owner, PreparedReport report);
 
 } // namespace zlv

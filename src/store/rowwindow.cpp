@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace zlv {
 namespace {
@@ -35,13 +36,15 @@ QString fromRowOn(const QString& statement, Engine engine) {
 
 } // namespace
 
-RowWindow::RowWindow(Database& db, QString statement, QVariantList values, QString identityColumn)
+RowWindow::RowWindow(Database& db, QString statement, QVariantList values, QString identityColumn,
+                     FailureHandler onFailure)
     : m_db(db)
     , m_source(std::move(statement))
     , m_statement(db.translate(m_source))
     , m_keepsCursor(db.engine() == Engine::Sqlite)
     , m_values(std::move(values))
-    , m_identityName(std::move(identityColumn)) {
+    , m_identityName(std::move(identityColumn))
+    , m_onFailure(std::move(onFailure)) {
     m_db.addOpenReader(this);
 }
 
@@ -78,18 +81,25 @@ bool RowWindow::start() {
         m_sources << i;
         m_columns << record.fieldName(i);
     }
-    return page(0) != nullptr;
+    m_started = page(0) != nullptr;
+    return m_started;
+}
+
+bool RowWindow::fail(const QString& message) {
+    m_cursor.reset();
+    m_lastError = message;
+    const bool first = !m_failed;
+    m_failed = true;
+    if (first && m_started && m_onFailure)
+        m_onFailure(message);
+    return false;
 }
 
 bool RowWindow::openCursor(int from) {
     m_cursor = run(fromRowOn(m_statement, m_db.engine()),
                    m_keepsCursor ? QVariantList{from} : QVariantList{from, kPageRows});
     m_cursorPosition = from;
-    if (m_cursor->isActive())
-        return true;
-    m_lastError = m_cursor->lastError().text();
-    m_cursor.reset();
-    return false;
+    return m_cursor->isActive() || fail(m_cursor->lastError().text());
 }
 
 DatasetRow RowWindow::rowOf(const QSqlQuery& query, int position) const {
@@ -108,11 +118,8 @@ bool RowWindow::readPage(int index, Page* rows) {
     while (rows->size() < kPageRows && m_cursor->next())
         *rows << rowOf(*m_cursor, m_cursorPosition++);
     if (rows->size() < kPageRows) {
-        if (m_cursor->lastError().isValid()) {
-            m_lastError = m_cursor->lastError().text();
-            m_cursor.reset();
-            return false;
-        }
+        if (m_cursor->lastError().isValid())
+            return fail(m_cursor->lastError().text());
         m_count = from + int(rows->size());
         m_cursor.reset();
     }
@@ -129,7 +136,7 @@ const RowWindow::Page* RowWindow::page(int index) {
         return &*found;
     }
     Page rows;
-    if (!readPage(index, &rows))
+    if (m_failed || !readPage(index, &rows))
         return nullptr;
     while (m_pages.size() >= kKeptPages)
         m_pages.remove(m_recent.takeFirst());
@@ -154,19 +161,29 @@ DatasetRow RowWindow::row(int position) {
 }
 
 int RowWindow::count() {
-    if (m_count)
-        return *m_count;
+    if (!m_count && !m_failed)
+        m_count = countRows();
+    return m_count.value_or(keptRows());
+}
+
+std::optional<int> RowWindow::countRows() {
     const std::unique_ptr<QSqlQuery> query = run(
         QStringLiteral("select count(*) from (%1) as listed").arg(withoutClosingOrder(m_statement)),
         {});
-    if (query->isActive() && query->next()) {
-        m_count = query->value(0).toInt();
-    } else {
-        int rows = 0;
-        forEach([&rows](int, const DatasetRow&) { return ++rows, true; });
-        m_count = rows;
-    }
-    return *m_count;
+    if (query->isActive() && query->next())
+        return query->value(0).toInt();
+    // a statement the engine cannot count whole is counted by reading it
+    int rows = 0;
+    if (!forEach([&rows](int, const DatasetRow&) { return ++rows, true; }))
+        return std::nullopt;
+    return rows;
+}
+
+int RowWindow::keptRows() const {
+    int end = 0;
+    for (auto p = m_pages.cbegin(); p != m_pages.cend(); ++p)
+        end = std::max(end, p.key() * kPageRows + int(p->size()));
+    return end;
 }
 
 int RowWindow::find(qint64 id) {
@@ -176,33 +193,39 @@ int RowWindow::find(qint64 id) {
         for (int i = 0; i < p->size(); ++i)
             if (p->at(i).id == id)
                 return p.key() * kPageRows + i;
+    if (m_failed)
+        return -1;
     // the identities alone, in order: the engine leaves the other columns unread
     const std::unique_ptr<QSqlQuery> ids = run(
         QStringLiteral("select \"%1\" from (%2) as listed").arg(m_identityName, m_statement), {});
     for (int position = 0; ids->isActive() && ids->next(); ++position)
         if (ids->value(0).toLongLong() == id)
             return position;
+    if (ids->lastError().isValid())
+        fail(ids->lastError().text());
     return -1;
 }
 
-void RowWindow::forEach(const std::function<bool(int, const DatasetRow&)>& visit) {
+bool RowWindow::forEach(const std::function<bool(int, const DatasetRow&)>& visit) {
+    if (m_failed)
+        return false;
     if (m_keepsCursor) {
         const std::unique_ptr<QSqlQuery> query = run(m_statement, {});
         for (int position = 0; query->isActive() && query->next(); ++position)
             if (!visit(position, rowOf(*query, position)))
-                return;
-        return;
+                return true;
+        return !query->lastError().isValid() || fail(query->lastError().text());
     }
     // a page at a time, so that what the visitor runs cannot cut the rows short
     for (int index = 0;; ++index) {
         Page rows;
         if (!readPage(index, &rows))
-            return;
+            return false;
         for (int i = 0; i < rows.size(); ++i)
             if (!visit(index * kPageRows + i, rows[i]))
-                return;
+                return true;
         if (rows.size() < kPageRows)
-            return;
+            return true;
     }
 }
 

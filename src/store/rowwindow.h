@@ -27,11 +27,19 @@ struct DatasetRow {
 // the engine the first time it is wanted, and a read that goes on where the previous page ended
 // continues the same statement, so reading every row in order runs the statement once.
 // Pages show the rows as they are when the page is read.
+//
+// A read that fails after the start (a page, the count, the identities) is an error: the window
+// reads nothing more, so rows it does not keep read empty and failed() stays true, with the
+// engine's message in lastError(), until the statement is run again in a new window.
 class RowWindow final : public OpenReader {
 public:
+    using FailureHandler = std::function<void(const QString& message)>;
+
     // A first column named identityColumn holds the rows' identities; the values are the columns
-    // after it. Without it a row's identity is its position.
-    RowWindow(Database& db, QString statement, QVariantList values, QString identityColumn);
+    // after it. Without it a row's identity is its position. onFailure hears of the first failed
+    // read after the start (a failed start is start()'s result).
+    RowWindow(Database& db, QString statement, QVariantList values, QString identityColumn,
+              FailureHandler onFailure = {});
     ~RowWindow();
     RowWindow(const RowWindow&) = delete;
     RowWindow& operator=(const RowWindow&) = delete;
@@ -43,18 +51,21 @@ public:
     QString statement() const { return m_source; }
     QVariantList parameters() const { return m_values; }
     QString lastError() const { return m_lastError; }
+    bool failed() const { return m_failed; }
 
     [[nodiscard]] bool hasRow(int position);
-    // The row at the position; an empty row (identity -1) past the end.
+    // The row at the position; an empty row (identity -1) past the end or after a failure.
     [[nodiscard]] DatasetRow row(int position);
+    // After a failure without a count: the rows up to the end of the last page kept.
     [[nodiscard]] int count();
     std::optional<int> knownCount() const { return m_count; }
     // The same rows in another order: their count is known already.
     void takeCount(const RowWindow& other) { m_count = other.m_count; }
     // The position of the row with the identity, or -1.
     [[nodiscard]] int find(qint64 id);
-    // Every row in order, through a statement of its own, until the visitor returns false.
-    void forEach(const std::function<bool(int position, const DatasetRow&)>& visit);
+    // Every row in order, through a statement of its own, until the visitor returns false; false
+    // when the rows could not be read.
+    [[nodiscard]] bool forEach(const std::function<bool(int position, const DatasetRow&)>& visit);
 
     void finishReading() override;
 
@@ -63,6 +74,9 @@ private:
     const Page* page(int index);
     bool readPage(int index, Page* rows);
     bool openCursor(int from);
+    std::optional<int> countRows();
+    int keptRows() const;
+    bool fail(const QString& message);
     DatasetRow rowOf(const QSqlQuery& query, int position) const;
     std::unique_ptr<QSqlQuery> run(const QString& sql, const QVariantList& extra) const;
 
@@ -77,6 +91,9 @@ private:
     QStringList m_columns;
     QList<int> m_sources; // the query's column of each value
     QString m_lastError;
+    FailureHandler m_onFailure;
+    bool m_started = false;
+    bool m_failed = false;
     std::optional<int> m_count;
     QHash<int, Page> m_pages;
     QList<int> m_recent; // page indexes, most recently used last

@@ -46,10 +46,19 @@ int DatasetModel::fieldIndexOfColumn(int column) const {
     return m_fieldIndexes.value(column, -1);
 }
 
+// Reads through `read`; a failure this read is the first to meet goes to rowsUnreadable.
+template <typename Read> auto DatasetModel::toldRead(Read read) const {
+    const bool readable = m_dataset->readFailure().isEmpty();
+    auto result = read();
+    if (readable && !m_dataset->readFailure().isEmpty())
+        Q_EMIT const_cast<DatasetModel*>(this)->rowsUnreadable(m_dataset->readFailure());
+    return result;
+}
+
 int DatasetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !m_dataset || !m_dataset->isActive())
         return 0;
-    return m_dataset->recordCount();
+    return toldRead([this] { return m_dataset->recordCount(); });
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
@@ -62,9 +71,9 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     const int field = m_fieldIndexes.value(index.column(), -1);
     switch (role) {
     case Qt::DisplayRole:
-        return m_dataset->displayText(index.row(), field);
+        return toldRead([&] { return QVariant(m_dataset->displayText(index.row(), field)); });
     case Qt::EditRole:
-        return m_dataset->valueAt(index.row(), field);
+        return toldRead([&] { return m_dataset->valueAt(index.row(), field); });
     default:
         return {};
     }

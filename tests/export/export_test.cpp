@@ -2,6 +2,7 @@
 #include "store/database.h"
 #include "store/dataset.h"
 #include "support/fakeservices.h"
+#include "support/pagedlisting.h"
 #include "support/temphome.h"
 #include "widgets/datagrid.h"
 #include "widgets/datasetmodel.h"
@@ -276,4 +277,32 @@ TEST_F(ExportTest, CallersHelperTellsThePanelOrExportsThroughTheDesktopOpener) {
     EXPECT_EQ(students.recNo(), 1);
     EXPECT_EQ(view.currentIndex().row(), 1);
     QDir(QFileInfo(fake.desktop.opened[0].toLocalFile()).path()).removeRecursively();
+}
+
+namespace {
+
+class ExportOfUnreadablePagesTest : public test::PagedListingTest {};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, ExportOfUnreadablePagesTest, test::bothEngines(),
+                         test::engineName);
+
+TEST_P(ExportOfUnreadablePagesTest, StopsWithTheEnginesMessageAndLeavesNoWorkbook) {
+    test::FakeServices fake;
+    const ExportGrid grid{QStringLiteral("DBGrid1"),
+                          &listing,
+                          {{QStringLiteral("b"), QStringLiteral("刷卡时间")},
+                           {QStringLiteral("c"), QStringLiteral("卡号")}}};
+    dropTable(); // the first page is kept: the export stops on a later one
+    exportGridToExcel(grid, fake.services(), nullptr, [](const QString&) {});
+
+    ASSERT_FALSE(listing.readFailure().isEmpty());
+    EXPECT_EQ(fake.messages.texts(), QStringList{listing.readFailure()});
+    EXPECT_EQ(fake.messages.shown.value(0).icon, QMessageBox::Critical);
+    EXPECT_TRUE(fake.desktop.opened.isEmpty());
+    EXPECT_TRUE(QDir(fake.desktop.documentsFolder())
+                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                    .isEmpty());
+    EXPECT_FALSE(QApplication::overrideCursor());
 }

@@ -3,6 +3,7 @@
 #include "reports/reportpreview.h"
 #include "students/studentlistreport.h"
 #include "support/fakeservices.h"
+#include "support/pagedlisting.h"
 
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -161,4 +162,28 @@ TEST_F(PreviewTest, HelpAndExit) {
     exit->click();
     EXPECT_FALSE(preview->isVisible());
     EXPECT_EQ(preview->result(), QDialog::Rejected);
+}
+
+namespace {
+
+class ReportOfUnreadablePagesTest : public test::PagedListingTest {};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportOfUnreadablePagesTest, test::bothEngines(),
+                         test::engineName);
+
+TEST_P(ReportOfUnreadablePagesTest, ShowsTheEnginesMessageInsteadOfAHalfReport) {
+    ReportTemplate list;
+    list.addBand(BandKind::MasterData, 20)
+        .add(ReportItem::fieldCell(QRectF(0, 0, 200, 20), QStringLiteral("c")));
+    FakeServices fake;
+    Services services = fake.services();
+    dropTable(); // the first page is kept: the preparing stops on a later one
+    showReportPreview(services, nullptr, prepareReport(list, &listing, QDate(2026, 12, 15)));
+
+    ASSERT_FALSE(listing.readFailure().isEmpty());
+    EXPECT_TRUE(fake.modals.titles.isEmpty());
+    EXPECT_EQ(fake.messages.texts(), QStringList{listing.readFailure()});
+    EXPECT_EQ(fake.messages.shown.value(0).icon, QMessageBox::Critical);
 }

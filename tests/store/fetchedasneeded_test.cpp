@@ -1,4 +1,5 @@
 #include "store/datamodule.h"
+#include "support/pagedlisting.h"
 #include "support/temphome.h"
 #include "support/testserver.h"
 #include "widgets/datasetmodel.h"
@@ -300,4 +301,40 @@ TEST_P(ColumnsReadLaterTest, ARowDeletedElsewhereBeforeItsValuesAreReadShowsThem
     EXPECT_EQ(later.valueAt(200, QStringLiteral("老师评语")), QVariant());
     EXPECT_EQ(later.valueAt(201, QStringLiteral("老师评语")),
               whole.valueAt(201, QStringLiteral("老师评语")));
+}
+
+namespace {
+
+class UnreadablePagesTest : public test::PagedListingTest {};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, UnreadablePagesTest, test::bothEngines(), test::engineName);
+
+TEST_P(UnreadablePagesTest, APageThatCannotBeReadIsAnErrorUntilTheListingIsReadAgain) {
+    const int card = listing.fieldIndex(QStringLiteral("c"));
+    ASSERT_EQ(listing.displayText(10, card), QStringLiteral("100010"));
+    dropTable();
+    EXPECT_EQ(listing.displayText(10, card), QStringLiteral("100010")); // a page still kept
+    EXPECT_TRUE(listing.readFailure().isEmpty());
+
+    EXPECT_TRUE(listing.displayText(900, card).isEmpty());
+    const QString failure = listing.readFailure();
+    EXPECT_TRUE(failure.contains(QStringLiteral("cf"))) << failure.toStdString();
+    EXPECT_EQ(listing.lastError(), failure);
+    EXPECT_EQ(listing.recordCount(), kRows);
+    // rows that were not read are not taken for the listing's rows: no edit over them
+    EXPECT_FALSE(listing.edit());
+    EXPECT_EQ(listing.lastError(), failure);
+    EXPECT_FALSE(listing.locate(QStringLiteral("c"), QStringLiteral("100900")));
+    EXPECT_EQ(listing.readFailure(), failure);
+}
+
+TEST_P(UnreadablePagesTest, ACountThatCannotBeReadIsAnErrorAndKeepsTheRowsRead) {
+    listing.close();
+    ASSERT_TRUE(listing.open());
+    dropTable();
+    EXPECT_EQ(listing.recordCount(), 256); // the first page, read at opening
+    EXPECT_FALSE(listing.readFailure().isEmpty());
+    EXPECT_EQ(listing.lastError(), listing.readFailure());
 }
