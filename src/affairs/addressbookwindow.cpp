@@ -1,11 +1,14 @@
 #include "addressbookwindow.h"
 
 #include "app/appcontext.h"
+#include "app/datasetfailures.h"
+#include "app/pendingchanges.h"
 #include "contactlistreport.h"
 #include "containssearch.h"
 #include "persondialog.h"
 #include "reports/reportpreparer.h"
 #include "reports/reportpreview.h"
+#include "store/columnsearch.h"
 #include "store/datamodule.h"
 #include "widgets/datagrid.h"
 #include "widgets/datasetmodel.h"
@@ -91,7 +94,7 @@ QWidget* AddressBookWindow::buildSearchArea() {
     auto* area = new QGroupBox;
     auto* row = new QHBoxLayout(area);
     searchFieldBox = new QComboBox;
-    for (const SearchField& field : contactSearchFields())
+    for (const ListSearchField& field : contactSearchFields())
         searchFieldBox->addItem(field.entry);
     searchTextBox = new QLineEdit;
     searchButton = new QPushButton(QStringLiteral("执行查询"));
@@ -142,7 +145,11 @@ void AddressBookWindow::sortByName() {
 }
 
 void AddressBookWindow::chooseSearchField() {
-    std::ignore = showAllRows(*m_context.dm.affairs.addressBook, kAddressTable); // empty list
+    Dataset& contacts = *m_context.dm.affairs.addressBook;
+    if (!reportUnlessOk(showAllRows(contacts, kAddressTable), contacts, m_context.services.messages,
+                        this))
+        return;
+    closeNewContactDialog();
     sortByName();
 }
 
@@ -150,9 +157,21 @@ void AddressBookWindow::search() {
     const int index = searchFieldBox->currentIndex();
     if (index < 0)
         return;
-    std::ignore = searchContaining(*m_context.dm.affairs.addressBook, kAddressTable,
-                                   contactSearchFields()[index], searchTextBox->text());
+    const ListSearchField& field = contactSearchFields()[index];
+    Dataset& contacts = *m_context.dm.affairs.addressBook;
+    // a contact the rules would not let go keeps its input; the search waits
+    if (!reportUnlessOk(searchContaining(contacts, kAddressTable, field, searchTextBox->text()),
+                        contacts, m_context.services.messages, this))
+        return;
+    closeNewContactDialog();
     sortByName();
+}
+
+// The new contact's dialog edits the record it started: once a search has stored that record or
+// let it go, the dialog would show another contact, so it goes too.
+void AddressBookWindow::closeNewContactDialog() {
+    if (m_newContactDialog)
+        m_newContactDialog->close();
 }
 
 void AddressBookWindow::addContact() {
@@ -203,6 +222,12 @@ void AddressBookWindow::printList() {
         showReportPreview(
             m_context.services, this,
             prepareReport(contactListReport(), contacts, m_context.services.time.now().date()));
+}
+
+void AddressBookWindow::done(int result) {
+    if (mayCloseWithPendingChanges({m_context.dm.affairs.addressBook}, m_context.services.messages,
+                                   this))
+        QDialog::done(result);
 }
 
 } // namespace zlv

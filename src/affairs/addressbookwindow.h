@@ -24,6 +24,9 @@ public:
     explicit AddressBookWindow(AppContext& context, QWidget* parent = nullptr);
     ~AddressBookWindow() override;
 
+    // Esc, "退出" and the close box ask before a typed change goes.
+    void done(int result) override;
+
     // Commands.
     void chooseSearchField();
     void search();
@@ -51,6 +54,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void closeNewContactDialog();
     QWidget* buildSearchArea();
     void sortByName();
 

@@ -1,13 +1,9 @@
 #include "containssearch.h"
 
-#include "store/dataset.h"
-#include "store/sqldialect.h"
-#include "store/typedtext.h"
-
 namespace zlv {
 
-const QList<SearchField>& noticeSearchFields() {
-    static const QList<SearchField> fields{
+const QList<ListSearchField>& noticeSearchFields() {
+    static const QList<ListSearchField> fields{
         {QStringLiteral("按日期查询"), QStringLiteral("date"), true},
         {QStringLiteral("按类别查询"), QStringLiteral("sort")},
         {QStringLiteral("按主题查询"), QStringLiteral("caption")},
@@ -15,8 +11,8 @@ const QList<SearchField>& noticeSearchFields() {
     return fields;
 }
 
-const QList<SearchField>& contactSearchFields() {
-    static const QList<SearchField> fields{
+const QList<ListSearchField>& contactSearchFields() {
+    static const QList<ListSearchField> fields{
         {QStringLiteral("按姓名"), QStringLiteral("name")},
         {QStringLiteral("按性别"), QStringLiteral("sex")},
         {QStringLiteral("按出生年月"), QStringLiteral("birth"), true},
@@ -28,26 +24,9 @@ const QList<SearchField>& contactSearchFields() {
     return fields;
 }
 
-bool searchContaining(Dataset& dataset, const QString& table, const SearchField& field,
+bool searchContaining(Dataset& dataset, const QString& table, const ListSearchField& field,
                       const QString& text) {
-    // table and column come from the fixed lists above, never from typed text; dates are
-    // stored as "yyyy-MM-dd HH:mm:ss" and shown without the midnight time
-    const QString column = QStringLiteral("[%1]").arg(field.column);
-    const QString searched =
-        field.isDate ? QStringLiteral("substr(%1, 1, 10)").arg(column) : column;
-    dataset.close();
-    dataset.setStatement(QStringLiteral("select * from %1 where %2 is not null and %3 like ? "
-                                        "escape '\\'")
-                             .arg(table, column, searched));
-    dataset.setParameters({likeContaining(trimmedKey(text))});
-    return dataset.open();
-}
-
-bool showAllRows(Dataset& dataset, const QString& table) {
-    dataset.close();
-    dataset.setStatement(QStringLiteral("select * from %1").arg(table));
-    dataset.setParameters({});
-    return dataset.open();
+    return searchContaining(dataset, table, field.column, text, field.isDate);
 }
 
 } // namespace zlv

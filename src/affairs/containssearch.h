@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/columnsearch.h"
+
 #include <QList>
 #include <QString>
 
@@ -9,22 +11,18 @@ class Dataset;
 
 // An entry of a search condition list and the column it searches. A date column is matched on
 // its text form as the lists show it (yyyy-MM-dd).
-struct SearchField {
+struct ListSearchField {
     QString entry;
     QString column;
     bool isDate = false;
 };
 
 // The searches of the notices window and the address book, in the order of their lists.
-const QList<SearchField>& noticeSearchFields();
-const QList<SearchField>& contactSearchFields();
+const QList<ListSearchField>& noticeSearchFields();
+const QList<ListSearchField>& contactSearchFields();
 
-// Replaces the dataset's statement by the rows of `table` whose column contains `text` anywhere
-// (bound; quotes and wildcards in it match literally; an empty text finds every row whose column
-// holds a value) and opens it. False when the dataset does not open; it is then left closed.
+// The rows of `table` whose field contains `text` (see searchContaining of the store).
 [[nodiscard]] bool searchContaining(Dataset& dataset, const QString& table,
-                                    const SearchField& field, const QString& text);
-// Restores "select * from <table>" and opens it.
-[[nodiscard]] bool showAllRows(Dataset& dataset, const QString& table);
+                                    const ListSearchField& field, const QString& text);
 
 } // namespace zlv

@@ -2,10 +2,12 @@
 
 #include "app/appcontext.h"
 #include "app/datasetfailures.h"
+#include "app/pendingchanges.h"
 #include "containssearch.h"
 #include "noticereport.h"
 #include "reports/reportpreparer.h"
 #include "reports/reportpreview.h"
+#include "store/columnsearch.h"
 #include "store/datamodule.h"
 #include "widgets/datagrid.h"
 #include "widgets/datasetmodel.h"
@@ -89,7 +91,7 @@ QWidget* NoticesWindow::buildToolBar() {
     connect(printButton, &QPushButton::clicked, this, &NoticesWindow::printNotice);
 
     searchFieldBox = new QComboBox;
-    for (const SearchField& field : noticeSearchFields())
+    for (const ListSearchField& field : noticeSearchFields())
         searchFieldBox->addItem(field.entry);
     searchFieldBox->setCurrentIndex(-1);
     searchTextBox = new QLineEdit;
@@ -167,7 +169,10 @@ void NoticesWindow::chooseSearchField(int) {
         searchTextBox->clear();
     }
     searchTextBox->setEnabled(true);
-    std::ignore = showAllRows(*m_context.dm.affairs.notices, kNotesTable); // an empty list
+    Dataset& notices = *m_context.dm.affairs.notices;
+    if (!reportUnlessOk(showAllRows(notices, kNotesTable), notices, m_context.services.messages,
+                        this))
+        return;
     showNewestFirst();
 }
 
@@ -175,9 +180,12 @@ void NoticesWindow::search(const QString& text) {
     const int index = searchFieldBox->currentIndex();
     if (index < 0)
         return;
-    // a failed search leaves the list empty until another condition is chosen
-    std::ignore = searchContaining(*m_context.dm.affairs.notices, kNotesTable,
-                                   noticeSearchFields()[index], text);
+    const ListSearchField& field = noticeSearchFields()[index];
+    Dataset& notices = *m_context.dm.affairs.notices;
+    // a notice the rules would not let go keeps its input; the search waits
+    if (!reportUnlessOk(searchContaining(notices, kNotesTable, field, text), notices,
+                        m_context.services.messages, this))
+        return;
     showNewestFirst();
 }
 
@@ -220,6 +228,12 @@ void NoticesWindow::printNotice() {
         showReportPreview(
             m_context.services, this,
             prepareReport(noticeReport(), notices, m_context.services.time.now().date()));
+}
+
+void NoticesWindow::done(int result) {
+    if (mayCloseWithPendingChanges({m_context.dm.affairs.notices}, m_context.services.messages,
+                                   this))
+        QDialog::done(result);
 }
 
 } // namespace zlv

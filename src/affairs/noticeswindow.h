@@ -27,6 +27,9 @@ public:
     explicit NoticesWindow(AppContext& context, QWidget* parent = nullptr);
     ~NoticesWindow() override;
 
+    // Esc, "退出" and the close box ask before a typed change goes.
+    void done(int result) override;
+
     // Commands.
     void chooseSearchField(int index);
     void search(const QString& text);

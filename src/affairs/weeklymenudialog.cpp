@@ -1,6 +1,7 @@
 #include "weeklymenudialog.h"
 
 #include "app/appcontext.h"
+#include "app/pendingchanges.h"
 #include "reports/reportpreparer.h"
 #include "reports/reportpreview.h"
 #include "store/datamodule.h"
@@ -176,6 +177,12 @@ void WeeklyMenuDialog::printMenu() {
     showReportPreview(
         m_context.services, this,
         prepareReport(weeklyMenuReport(), menus, m_context.services.time.now().date()));
+}
+
+void WeeklyMenuDialog::done(int result) {
+    if (mayCloseWithPendingChanges({m_context.dm.affairs.weeklyMenus}, m_context.services.messages,
+                                   this))
+        QDialog::done(result);
 }
 
 } // namespace zlv

@@ -24,6 +24,9 @@ public:
     explicit WeeklyMenuDialog(AppContext& context, QWidget* parent = nullptr);
     ~WeeklyMenuDialog() override;
 
+    // Esc, "退出" and the close box ask before a typed change goes.
+    void done(int result) override;
+
     void printMenu();
 
     // Pieces, for tests.

@@ -2,6 +2,7 @@
 
 #include "app/appcontext.h"
 #include "app/datasetfailures.h"
+#include "app/pendingchanges.h"
 #include "store/datamodule.h"
 #include "widgets/datagrid.h"
 #include "widgets/datasetmodel.h"
@@ -95,8 +96,16 @@ void CategoryListEditor::addEntry() {
         }
     }
     for (int i : m_setup.duplicateOrder) {
-        if (categoryEntryExists(m_context.dm.database(), m_setup, m_setup.inputs[i],
-                                texts[i].trimmed())) {
+        QString error;
+        const std::optional<bool> exists = categoryEntryExists(
+            m_context.dm.database(), m_setup, m_setup.inputs[i], texts[i].trimmed(), &error);
+        if (!exists) {
+            // a check the database cannot run stores nothing; the entry stays typed
+            messages.error(this, error);
+            focusFirstInput();
+            return;
+        }
+        if (*exists) {
             messages.warning(this, m_setup.duplicateMessage, notice);
             if (m_setup.clearsInputsAfterDuplicate)
                 clearInputs();
@@ -132,9 +141,8 @@ void CategoryListEditor::deleteEntry() {
 }
 
 void CategoryListEditor::reject() {
-    if (m_setup.cancelsPendingChangeOnExit && m_dataset.isEditing())
-        m_dataset.cancel();
-    ListEditorDialog::reject();
+    if (mayCloseWithPendingChanges({&m_dataset}, m_context.services.messages, this))
+        ListEditorDialog::reject();
 }
 
 int execCategoryListEditor(AppContext& context, CategoryList list, QWidget* owner) {

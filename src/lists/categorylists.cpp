@@ -35,7 +35,6 @@ CategoryListSetup classes() {
         .clearsInputsAfterAdding = true,
         .deleteQuestion = QStringLiteral("您确定要删除该班级吗！    "),
         .clearsInputsAfterDeleting = true,
-        .cancelsPendingChangeOnExit = true,
     };
 }
 
@@ -60,7 +59,6 @@ CategoryListSetup classDuties() {
         .clearsInputsAfterAdding = true,
         .deleteQuestion = deleteRecord,
         .clearsInputsAfterDeleting = false,
-        .cancelsPendingChangeOnExit = true,
     };
 }
 
@@ -90,7 +88,6 @@ CategoryListSetup nations() {
     setup.reloadsBeforeAdding = true;
     setup.clearsInputsAfterAdding = false;
     setup.deleteQuestion = QStringLiteral("您确定要删除该民族吗！    ");
-    setup.cancelsPendingChangeOnExit = false;
     return setup;
 }
 
@@ -101,15 +98,20 @@ const CategoryListSetup& categoryListSetup(CategoryList list) {
     return setups[int(list)];
 }
 
-bool categoryEntryExists(Database& db, const CategoryListSetup& setup, const CategoryInput& input,
-                         const QString& text) {
+std::optional<bool> categoryEntryExists(Database& db, const CategoryListSetup& setup,
+                                        const CategoryInput& input, const QString& text,
+                                        QString* error) {
     // "Class A" and "class a" are one entry
     QString statement = QStringLiteral("select count(*) from %1 where %2")
                             .arg(setup.table, equalsIgnoringCase(input.column));
     if (!setup.rowCondition.isEmpty())
         statement += QStringLiteral(" and ") + setup.rowCondition;
     const SqlResult result = db.exec(statement, {text});
-    return result.ok && !result.rows.isEmpty() && result.rows.first().value(0).toInt() > 0;
+    if (!result.ok) {
+        *error = result.error;
+        return std::nullopt;
+    }
+    return !result.rows.isEmpty() && result.rows.first().value(0).toInt() > 0;
 }
 
 bool storeCategoryEntry(Dataset& dataset, const CategoryListSetup& setup,

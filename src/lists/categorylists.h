@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariantHash>
+#include <optional>
 
 namespace zlv {
 
@@ -42,14 +43,16 @@ struct CategoryListSetup {
     bool clearsInputsAfterAdding;
     QString deleteQuestion;
     bool clearsInputsAfterDeleting;
-    bool cancelsPendingChangeOnExit;
 };
 
 const CategoryListSetup& categoryListSetup(CategoryList list);
 
-// True when the list already holds an entry equal to the text (the database's text equality).
-bool categoryEntryExists(Database& db, const CategoryListSetup& setup, const CategoryInput& input,
-                         const QString& text);
+// Whether the list already holds an entry equal to the text (the database's text equality);
+// nothing, with the engine's message in `error`, when the database cannot tell (locked,
+// connection lost).
+std::optional<bool> categoryEntryExists(Database& db, const CategoryListSetup& setup,
+                                        const CategoryInput& input, const QString& text,
+                                        QString* error);
 
 // Appends a row with the inputs' texts as typed and stores it. A row that cannot be stored is
 // dropped again, so that the list shows what the database holds.

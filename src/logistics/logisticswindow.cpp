@@ -1,6 +1,8 @@
 #include "logisticswindow.h"
 
 #include "app/appcontext.h"
+#include "app/datasetfailures.h"
+#include "app/pendingchanges.h"
 #include "logisticspage.h"
 #include "logisticsrules.h"
 #include "reports/reportpreparer.h"
@@ -109,7 +111,9 @@ void LogisticsWindow::buildLog(LogParts& log) {
 }
 
 void LogisticsWindow::applyListOrder(const LogParts& log) {
-    if (log.setup.listSortColumn >= 0 && log.dataset->isActive())
+    // the list's order (kept when the log is opened again); the navigator and the reports
+    // follow the log's statement
+    if (log.setup.listSortColumn >= 0)
         log.list->sortByColumn(log.setup.listSortColumn, Qt::DescendingOrder);
 }
 
@@ -147,8 +151,8 @@ QPushButton& LogisticsWindow::pageButton(LogisticsLog log) const {
 
 void LogisticsWindow::showAll() {
     for (const LogParts& log : m_logs) {
-        log.dataset->close();
-        if (log.dataset->open()) // a failure leaves the list empty, unreported
+        // a record the rules would not let go keeps its input; the other log still reloads
+        if (reportUnlessOk(log.dataset->refresh(), *log.dataset, m_context.services.messages, this))
             applyListOrder(log);
     }
 }
@@ -170,9 +174,11 @@ void LogisticsWindow::printAllRecords() {
 }
 
 void LogisticsWindow::done(int result) {
+    QList<Dataset*> logs;
     for (const LogParts& log : m_logs)
-        if (log.dataset->isEditing())
-            log.dataset->cancel();
+        logs << log.dataset;
+    if (!mayCloseWithPendingChanges(logs, m_context.services.messages, this))
+        return;
     m_rules.setMessageOwner(nullptr);
     QDialog::done(result);
 }

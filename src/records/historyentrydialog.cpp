@@ -105,8 +105,12 @@ void HistoryEntryDialog::saveAndNew() {
 }
 
 void HistoryEntryDialog::save() {
-    // a refused entry is dropped as the dialog closes; one the database cannot store stays
-    if (!m_dataset.isEditing() || mayCloseAfterStore(m_dataset.post(), m_dataset, m_messages, this))
+    // a new entry nobody typed into is never stored: it goes as the dialog closes, as does a
+    // refused entry; one the database cannot store stays
+    const bool untouchedNew =
+        m_dataset.state() == Dataset::State::Insert && !m_dataset.isModified();
+    if (!m_dataset.isEditing() || untouchedNew ||
+        mayCloseAfterStore(m_dataset.post(), m_dataset, m_messages, this))
         accept();
 }
 

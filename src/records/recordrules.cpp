@@ -6,6 +6,7 @@
 #include "store/dataset.h"
 #include "store/nextfreenumber.h"
 #include "store/sqldialect.h"
+#include "store/typedtext.h"
 
 #include <tuple>
 
@@ -14,16 +15,10 @@ namespace {
 
 const QString kCaption = QStringLiteral("提示信息");
 const QString kWarning = QStringLiteral("警告");
-constexpr RecordKey kKeys[] = {RecordKey::Number, RecordKey::CardId, RecordKey::Card};
 
 // Slots are four decimal digits; a larger number is written whole.
 QString slotText(int slot) {
     return QStringLiteral("%1").arg(slot, 4, 10, QLatin1Char('0'));
-}
-
-void clearBefore(RecordRulesWindow& window) {
-    for (RecordKey key : kKeys)
-        window.key(key).before.clear();
 }
 
 } // namespace
@@ -75,49 +70,97 @@ bool RecordRules::requiredFieldsFilled(Dataset& record, RecordRulesWindow& windo
     return true;
 }
 
-bool RecordRules::refuseIfHeld(Dataset& record, const QList<UniqueColumn>& columns,
-                               RecordRulesWindow& window) {
-    // every store tests every number against the other records, ignoring letter case, so a repeated
-    // number never reaches the table, however often a box was edited in one visit
+bool RecordRules::readStored(Dataset& record, StoredNumbers* stored, QString* error) {
+    QStringList columns{m_setup.numberColumn};
+    for (const UniqueColumn& unique : m_setup.uniqueOnEdit)
+        if (!columns.contains(unique.column))
+            columns << unique.column;
+    QStringList selected;
+    for (const QString& column : std::as_const(columns))
+        selected << u'[' + column + u']';
+    // read inside the store's transaction (after the table's lock on a server): the row as this
+    // store finds it, whatever the window showed when the edit began
+    const SqlResult r = m_db.exec(QStringLiteral("select %1 from %2 where rowid = ?")
+                                      .arg(selected.join(QStringLiteral(", ")), m_setup.table),
+                                  {record.bookmark()});
+    if (!r.ok) {
+        *error = r.error;
+        return false;
+    }
+    // a row deleted elsewhere since it was read holds no numbers: all are tested
+    if (!r.rows.isEmpty())
+        for (int i = 0; i < columns.size(); ++i)
+            stored->insert(columns[i], trimmedKey(r.rows.first().value(i).toString()));
+    return true;
+}
+
+bool RecordRules::numbersFree(Dataset& record, const QList<UniqueColumn>& columns,
+                              const StoredNumbers& stored, RecordRulesWindow& window,
+                              QString* error) {
+    // A number is tested when this store adds or changes it, against the other records and
+    // ignoring letter case, so a repeated number never reaches the table however often a box
+    // was edited. A number the row already holds is not: rows that shared it before (a database
+    // this program did not make) can still have their other fields changed.
     for (const UniqueColumn& unique : columns) {
+        const QString value = trimmedField(record, unique.column);
+        const auto kept = stored.constFind(unique.column);
+        if (kept != stored.cend() && *kept == value)
+            continue;
         const SqlResult r =
             m_db.exec(QStringLiteral("select count(*) from %1 where %2 and rowid <> ?")
                           .arg(m_setup.table, equalsIgnoringCase(u'[' + unique.column + u']')),
-                      {trimmedField(record, unique.column), record.bookmark()});
-        if (r.ok && !r.rows.isEmpty() && r.rows.first().value(0).toLongLong() > 0) {
+                      {value, record.bookmark()});
+        // a check the database cannot run (locked, connection lost) never lets the store through
+        if (!r.ok) {
+            *error = r.error;
+            return false;
+        }
+        if (!r.rows.isEmpty() && r.rows.first().value(0).toLongLong() > 0) {
             m_messages.warning(window.messageOwner(), greeting(unique.body + QStringLiteral("   ")),
                                kCaption);
-            return true;
+            return false;
         }
     }
-    return false;
+    return true;
 }
 
 bool RecordRules::beforePost(Dataset& record, RecordRulesWindow& window) {
     if (!requiredFieldsFilled(record, window))
         return false;
     // Seats sharing a server take turns from here to the end of the store's transaction, so a
-    // number or a slot another seat is storing is seen, never taken twice. Without the lock the
-    // store goes on as the file would; a lost transaction fails the store itself.
-    std::ignore = m_db.lockTable(m_setup.table);
-    if (record.state() == Dataset::State::Insert) {
-        if (refuseIfHeld(record, m_setup.uniqueOnCreate, window))
-            return false;
+    // number or a slot another seat is storing is seen, never taken twice. A lock the server
+    // does not give (a time-out, a lost connection) refuses the store; the window says why.
+    if (!m_db.lockTable(m_setup.table))
+        return record.failFromHook(m_db.lastError());
+    const bool inserting = record.state() == Dataset::State::Insert;
+    StoredNumbers stored; // a new record has none: all its numbers are tested
+    QString error;
+    if (!inserting && !readStored(record, &stored, &error))
+        return record.failFromHook(error);
+    if (!numbersFree(record, inserting ? m_setup.uniqueOnCreate : m_setup.uniqueOnEdit, stored,
+                     window, &error))
+        return error.isEmpty() ? false : record.failFromHook(error); // held: the rule has said so
+    if (inserting) {
         appendRegisterRow(record);
     } else {
-        if (refuseIfHeld(record, m_setup.uniqueOnEdit, window))
-            return false;
-        // the register row is found by the number the record had before this edit
-        KeyValue& number = window.key(RecordKey::Number);
-        updateRegister(record, number.hasBefore() ? number.before
-                                                  : trimmedField(record, m_setup.numberColumn));
+        // the register row is the one of the number the database holds before this store
+        updateRegister(
+            record, stored.value(m_setup.numberColumn, trimmedField(record, m_setup.numberColumn)));
     }
-    clearBefore(window);
-    for (Dataset* detail : m_setup.storedWithRecord) {
-        if (detail->isEditing())
-            std::ignore = detail->post(); // the record is stored whatever its lists do
-    }
+    storeDetails();
     return true;
+}
+
+void RecordRules::storeDetails() {
+    for (Dataset* detail : std::as_const(m_setup.storedWithRecord)) {
+        // a new entry nobody typed into (an empty list's page shown, the next entry a dialog
+        // started) is dropped; a changed one is stored. The record is stored whatever its lists
+        // do.
+        if (detail->state() == Dataset::State::Insert && !detail->isModified())
+            detail->cancel();
+        else if (detail->isEditing())
+            std::ignore = detail->post();
+    }
 }
 
 void RecordRules::appendRegisterRow(Dataset& record) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "keyvalues.h"
-
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -22,7 +21,6 @@ public:
     virtual ~RecordRulesWindow() = default;
 
     virtual int activePageIndex() const = 0;
-    virtual KeyValue& key(RecordKey key) = 0;
     // Owner of the rules' message boxes.
     virtual QWidget* messageOwner() = 0;
     // Moves the input focus to the record number box.
@@ -31,22 +29,17 @@ public:
     virtual void openDetailWindowAt(int page) = 0;
 };
 
-// What the rules see while no record window is open: the first page and no before values.
+// What the rules see while no record window is open: the first page.
 class NoRecordWindow final : public RecordRulesWindow {
 public:
     int activePageIndex() const override { return 0; }
-    KeyValue& key(RecordKey which) override { return m_keys[which]; }
     QWidget* messageOwner() override { return nullptr; }
     void focusRecordNumber() override {}
     void openDetailWindowAt(int) override {}
-
-private:
-    RecordKeys m_keys;
 };
 
 // A unique column of the records and the message shown when another record holds the value.
 struct UniqueColumn {
-    RecordKey key;
     QString column;
     QString body;
 };
@@ -61,7 +54,7 @@ struct RegisterColumn {
 RegisterColumn copiedField(const QString& column, const QString& field);
 
 // The card register kept in step with the records: one row per record, found by the record's
-// number, with a four-digit slot given once.
+// number as stored, with a four-digit slot given once.
 struct CardRegisterSetup {
     QString table;
     QString keyColumn;  // the register's copy of the record number
@@ -89,9 +82,11 @@ struct RecordRulesSetup {
 };
 
 // Insert, store and delete rules of a record dataset with three unique numbers and a card
-// register: required fields, the unique numbers (tested against the other records at every
-// store; the before values only find the register row), the register, and the redirection of
-// insert and delete to the detail list of the window's active page.
+// register: required fields, the unique numbers (a new record's all, an edit's those it changes
+// from the row as stored, each against the other records), the register (its row found by the
+// stored number), and the redirection of insert and delete to the detail list of the window's
+// active page. A lock or a check the database cannot run refuses the store with the engine's
+// message as the record's lastError(), which the window shows; a rule's refusal shows its own.
 class RecordRules {
 public:
     RecordRules(Database& db, MessageService& messages, RecordRulesSetup setup);
@@ -101,12 +96,17 @@ public:
     bool beforeDelete(Dataset& record, RecordRulesWindow& window);
 
 private:
+    // Trimmed texts of the number and unique columns of a row as stored, by column.
+    using StoredNumbers = QHash<QString, QString>;
+
     bool requiredFieldsFilled(Dataset& record, RecordRulesWindow& window);
-    bool refuseIfHeld(Dataset& record, const QList<UniqueColumn>& columns,
-                      RecordRulesWindow& window);
+    bool readStored(Dataset& record, StoredNumbers* stored, QString* error);
+    bool numbersFree(Dataset& record, const QList<UniqueColumn>& columns,
+                     const StoredNumbers& stored, RecordRulesWindow& window, QString* error);
     void appendRegisterRow(Dataset& record);
     void updateRegister(Dataset& record, const QString& key);
     void deleteRegisterRows(const QString& number);
+    void storeDetails();
 
     Database& m_db;
     MessageService& m_messages;

@@ -20,14 +20,6 @@ struct SearchField {
     QString choiceColumn = {};
 };
 
-// Replaces the dataset's statement by the rows of the table whose column contains the trimmed
-// value (bound, matched literally), and opens it. False when the dataset does not open
-// (lastError() says why).
-bool searchRecords(Dataset& records, const QString& table, const QString& column,
-                   const QString& value);
-// Restores "select * from <table>" and returns to the remembered row where it still exists.
-bool showAllRecords(Dataset& records, const QString& table);
-
 QString searchCountText(int count);
 QString showAllCountText(int count);
 

@@ -9,6 +9,7 @@
 #include "recordphoto.h"
 #include "reports/reportpreparer.h"
 #include "reports/reportpreview.h"
+#include "store/columnsearch.h"
 #include "store/datamodule.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbcombo.h"
@@ -69,11 +70,7 @@ RecordWindow::RecordWindow(AppContext& context, RecordWindowSetup setup, QWidget
     statusBar->setSizeGripEnabled(false);
     layout->addWidget(statusBar);
 
-    // the before values belong to the record they were taken from
-    connect(m_records, &Dataset::currentChanged, this, [this] {
-        clearKeyBefores();
-        showPhoto();
-    });
+    connect(m_records, &Dataset::currentChanged, this, &RecordWindow::showPhoto);
     connect(m_records, &Dataset::reset, this, &RecordWindow::showPhoto);
     connect(m_records, &Dataset::rowChanged, this, &RecordWindow::showPhoto);
 }
@@ -156,9 +153,7 @@ QWidget* RecordWindow::buildRecordList() {
     return panel;
 }
 
-void RecordWindow::wireBasicPage(RecordBasicPage* page, const std::array<KeyValue*, 3>& keys) {
-    watchKeyBoxes(
-        {{page->numberBox, keys[0]}, {page->cardIdBox, keys[1]}, {page->cardBox, keys[2]}});
+void RecordWindow::wireBasicPage(RecordBasicPage* page) {
     wirePhraseBox(page->nativePlaceBox, page->nativePlaceEllipsis, phraselist::nativePlaces,
                   PhraseListEditor::Kind::NativePlaces);
     wirePhraseBox(page->addressBox, page->addressEllipsis, phraselist::addresses,
@@ -169,21 +164,6 @@ void RecordWindow::wireBasicPage(RecordBasicPage* page, const std::array<KeyValu
 
 int RecordWindow::currentPage() const {
     return std::max(pages->currentIndex(), 0);
-}
-
-void RecordWindow::watchKeyBoxes(const QList<std::pair<DbEdit*, KeyValue*>>& boxes) {
-    m_keyBoxes = boxes;
-    for (const auto& [box, key] : boxes) {
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this,
-                [key = key](const QString& text) { key->changed(text); });
-        key->changed(box->text());
-    }
-}
-
-void RecordWindow::clearKeyBefores() {
-    for (const auto& entry : std::as_const(m_keyBoxes))
-        entry.second->before.clear();
 }
 
 void RecordWindow::attachPhoto(DbPhoto* photo) {
@@ -248,24 +228,11 @@ void RecordWindow::showEvent(QShowEvent* event) {
     if (m_shown)
         return;
     m_shown = true;
-    clearKeyBefores();
     firstShown();
     if (m_rowToShow && m_records->isActive())
         m_records->gotoBookmark(*m_rowToShow); // a row gone since it was picked is not shown
     openOrReport(*m_records, m_context.services.messages, this);
     searchValueBox->setEnabled(false);
-}
-
-bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    // a key box's value before editing is taken when the user enters the box
-    if (type == QEvent::MouseButtonPress || type == QEvent::FocusIn) {
-        for (const auto& [box, key] : std::as_const(m_keyBoxes)) {
-            if (watched == box)
-                key->pressed(box->text());
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void RecordWindow::fillSearchChoices() {
@@ -302,9 +269,9 @@ void RecordWindow::search() {
     const QString column = searchFieldBox->currentData().toString();
     if (column.isEmpty())
         return;
-    if (!searchRecords(*m_records, m_setup.table, column, searchValueBox->currentText())) {
-        searchStatus->setStatus({});
-        m_context.services.messages.error(this, m_records->lastError());
+    if (!searchContaining(*m_records, m_setup.table, column, searchValueBox->currentText())) {
+        // a record the rules would not let go keeps its input; the search waits
+        reportUnlessOk(false, *m_records, m_context.services.messages, this);
         return;
     }
     sortRecordList();
@@ -312,8 +279,10 @@ void RecordWindow::search() {
 }
 
 void RecordWindow::showAll() {
-    if (!showAllRecords(*m_records, m_setup.table))
+    if (!showAllRows(*m_records, m_setup.table)) {
+        reportUnlessOk(false, *m_records, m_context.services.messages, this);
         return;
+    }
     searchStatus->setStatus(showAllCountText(m_records->recordCount()));
 }
 

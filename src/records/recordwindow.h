@@ -1,7 +1,6 @@
 #pragma once
 
 #include "comments/phraselisteditor.h"
-#include "keyvalues.h"
 #include "lists/categorylists.h"
 #include "recordsearch.h"
 #include "reports/reporttemplate.h"
@@ -9,7 +8,6 @@
 #include "widgets/datasetmodel.h"
 
 #include <QDialog>
-#include <array>
 #include <functional>
 #include <optional>
 
@@ -85,14 +83,10 @@ public:
 protected:
     RecordWindow(AppContext& context, RecordWindowSetup setup, QWidget* parent);
 
-    // Wires the first page: its key boxes to the number, card ID and card number values, the
-    // native-place and address lists, the photo and the export grid.
-    void wireBasicPage(RecordBasicPage* page, const std::array<KeyValue*, 3>& keys);
+    // Wires the first page: the native-place and address lists, the photo and the export grid.
+    void wireBasicPage(RecordBasicPage* page);
     // The index of the page shown.
     int currentPage() const;
-    // The before values of these boxes are taken when the user enters them; they are
-    // forgotten when the window is shown and when another record becomes current.
-    void watchKeyBoxes(const QList<std::pair<DbEdit*, KeyValue*>>& boxes);
     // The photo box shows the record's `pic`; administrators load and clear it.
     void attachPhoto(DbPhoto* photo);
     void setExportGrid(DataGrid* grid) { m_exportGrid = grid; }
@@ -107,13 +101,11 @@ protected:
     void lockForOthers(const QList<QWidget*>& changing);
     void editRecord();
     void sortRecordList();
-    void clearKeyBefores();
 
     // Runs at the first show, before the records are opened.
     virtual void firstShown() {}
 
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     AppContext& m_context;
     Dataset* m_records;
@@ -125,7 +117,6 @@ private:
     void showPhoto();
 
     RecordWindowSetup m_setup;
-    QList<std::pair<DbEdit*, KeyValue*>> m_keyBoxes;
     DbPhoto* m_photo = nullptr;
     DataGrid* m_exportGrid = nullptr;
     std::optional<Dataset::Bookmark> m_rowToShow;

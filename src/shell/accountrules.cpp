@@ -60,10 +60,17 @@ bool AccountRules::store(const AccountInput& input) {
 }
 
 bool AccountRules::check(const AccountInput& input, bool inserting) {
-    if (loginNameTaken(input.loginName, inserting ? -1 : m_dm.accounts.users->bookmark())) {
+    QString error;
+    if (loginNameTaken(input.loginName, inserting, &error)) {
         m_messages.warning(m_owner, QStringLiteral("对不起，用户登录名不能重复！   "), caption);
         if (inserting) // an edit keeps the input for another try
             m_dm.accounts.users->cancel();
+        return false;
+    }
+    if (!error.isEmpty()) {
+        // a check the database cannot run (locked, connection lost) never lets the account
+        // through; the input stays for another try
+        m_messages.error(m_owner, error);
         return false;
     }
     if (input.loginName.isEmpty() || input.realName.isEmpty()) {
@@ -82,13 +89,31 @@ bool AccountRules::check(const AccountInput& input, bool inserting) {
     return true;
 }
 
-bool AccountRules::loginNameTaken(const QString& loginName, qint64 self) {
+bool AccountRules::loginNameTaken(const QString& loginName, bool inserting, QString* error) {
+    Database& db = m_dm.database();
+    const qint64 self = inserting ? -1 : m_dm.accounts.users->bookmark();
+    if (!inserting) {
+        // the name the account holds in the database stays its own, even where another account
+        // shared it before (a database this program did not make)
+        const SqlResult stored =
+            db.exec(QStringLiteral("select username from [user] where rowid = ?"), {self});
+        if (!stored.ok) {
+            *error = stored.error;
+            return false;
+        }
+        if (!stored.rows.isEmpty() &&
+            trimmedKey(stored.rows.first().value(0).toString()) == loginName)
+            return false;
+    }
     // "Boss" and "boss" are one login name
-    const SqlResult found =
-        m_dm.database().exec(QStringLiteral("select id from [user] where %1 and rowid <> ?")
-                                 .arg(equalsIgnoringCase(QStringLiteral("username"))),
-                             {loginName, self});
-    return found.ok && !found.rows.isEmpty();
+    const SqlResult found = db.exec(QStringLiteral("select id from [user] where %1 and rowid <> ?")
+                                        .arg(equalsIgnoringCase(QStringLiteral("username"))),
+                                    {loginName, self});
+    if (!found.ok) {
+        *error = found.error;
+        return false;
+    }
+    return !found.rows.isEmpty();
 }
 
 bool AccountRules::remove() {

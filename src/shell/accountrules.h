@@ -32,7 +32,9 @@ public:
 
 private:
     bool check(const AccountInput& input, bool inserting);
-    bool loginNameTaken(const QString& loginName, qint64 self);
+    // True when another account holds the name; false with `error` set when the database
+    // cannot tell. An edit that keeps the account's stored name is not tested.
+    bool loginNameTaken(const QString& loginName, bool inserting, QString* error);
 
     DataModule& m_dm;
     MessageService& m_messages;

@@ -15,14 +15,12 @@ RecordRulesSetup staffRecordRules(DataModule& dm) {
     setup.table = QStringLiteral("teacherinfo");
     setup.numberColumn = teachid;
     setup.required = QStringList{teachid, QStringLiteral("name"), kqid, kqnum};
-    setup.uniqueOnCreate = {
-        {RecordKey::Number, teachid, QStringLiteral("对不起，教工编号不能重复！")},
-        {RecordKey::CardId, kqid, QStringLiteral("对不起，教工考情ID号(共10位)不能重复！")},
-        {RecordKey::Card, kqnum, QStringLiteral("对不起，教工考情卡号(共6位)不能重复！")}};
-    setup.uniqueOnEdit = {
-        {RecordKey::Number, teachid, QStringLiteral("对不起，教师编号不能重复！")},
-        {RecordKey::Card, kqnum, QStringLiteral("对不起，考勤卡号不能重复！")},
-        {RecordKey::CardId, kqid, QStringLiteral("对不起，考勤卡ID号不能重复！")}};
+    setup.uniqueOnCreate = {{teachid, QStringLiteral("对不起，教工编号不能重复！")},
+                            {kqid, QStringLiteral("对不起，教工考情ID号(共10位)不能重复！")},
+                            {kqnum, QStringLiteral("对不起，教工考情卡号(共6位)不能重复！")}};
+    setup.uniqueOnEdit = {{teachid, QStringLiteral("对不起，教师编号不能重复！")},
+                          {kqnum, QStringLiteral("对不起，考勤卡号不能重复！")},
+                          {kqid, QStringLiteral("对不起，考勤卡ID号不能重复！")}};
     CardRegisterSetup& reg = setup.cardRegister;
     reg.table = QStringLiteral("teachtmp");
     reg.keyColumn = teachid;

@@ -67,7 +67,7 @@ StaffWindow::StaffWindow(AppContext& context, QWidget* parent)
     lockForOthers(buildPages());
     m_rules.setWindow(this);
     openDatasets();
-    wireBasicPage(basicPage, {&m_keys.number, &m_keys.cardId, &m_keys.card});
+    wireBasicPage(basicPage);
     wireLookup(basicPage->nationBox, context.dm.lists.nations, CategoryList::Nations);
     wireLookup(basicPage->dutyBox, context.dm.lists.staffDuties, CategoryList::StaffDuties);
     connect(pages, &QTabWidget::currentChanged, this, &StaffWindow::pageChanged);

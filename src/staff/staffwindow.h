@@ -19,11 +19,9 @@ public:
     ~StaffWindow() override;
 
     StaffPage activePage() const { return StaffPage(currentPage()); }
-    RecordKeys& keys() { return m_keys; }
 
     // What the staff rules read and ask.
     int activePageIndex() const override { return currentPage(); }
-    KeyValue& key(RecordKey which) override { return m_keys[which]; }
     QWidget* messageOwner() override { return this; }
     void focusRecordNumber() override;
     void openDetailWindowAt(int page) override;
@@ -40,7 +38,6 @@ private:
     void closeDatasets();
 
     StaffRules& m_rules;
-    RecordKeys m_keys;
 };
 
 } // namespace zlv

@@ -410,16 +410,16 @@ bool Dataset::readSnapshot() {
                                       &m_laterColumns, &m_tableColumns);
         sql = withRowIdentity(statement, &base, m_db.engine());
         m_baseTable = base;
-        if (sql.isEmpty() || !readRows(sql, values)) {
-            // statements whose rows cannot be written back are read as they are
-            m_baseTable.clear();
+        if (sql.isEmpty()) {
+            // the statement's shape says its rows cannot be written back: read as it is
             m_deferredColumns.clear();
             m_laterColumns.clear();
             m_tableColumns.clear();
-            m_lastError.clear();
-            if (!readRows(m_statement, values))
-                return false;
+            sql = m_statement;
         }
+        // an engine's failure (locked, connection lost) is an error, never a read-only list
+        if (!readRows(sql, values))
+            return false;
     }
     m_writable = QList<bool>(m_dataFieldCount, false);
     if (!m_baseTable.isEmpty()) {
@@ -430,8 +430,19 @@ bool Dataset::readSnapshot() {
     return true;
 }
 
+std::unique_ptr<RowWindow> Dataset::newWindow(const QString& sql, const QVariantList& values) {
+    // a page read fails while the rows are shown, exported or printed: the read has no result
+    // to carry the engine's message, so it is kept here for whoever reads on
+    return std::make_unique<RowWindow>(m_db, sql, values, kRowIdColumn,
+                                       [this](const QString& message) { m_lastError = message; });
+}
+
+QString Dataset::readFailure() const {
+    return m_window && m_window->failed() ? m_window->lastError() : QString();
+}
+
 bool Dataset::startWindow(const QString& sql, const QVariantList& values) {
-    auto window = std::make_unique<RowWindow>(m_db, sql, values, kRowIdColumn);
+    auto window = newWindow(sql, values);
     if (!window->start())
         return fail(window->lastError());
     if (!buildFields(window->columns(), sql))
@@ -560,6 +571,8 @@ bool Dataset::buildFields(const QStringList& columns, const QString& sql) {
 }
 
 void Dataset::close() {
+    // typed input goes through leaveRecord (stored or refused) or cancel, never silently here
+    Q_ASSERT_X(!isModified(), "Dataset::close", qPrintable(name() + u" holds typed changes"));
     m_insertQuery.reset();
     if (!isActive())
         return;
@@ -576,6 +589,10 @@ void Dataset::close() {
 }
 
 bool Dataset::refresh() {
+    // a record being typed is left as a move leaves it: stored, dropped when untouched, or the
+    // refresh does not happen
+    if (isActive() && !leaveRecord())
+        return false;
     const bool hadRows = isActive() && !isEmpty();
     const Bookmark mark = hadRows ? bookmark() : -1;
     const int row = m_current;
@@ -584,6 +601,21 @@ bool Dataset::refresh() {
         return false;
     if (hadRows && !gotoBookmark(mark) && !isEmpty())
         moveTo(std::min(row, recordCount() - 1));
+    return true;
+}
+
+bool Dataset::reopen(const QString& statement, const QVariantList& parameters) {
+    if (isActive() && !leaveRecord())
+        return false;
+    const bool hadRows = isActive() && !isEmpty();
+    const Bookmark mark = hadRows ? bookmark() : -1;
+    close();
+    setStatement(statement);
+    setParameters(parameters);
+    if (!open())
+        return false;
+    if (hadRows)
+        gotoBookmark(mark);
     return true;
 }
 
@@ -699,7 +731,8 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, Qt::CaseSe
 int Dataset::firstRow(const std::function<bool(int row, const Row&)>& matches) const {
     int found = -1;
     if (m_window) {
-        m_window->forEach([&](int row, const Row& values) {
+        // rows that cannot be read match nothing; readFailure() says why
+        std::ignore = m_window->forEach([&](int row, const Row& values) {
             if (matches(row, values))
                 found = row;
             return found < 0;
@@ -808,10 +841,11 @@ bool Dataset::holdAllRows() {
     if (!m_window)
         return true;
     QList<Row> rows;
-    m_window->forEach([&rows](int, const Row& row) {
-        rows << row;
-        return true;
-    });
+    if (!m_window->forEach([&rows](int, const Row& row) {
+            rows << row;
+            return true;
+        }))
+        return fail(m_window->lastError());
     // rows added or removed since the count was shown: views must hear of it
     const std::optional<int> shown = m_window->knownCount();
     const bool recount = shown && *shown != rows.size();
@@ -1205,7 +1239,7 @@ bool Dataset::sortWindow(int field, Qt::SortOrder order) {
                        "unsorted) as numbered order by %3 %4, __position")
             .arg(columns.join(QStringLiteral(", ")), m_window->statement(),
                  quotedName(m_fields[field].name), direction);
-    auto window = std::make_unique<RowWindow>(m_db, sorted, m_window->parameters(), kRowIdColumn);
+    auto window = newWindow(sorted, m_window->parameters());
     if (!window->start() || window->columns().size() != m_dataFieldCount)
         return false;
     window->takeCount(*m_window);

@@ -93,7 +93,15 @@ public:
     // declared field is missing from the result.
     [[nodiscard]] bool open();
     void close();
-    [[nodiscard]] bool refresh(); // reopen, keeping the current row where it still exists
+    // Every path that reopens a dataset first leaves the record being typed as a move does
+    // (leaveRecord): when the rules or the database refuse, the dataset stays as it was, with
+    // the input, and the call returns false. Closing a dataset that holds typed changes is a
+    // programming error (a debug build stops): leave or cancel the record first.
+    // Reopens, keeping the current row where it still exists.
+    [[nodiscard]] bool refresh();
+    // Replaces the statement and its values and opens the dataset again, keeping the current
+    // row where it is still among the new rows.
+    [[nodiscard]] bool reopen(const QString& statement, const QVariantList& parameters = {});
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
@@ -101,6 +109,18 @@ public:
     bool isModified() const { return isEditing() && m_modified.contains(true); }
     bool isReadOnly() const { return m_baseTable.isEmpty(); }
     QString lastError() const { return m_lastError; }
+    // For a hook that stops its operation because the database failed (a rule's own read or
+    // lock): keeps the engine's message as lastError() and returns false, so that the window
+    // shows it as it shows the dataset's own failures. A hook's plain false is a rule's refusal,
+    // which has said why itself.
+    bool failFromHook(const QString& engineMessage) {
+        m_lastError = engineMessage;
+        return false;
+    }
+    // Rows fetched as needed that could not be read (a page, the count): the engine's message,
+    // which lastError() also held when it happened; empty while every read succeeded. Rows not
+    // read show empty and nothing more is read until the dataset is opened again.
+    QString readFailure() const;
 
     // Fields: the result's columns, then lookup fields, then calculated fields.
     const FieldDefs& fields() const { return m_fields; }
@@ -177,6 +197,7 @@ private:
     bool readSnapshot();
     bool readRows(const QString& sql, const QVariantList& values);
     bool startWindow(const QString& sql, const QVariantList& values);
+    std::unique_ptr<RowWindow> newWindow(const QString& sql, const QVariantList& values);
     int firstRow(const std::function<bool(int row, const Row&)>& matches) const;
     bool hasRow(int row) const;
     Row rowAt(int row) const;

@@ -28,12 +28,12 @@ RecordRulesSetup studentRecordRules(DataModule& dm) {
     return {QStringLiteral("student"),
             stuid,
             {stuid, QStringLiteral("name"), perId, perCard},
-            {{RecordKey::Number, stuid, QStringLiteral("对不起，学生编号不能重复！")},
-             {RecordKey::Card, perCard, QStringLiteral("对不起，接送卡号(共6位)不能重复！")},
-             {RecordKey::CardId, perId, QStringLiteral("对不起，接送卡ID号(共10位)不能重复！")}},
-            {{RecordKey::Number, stuid, QStringLiteral("对不起，学生编号不能重复！")},
-             {RecordKey::CardId, perId, QStringLiteral("对不起，接送卡ID号不能重复！")},
-             {RecordKey::Card, perCard, QStringLiteral("对不起，接送卡号不能重复！")}},
+            {{stuid, QStringLiteral("对不起，学生编号不能重复！")},
+             {perCard, QStringLiteral("对不起，接送卡号(共6位)不能重复！")},
+             {perId, QStringLiteral("对不起，接送卡ID号(共10位)不能重复！")}},
+            {{stuid, QStringLiteral("对不起，学生编号不能重复！")},
+             {perId, QStringLiteral("对不起，接送卡ID号不能重复！")},
+             {perCard, QStringLiteral("对不起，接送卡号不能重复！")}},
             {QStringLiteral("tmp"),
              stuid,
              QStringLiteral("per_id"),
@@ -61,13 +61,9 @@ RecordRulesSetup studentRecordRules(DataModule& dm) {
 class StudentRules::NoWindow final : public StudentWindowState {
 public:
     StudentPage activePage() const override { return StudentPage::Basic; }
-    StudentKeys& keys() override { return m_keys; }
     QWidget* messageOwner() override { return nullptr; }
     void focusStudentNumber() override {}
     void openDetailWindow(StudentPage) override {}
-
-private:
-    StudentKeys m_keys;
 };
 
 StudentRules::StudentRules(DataModule& dm, MessageService& messages)

@@ -102,7 +102,7 @@ StudentWindow::StudentWindow(AppContext& context, QWidget* parent)
     lockForOthers({basicPage->requiredGroup, basicPage->detailGroup, statusChangesPage, awardsPage,
                    commentsMemo->parentWidget(), resumeMemo->parentWidget()});
     openDatasets();
-    wireBasicPage(basicPage, {&m_keys.stuid, &m_keys.perId, &m_keys.perCard});
+    wireBasicPage(basicPage);
     wireLists();
     connect(m_records, &Dataset::currentChanged, this, [this] { m_rules.filterFeesToStudent(); });
     connect(pages, &QTabWidget::currentChanged, this, &StudentWindow::pageChanged);

@@ -25,7 +25,6 @@ public:
 
     // What the student rules read and ask.
     StudentPage activePage() const override;
-    StudentKeys& keys() override { return m_keys; }
     QWidget* messageOwner() override { return this; }
     void focusStudentNumber() override;
     void openDetailWindow(StudentPage page) override;
@@ -56,7 +55,6 @@ private:
 
     StudentRules& m_rules;
     StudentWindowView m_view;
-    StudentKeys m_keys;
 };
 
 } // namespace zlv

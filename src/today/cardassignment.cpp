@@ -3,7 +3,7 @@
 #include "app/datasetfailures.h"
 #include "app/services.h"
 #include "records/recordrules.h"
-#include "records/recordsearch.h"
+#include "store/columnsearch.h"
 #include "store/datamodule.h"
 #include "students/studentrules.h"
 
@@ -16,7 +16,7 @@ const QString kCaption = QStringLiteral("提示信息");
 bool moveToStudent(Dataset& records, qint64 studentRow) {
     if (records.isActive() && records.gotoBookmark(studentRow))
         return true;
-    return showAllRecords(records, QStringLiteral("student")) && records.gotoBookmark(studentRow);
+    return showAllRows(records, QStringLiteral("student")) && records.gotoBookmark(studentRow);
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TEST_F(AffairsTest, NoticeSearchMatchesTheTextAnywhereLiterallyAndBound) {
 
 TEST_F(AffairsTest, ContactSearchCoversTheSevenFieldsInTheirOrder) {
     QStringList columns;
-    for (const SearchField& f : contactSearchFields())
+    for (const ListSearchField& f : contactSearchFields())
         columns << f.column;
     EXPECT_EQ(columns, (QStringList{"name", "sex", "birth", "phone1", "mobile", "qq", "email"}));
 

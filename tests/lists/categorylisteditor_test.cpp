@@ -4,14 +4,17 @@
 #include "lists/categorylisteditor.h"
 #include "lists/listscommands.h"
 #include "store/datamodule.h"
+#include "support/failingsql.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace zlv;
 
@@ -272,16 +275,45 @@ TEST_F(CategoryListEditorTest, ANonAdministratorViewsButCannotChange) {
     EXPECT_TRUE(fakes.messages.shown.isEmpty());
 }
 
-TEST_F(CategoryListEditorTest, ExitCancelsAPendingChangeExceptInTheNationsEditor) {
-    for (CategoryList list : {CategoryList::Classes, CategoryList::Nations}) {
-        Dataset& dataset = *(dm.lists.*categoryListSetup(list).dataset);
-        CategoryListEditor editor(context, categoryListSetup(list));
-        ASSERT_TRUE(dataset.edit());
+// Leaving with a change nobody stored asks first: 是 stores it, 否 lets it go, 取消 stays.
+TEST_F(CategoryListEditorTest, ExitAsksBeforeAPendingChangeGoes) {
+    const QList<std::tuple<QMessageBox::StandardButton, bool, QString>> answers = {
+        {QMessageBox::No, true, QStringLiteral("汉族")},
+        {QMessageBox::Cancel, false, QStringLiteral("汉族")},
+        {QMessageBox::Yes, true, QStringLiteral("改过的")},
+    };
+    for (const auto& [answer, closes, stored] : answers) {
+        Dataset& nations = *dm.lists.nations;
+        ASSERT_TRUE(nations.refresh());
+        CategoryListEditor editor(context, categoryListSetup(CategoryList::Nations));
+        ASSERT_TRUE(nations.edit());
+        ASSERT_TRUE(nations.setValue(QStringLiteral("nation"), QStringLiteral("改过的")));
+        fakes.messages.answers.enqueue(answer);
+        editor.setResult(-1); // closing sets it
         editor.exitButton()->click();
-        EXPECT_EQ(dataset.isEditing(), list == CategoryList::Nations);
-        EXPECT_EQ(editor.result(), QDialog::Rejected);
-        dataset.cancel();
+        EXPECT_EQ(fakes.messages.texts().value(0), QStringLiteral("是否保存修改？"));
+        EXPECT_EQ(editor.result() == QDialog::Rejected, closes) << answer;
+        EXPECT_EQ(nations.isEditing(), !closes) << answer;
+        EXPECT_EQ(count("select count(*) from nation where nation = '改过的'") == 1,
+                  stored == u"改过的")
+            << answer;
+        nations.cancel();
+        std::ignore = nations.refresh();
+        if (stored == u"改过的") {
+            ASSERT_TRUE(dm.database()
+                            .exec(QStringLiteral(
+                                "update nation set nation = '汉族' where nation = '改过的'"))
+                            .ok);
+        }
+        fakes.messages.shown.clear();
     }
+    // opened for editing with nothing typed: no question
+    CategoryListEditor editor(context, categoryListSetup(CategoryList::Classes));
+    ASSERT_TRUE(dm.lists.classes->edit());
+    editor.exitButton()->click();
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
+    EXPECT_FALSE(dm.lists.classes->isEditing());
+    EXPECT_TRUE(fakes.messages.shown.isEmpty());
 }
 
 TEST_F(CategoryListEditorTest, MainWindowCommandsOpenTheEditors) {
@@ -323,3 +355,35 @@ TEST_F(CategoryListEditorTest, LayoutCarriesTheCaptions) {
 }
 
 } // namespace
+
+// Issue 27: a duplicate check the database cannot run says why (the engine's message), stores
+// nothing and keeps the entry typed.
+TEST_F(CategoryListEditorTest, ADuplicateCheckTheDatabaseCannotRunSaysWhyAndStoresNothing) {
+    ASSERT_TRUE(
+        test::failCaseInsensitiveComparisons(dm.database(), QStringLiteral("database is locked")));
+    for (CategoryList list : {CategoryList::Classes, CategoryList::ClassDuties,
+                              CategoryList::StaffDuties, CategoryList::Nations}) {
+        const CategoryListSetup& setup = categoryListSetup(list);
+        fakes.messages.shown.clear();
+        CategoryListEditor editor(context, setup);
+        const QStringList texts = editor.inputs().size() == 2
+                                      ? QStringList{QStringLiteral("9"), QStringLiteral("新班")}
+                                      : QStringList{QStringLiteral("新项")};
+        type(editor, texts);
+        editor.addButton()->click();
+        ASSERT_EQ(fakes.messages.shown.size(), 1) << int(list);
+        EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(fakes.messages.shown[0].text.contains(QStringLiteral("database is locked")));
+        EXPECT_EQ(typed(editor), texts);
+        EXPECT_FALSE((dm.lists.*setup.dataset)->isEditing());
+        EXPECT_EQ(dm.database()
+                      .exec(QStringLiteral("select count(*) from %1 where %2 = ?")
+                                .arg(setup.table, setup.inputs.last().column),
+                            {texts.last()})
+                      .rows.value(0)
+                      .value(0)
+                      .toInt(),
+                  0)
+            << int(list);
+    }
+}

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -149,6 +150,44 @@ TEST_F(LogisticsWindowTest, ListsShowTheirColumnsPurchasesByNameDescendingAndSho
     EXPECT_EQ(listTexts(repairs, 0), (QStringList{"R2", "R1", "R3"}));
 }
 
+// Issue 27: the purchase list is shown by name, descending, while the log keeps the order of its
+// statement, which the navigator and "列印全部记录" follow.
+TEST_F(LogisticsWindowTest, ThePurchaseListIsOrderedByNameAndTheNavigatorAndListReportAreNot) {
+    addPurchase(QStringLiteral("P1"), QStringLiteral("彩纸"));
+    addPurchase(QStringLiteral("P2"), QStringLiteral("剪刀"));
+    addPurchase(QStringLiteral("P3"), QStringLiteral("胶水"));
+    reopen(dm.logistics.purchases);
+    auto window = open(LogisticsLog::Purchases);
+    DataGrid& list = window->list(LogisticsLog::Purchases);
+    EXPECT_EQ(listTexts(list, 0), (QStringList{"P3", "P1", "P2"})); // 胶水, 彩纸, 剪刀
+    Dataset& purchases = *dm.logistics.purchases;
+    QStringList stored;
+    for (int row = 0; row < purchases.recordCount(); ++row)
+        stored << purchases.valueAt(row, QStringLiteral("id")).toString();
+    EXPECT_EQ(stored, (QStringList{"P1", "P2", "P3"}));
+
+    DbNavigator& navigator = window->navigator(LogisticsLog::Purchases);
+    navigator.run(Button::First);
+    EXPECT_EQ(purchases.value(QStringLiteral("id")).toString(), QStringLiteral("P1"));
+    EXPECT_EQ(list.currentIndex().row(), 1);
+    navigator.run(Button::Next);
+    EXPECT_EQ(purchases.value(QStringLiteral("id")).toString(), QStringLiteral("P2"));
+    EXPECT_EQ(list.currentIndex().row(), 2);
+    list.setCurrentIndex(list.model()->index(0, 0)); // a click on the first row shown
+    EXPECT_EQ(purchases.value(QStringLiteral("id")).toString(), QStringLiteral("P3"));
+    EXPECT_EQ(shown(*window, LogisticsLog::Purchases, "id"), QStringLiteral("P3"));
+
+    QStringList printed;
+    fakes.modals.scripts.enqueue([&printed](QDialog& dialog) {
+        if (auto* preview = qobject_cast<ReportPreview*>(&dialog))
+            printed = preview->report().pages.value(0).texts();
+        return 0;
+    });
+    window->printAllRecords();
+    EXPECT_EQ(printed.filter(QRegularExpression(QStringLiteral("^P\\d$"))),
+              (QStringList{"P1", "P2", "P3"}));
+}
+
 TEST_F(LogisticsWindowTest, StoringWithoutNameKeepsAPurchaseAndDropsARepair) {
     auto window = open(LogisticsLog::Purchases);
     DbNavigator& buyNavigator = window->navigator(LogisticsLog::Purchases);
@@ -251,16 +290,21 @@ TEST_F(LogisticsWindowTest, BoxesNeverKeepHalfACharacterAtTheDeclaredLength) {
               QStringList{"39|99"});
 }
 
-TEST_F(LogisticsWindowTest, ClosingDropsAnUnstoredChange) {
+TEST_F(LogisticsWindowTest, ClosingAsksBeforeAnUnstoredChangeGoes) {
     addPurchase(QStringLiteral("P1"), QStringLiteral("粉笔"));
     reopen(dm.logistics.purchases);
-    auto window = open(LogisticsLog::Purchases);
-    type(*window, LogisticsLog::Purchases, "bname", QStringLiteral("盒"));
-    EXPECT_EQ(dm.logistics.purchases->state(), Dataset::State::Edit);
-    window->reject();
-    EXPECT_EQ(dm.logistics.purchases->state(), Dataset::State::Browse);
-    EXPECT_EQ(dm.logistics.purchases->text(QStringLiteral("bname")), QStringLiteral("粉笔"));
-    EXPECT_EQ(rows(QStringLiteral("select bname from buy")), QStringList{"粉笔"});
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::No}) {
+        auto window = open(LogisticsLog::Purchases);
+        type(*window, LogisticsLog::Purchases, "bname", QStringLiteral("盒"));
+        fakes.messages.answers.enqueue(answer);
+        window->reject();
+        EXPECT_EQ(fakes.messages.texts().last(), QStringLiteral("是否保存修改？"));
+        // 取消 keeps the window and the input; 否 lets the change go
+        EXPECT_EQ(dm.logistics.purchases->state(),
+                  answer == QMessageBox::Cancel ? Dataset::State::Edit : Dataset::State::Browse);
+        dm.logistics.purchases->cancel();
+        EXPECT_EQ(rows(QStringLiteral("select bname from buy")), QStringList{"粉笔"});
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "shell/accountswindow.h"
 #include "shellfixture.h"
 #include "store/passworddigest.h"
+#include "support/failingsql.h"
 #include "widgets/datagrid.h"
 
 #include <QAbstractItemModelTester>
@@ -229,5 +230,42 @@ TEST(AccountRules, ARowWithoutANumberCanBeDeleted) {
     ASSERT_TRUE(f.users.locate(QStringLiteral("username"), QString()));
     f.fakes.messages.answers << QMessageBox::Yes;
     EXPECT_TRUE(f.rules.remove());
+    EXPECT_EQ(f.accountCount(), 1);
+}
+
+// Issue 27: a login name two accounts shared before (a database this program did not create)
+// does not stop a new password for one of them; a name changed to one another holds does.
+TEST(AccountRules, AnEditTestsTheLoginNameOnlyWhenItChanges) {
+    Accounts f;
+    f.addAccount(1, QStringLiteral("guest"), QStringLiteral("old"), false);
+    f.addAccount(2, QStringLiteral("Guest"), QStringLiteral("old"), false);
+    ASSERT_TRUE(f.users.refresh());
+    ASSERT_TRUE(f.users.locate(QStringLiteral("id"), 1));
+    EXPECT_TRUE(f.rules.store(f.input(QStringLiteral(" guest "), QStringLiteral("new"))));
+    EXPECT_EQ(f.fakes.messages.texts(), QStringList{QStringLiteral("用户修改成功！")});
+    EXPECT_EQ(f.stored(QStringLiteral("guest"), QStringLiteral("password")).toString(),
+              passwordDigest(QStringLiteral("new")));
+
+    f.fakes.messages.shown.clear();
+    ASSERT_TRUE(f.users.locate(QStringLiteral("id"), 1));
+    EXPECT_FALSE(f.rules.store(f.input(QStringLiteral("ADMIN"), QStringLiteral("new"))));
+    EXPECT_EQ(f.fakes.messages.texts(),
+              QStringList{QStringLiteral("对不起，用户登录名不能重复！   ")});
+    EXPECT_EQ(f.users.state(), Dataset::State::Edit);
+}
+
+// Issue 27: a login-name check the database cannot run refuses the store with the engine's
+// message; the input stays for another try.
+TEST(AccountRules, ALoginNameCheckTheDatabaseCannotRunRefusesTheStore) {
+    Accounts f;
+    ASSERT_TRUE(test::failCaseInsensitiveComparisons(f.dm->database(),
+                                                     QStringLiteral("database is locked")));
+    ASSERT_TRUE(f.users.insert());
+    EXPECT_FALSE(f.rules.store(f.input(QStringLiteral("zhang"))));
+    ASSERT_EQ(f.fakes.messages.shown.size(), 1);
+    EXPECT_EQ(f.fakes.messages.shown[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(f.fakes.messages.shown[0].text.contains(QStringLiteral("database is locked")));
+    EXPECT_EQ(f.users.state(), Dataset::State::Insert);
+    EXPECT_EQ(f.users.value(QStringLiteral("username")).toString(), QStringLiteral("zhang"));
     EXPECT_EQ(f.accountCount(), 1);
 }

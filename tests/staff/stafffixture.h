@@ -13,17 +13,15 @@
 
 namespace zlv::test {
 
-// The staff window as the rules see it: a page, the key values and what the rules asked of it.
+// The staff window as the rules see it: a page and what the rules asked of it.
 class StubStaffWindow final : public RecordRulesWindow {
 public:
     int activePageIndex() const override { return int(page); }
-    KeyValue& key(RecordKey which) override { return keys[which]; }
     QWidget* messageOwner() override { return nullptr; }
     void focusRecordNumber() override { ++focusRequests; }
     void openDetailWindowAt(int opened) override { detailWindows << StaffPage(opened); }
 
     StaffPage page = StaffPage::Basic;
-    RecordKeys keys;
     int focusRequests = 0;
     QList<StaffPage> detailWindows;
 };

@@ -1,4 +1,5 @@
 #include "stafffixture.h"
+#include "support/failingsql.h"
 
 using namespace zlv;
 using namespace zlv::test;
@@ -90,11 +91,10 @@ TEST_F(StaffRulesTest, ARepeatedNumberNeverReachesTheTable) {
         ASSERT_TRUE(staff->post());
 
         // a stored record: on the first edit of the box and again later in the same visit,
-        // when the before value has already been used up by a store in between
+        // after a store in between
         for (int attempt = 0; attempt < 2; ++attempt) {
             fake.messages.shown.clear();
             ASSERT_TRUE(staff->edit());
-            window.keys.number.pressed(attempt == 0 ? QStringLiteral("T1") : QString());
             staff->setValue(c.field, c.value);
             EXPECT_FALSE(staff->post()) << c.field.toStdString() << attempt;
             EXPECT_EQ(staff->value(c.field).toString(), c.value);
@@ -115,18 +115,14 @@ TEST_F(StaffRulesTest, LaterStoresKeepTheNameAndSlotAndFollowTheOldNumber) {
     ASSERT_TRUE(insertStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
                             QStringLiteral("1")));
     Dataset* staff = dm.staff.records;
-    // without a press in a key box the row is found by the current number
     ASSERT_TRUE(staff->edit());
     staff->setValue(QStringLiteral("name"), QStringLiteral("乙"));
     staff->setValue(QStringLiteral("kqnum"), QStringLiteral("100009"));
     ASSERT_TRUE(staff->post());
-    // a press in the number box keeps the old number as the key of the row
-    window.keys.number.pressed(QStringLiteral(" T1 "));
+    // a new number: the row is found by the number stored before
     ASSERT_TRUE(staff->edit());
     staff->setValue(QStringLiteral("teachid"), QStringLiteral("T9"));
-    window.keys.number.changed(QStringLiteral("T9"));
     ASSERT_TRUE(staff->post());
-    EXPECT_FALSE(window.keys.number.hasBefore());
     EXPECT_EQ(rows(QStringLiteral("select teachid, per_name, per_kqnum, per_id from teachtmp")),
               QStringList{QStringLiteral("T9|甲|100009|0001")});
     EXPECT_TRUE(fake.messages.shown.isEmpty());
@@ -226,4 +222,110 @@ TEST_F(StaffRulesTest, AttendanceListingFindsStoredStaffByCardNumber) {
     EXPECT_EQ(listing->value(QStringLiteral("teachid")).toString(), QStringLiteral("T1"));
     EXPECT_EQ(listing->value(QStringLiteral("name")).toString(), QStringLiteral("甲"));
     EXPECT_EQ(listing->value(QStringLiteral("duty")).toString(), QStringLiteral("园长"));
+}
+
+// Issue 27: showing a detail page puts its empty list into a new entry, and a dialog's close box
+// leaves one behind after "保存并新添": neither is stored with the staff record, while an entry
+// with something typed is.
+TEST_F(StaffRulesTest, AnUntouchedNewDetailEntryIsNeverStoredWithTheStaffRecord) {
+    addStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"), QStringLiteral("1"));
+    reopen(dm.staff.records);
+    Dataset* staff = dm.staff.records;
+    for (Dataset* detail : {dm.staff.workHistory, dm.staff.awards}) {
+        reopen(detail);
+        ASSERT_TRUE(detail->edit()); // on an empty list: a new entry
+        ASSERT_EQ(detail->state(), Dataset::State::Insert);
+    }
+    ASSERT_TRUE(staff->edit());
+    staff->setValue(QStringLiteral("name"), QStringLiteral("乙"));
+    ASSERT_TRUE(staff->post());
+    EXPECT_TRUE(rows(QStringLiteral("select id from jobhistory")).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("select id from tawd")).isEmpty());
+    EXPECT_FALSE(dm.staff.workHistory->isEditing()) << "the untouched entry is gone";
+    EXPECT_EQ(dm.staff.workHistory->recordCount(), 0);
+
+    // started by "保存并新添" (an append after a stored entry), then typed into or not
+    ASSERT_TRUE(dm.staff.awards->append());
+    dm.staff.awards->setValue(QStringLiteral("reason"), QStringLiteral("优秀"));
+    ASSERT_TRUE(dm.staff.awards->post());
+    ASSERT_TRUE(dm.staff.awards->append());
+    ASSERT_TRUE(dm.staff.workHistory->append());
+    dm.staff.workHistory->setValue(QStringLiteral("unit"), QStringLiteral("一园"));
+    ASSERT_TRUE(staff->edit());
+    staff->setValue(QStringLiteral("name"), QStringLiteral("丙"));
+    ASSERT_TRUE(staff->post());
+    EXPECT_EQ(rows(QStringLiteral("select id, reason from tawd")),
+              QStringList{QStringLiteral("T1|优秀")});
+    EXPECT_EQ(rows(QStringLiteral("select id, unit from jobhistory")),
+              QStringList{QStringLiteral("T1|一园")});
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+}
+
+// Issue 27: every correction of the staff number in one visit moves the register row, found by
+// the number stored before that correction.
+TEST_F(StaffRulesTest, EveryCorrectionOfTheNumberMovesTheRegisterRow) {
+    ASSERT_TRUE(insertStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
+                            QStringLiteral("1")));
+    Dataset* staff = dm.staff.records;
+    for (const char* typed : {"T2", "T3"}) {
+        ASSERT_TRUE(staff->edit());
+        staff->setValue(QStringLiteral("teachid"), QString::fromLatin1(typed));
+        staff->setValue(QStringLiteral("kqnum"), QStringLiteral("10000") + QLatin1Char(typed[1]));
+        ASSERT_TRUE(staff->post()) << typed;
+        EXPECT_EQ(rows(QStringLiteral("select teachid, per_kqnum, per_id from teachtmp")),
+                  QStringList{QString::fromLatin1(typed) + QStringLiteral("|10000") +
+                              QLatin1Char(typed[1]) + QStringLiteral("|0001")})
+            << typed;
+    }
+}
+
+// Issue 27: editing the phone of one of two staff members who share a card number (a database
+// this program did not create) is stored; changing a number to one another holds is refused.
+TEST_F(StaffRulesTest, AnEditTestsOnlyTheNumbersItChanges) {
+    addStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
+             QStringLiteral("100001"));
+    addStaff(QStringLiteral("T2"), QStringLiteral("乙"), QStringLiteral("1"),
+             QStringLiteral("100001"));
+    addStaff(QStringLiteral("T3"), QStringLiteral("丙"), QStringLiteral("3"),
+             QStringLiteral("300003"));
+    reopen(dm.staff.records);
+    Dataset* staff = dm.staff.records;
+    ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
+    ASSERT_TRUE(staff->edit());
+    staff->setValue(QStringLiteral("homephone"), QStringLiteral("12345678"));
+    EXPECT_TRUE(staff->post());
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select homephone from teacherinfo where teachid = 'T1'")),
+              QStringList{QStringLiteral("12345678")});
+
+    ASSERT_TRUE(staff->edit());
+    staff->setValue(QStringLiteral("kqnum"), QStringLiteral("300003"));
+    EXPECT_FALSE(staff->post());
+    EXPECT_EQ(fake.messages.texts(), QStringList{kCardNumberHeld});
+    staff->cancel();
+}
+
+// Issue 27: a uniqueness check the database cannot run refuses the store with the engine's
+// message for the window (no rule's message); a store that changes no number needs no check.
+TEST_F(StaffRulesTest, AUniquenessCheckTheDatabaseCannotRunRefusesTheStore) {
+    ASSERT_TRUE(insertStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
+                            QStringLiteral("1")));
+    ASSERT_TRUE(failCaseInsensitiveComparisons(dm.database(), QStringLiteral("disk I/O error")));
+    Dataset* staff = dm.staff.records;
+    ASSERT_TRUE(staff->edit());
+    staff->setValue(QStringLiteral("kqnum"), QStringLiteral("2"));
+    EXPECT_FALSE(staff->post());
+    EXPECT_TRUE(staff->lastError().contains(QStringLiteral("disk I/O error")));
+    EXPECT_EQ(staff->state(), Dataset::State::Edit);
+    staff->cancel();
+    EXPECT_FALSE(insertStaff(QStringLiteral("T2"), QStringLiteral("乙"), QStringLiteral("2"),
+                             QStringLiteral("2")));
+    EXPECT_TRUE(staff->lastError().contains(QStringLiteral("disk I/O error")));
+    staff->cancel();
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select teachid, kqnum from teacherinfo")),
+              QStringList{QStringLiteral("T1|1")});
+    ASSERT_TRUE(staff->edit());
+    staff->setValue(QStringLiteral("name"), QStringLiteral("乙"));
+    EXPECT_TRUE(staff->post());
 }

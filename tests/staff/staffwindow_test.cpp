@@ -4,6 +4,7 @@
 #include "records/detaillistpage.h"
 #include "records/historyentrydialog.h"
 #include "reports/reportpreparer.h"
+#include "reports/reportpreview.h"
 #include "staff/staffbasicpage.h"
 #include "staff/staffcommands.h"
 #include "staff/staffhistorydialogs.h"
@@ -13,6 +14,7 @@
 #include "stafffixture.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbcombo.h"
+#include "widgets/dbedit.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/dbphoto.h"
 #include "widgets/statuspanel.h"
@@ -24,6 +26,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -284,6 +287,57 @@ TEST_F(StaffWindowTest, ReportsShowTheCurrentStaffMemberOrEveryListedOne) {
     EXPECT_EQ(list.pages[0].texts().filter(QStringLiteral("T")).size(), 2);
 }
 
+// Issue 27: the staff list is shown by name, descending, while the staff dataset keeps its
+// statement's order (by number), which the navigator, "列印所有记录" and the export follow.
+TEST_F(StaffWindowTest, TheListIsOrderedByNameWhileNavigatorReportAndExportFollowTheNumbers) {
+    addStaff(QStringLiteral("T3"), QStringLiteral("癸"), QStringLiteral("3"),
+             QStringLiteral("100003"));
+    auto w = openWindow();
+    const auto listed = [&w] {
+        QStringList names;
+        for (int row = 0; row < w->recordList->model()->rowCount(); ++row)
+            names << w->recordList->model()->index(row, 0).data().toString();
+        return names;
+    };
+    EXPECT_EQ(listed(), (QStringList{"癸", "甲", "乙"})); // by code point, descending
+    Dataset& staff = *dm.staff.records;
+    const auto numbers = [&staff] {
+        QStringList ids;
+        for (int row = 0; row < staff.recordCount(); ++row)
+            ids << staff.valueAt(row, QStringLiteral("teachid")).toString();
+        return ids;
+    };
+    const QStringList byNumber{"T1", "T2", "T3"};
+    EXPECT_EQ(numbers(), byNumber);
+    // the export writes the rows of the export grid's dataset in its order
+    EXPECT_EQ(exportGridOf(*w->basicPage->exportGrid).dataset, &staff);
+
+    w->navigator->run(DbNavigator::Button::First);
+    EXPECT_EQ(staff.value(QStringLiteral("teachid")).toString(), QStringLiteral("T1"));
+    EXPECT_EQ(w->recordList->currentIndex().row(), 1);
+    w->navigator->run(DbNavigator::Button::Next);
+    EXPECT_EQ(staff.value(QStringLiteral("teachid")).toString(), QStringLiteral("T2"));
+    EXPECT_EQ(w->recordList->currentIndex().row(), 2);
+    w->recordList->setCurrentIndex(w->recordList->model()->index(0, 0));
+    EXPECT_EQ(staff.value(QStringLiteral("teachid")).toString(), QStringLiteral("T3"));
+    EXPECT_EQ(w->basicPage->numberBox->text(), QStringLiteral("T3"));
+
+    QStringList printed;
+    fake.modals.scripts.enqueue([&printed](QDialog& dialog) {
+        if (auto* preview = qobject_cast<ReportPreview*>(&dialog))
+            printed = preview->report().pages.value(0).texts();
+        return 0;
+    });
+    w->printAllRecords();
+    EXPECT_EQ(printed.filter(QRegularExpression(QStringLiteral("^T\\d$"))), byNumber);
+
+    // a search lists its rows by name again; the dataset keeps the search's order
+    chooseField(*w, QStringLiteral("按编号"));
+    w->searchValueBox->setEditText(QStringLiteral("T"));
+    EXPECT_EQ(listed(), (QStringList{"癸", "甲", "乙"}));
+    EXPECT_EQ(numbers(), byNumber);
+}
+
 TEST_F(StaffWindowTest, APickedRowIsShownWhenTheWindowOpens) {
     reopen(dm.staff.records);
     ASSERT_TRUE(locateStaff(QStringLiteral("T2")));
@@ -301,4 +355,43 @@ TEST_F(StaffWindowTest, TheStaffCommandOpensTheWindow) {
     ASSERT_TRUE(commands.contains(cmd::staff));
     EXPECT_TRUE(commands.run(cmd::staff, nullptr));
     EXPECT_EQ(fake.modals.titles, QStringList{QStringLiteral("教师信息管理中心")});
+}
+
+// Issue 27: showing "工作经历" and "奖惩情况" starts a new entry on their empty lists; storing
+// the staff member stores neither.
+TEST_F(StaffWindowTest, ShowingTheDetailPagesStoresNoEmptyEntryWithTheStaffMember) {
+    auto w = openWindow();
+    ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
+    for (StaffPage page : {StaffPage::WorkHistory, StaffPage::Awards})
+        w->pages->setCurrentIndex(int(page));
+    ASSERT_TRUE(dm.staff.records->edit());
+    dm.staff.records->setValue(QStringLiteral("name"), QStringLiteral("丙"));
+    ASSERT_TRUE(dm.staff.records->post()); // the navigator's "保存"
+    EXPECT_EQ(rows(QStringLiteral("select name from teacherinfo where teachid = 'T1'")),
+              QStringList{QStringLiteral("丙")});
+    EXPECT_TRUE(rows(QStringLiteral("select id from jobhistory")).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("select id from tawd")).isEmpty());
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+}
+
+// Issue 27: "保存" on a new entry nobody typed into (after "保存并新添", or on an empty list)
+// closes the dialog and stores nothing; a typed one is stored.
+TEST_F(StaffWindowTest, SaveOnAnUntouchedNewEntryStoresNothing) {
+    auto w = openWindow();
+    ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
+    Dataset* history = dm.staff.workHistory;
+    {
+        HistoryEntryDialog entry(context, *history, workHistoryDialog(), w.get());
+        ASSERT_TRUE(history->append());
+        history->setValue(QStringLiteral("unit"), QStringLiteral("一园"));
+        entry.saveAndNew();
+        EXPECT_EQ(history->state(), Dataset::State::Insert);
+        entry.show();
+        entry.save();
+        EXPECT_FALSE(entry.isVisible());
+        EXPECT_EQ(history->state(), Dataset::State::Browse);
+    }
+    EXPECT_EQ(rows(QStringLiteral("select id, unit from jobhistory")),
+              QStringList{QStringLiteral("T1|一园")});
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
 }

@@ -325,7 +325,7 @@ TEST_P(DatasetTest, ModelFollowsTheDatasetUnderTheModelTester) {
     EXPECT_EQ(model.rowCount(), 0);
 }
 
-TEST_P(DatasetTest, AGridLeavesTheDatasetOrderAloneUntilAHeaderIsClicked) {
+TEST_P(DatasetTest, AGridLeavesTheDatasetOrderAloneAlsoWhenAHeaderIsClicked) {
     for (const char* id : {"S2", "S1", "S3"})
         addStudent(QString::fromLatin1(id), QStringLiteral("n"));
     ASSERT_TRUE(dm.students.records->open());
@@ -333,7 +333,8 @@ TEST_P(DatasetTest, AGridLeavesTheDatasetOrderAloneUntilAHeaderIsClicked) {
     DataGrid grid(&model);
     EXPECT_EQ(dm.students.records->valueAt(0, QStringLiteral("stuid")).toString(),
               QStringLiteral("S2"));
-    grid.sortByColumn(0, Qt::AscendingOrder);
+    grid.sortByColumn(0, Qt::AscendingOrder); // the grid's order only (issue 27)
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("S1"));
     EXPECT_EQ(dm.students.records->valueAt(0, QStringLiteral("stuid")).toString(),
-              QStringLiteral("S1"));
+              QStringLiteral("S2"));
 }

@@ -148,3 +148,36 @@ TEST_F(TwoSeatsTest, ASeatSeesTheOtherSeatsRowsAfterAReopen) {
     ASSERT_TRUE(second.dm.students.records->refresh());
     EXPECT_EQ(second.dm.students.records->recordCount(), 1);
 }
+
+// Issue 27: a seat that cannot lock the student table (another holds it past the lock's
+// time-out) stores nothing and has the engine's message for its window.
+TEST_F(TwoSeatsTest, AStoreThatCannotLockTheTableIsRefusedWithTheEnginesMessage) {
+    ASSERT_TRUE(first->addStudent(QStringLiteral("S1"), QStringLiteral("1"), QStringLiteral("1")));
+    Database holder;
+    ASSERT_TRUE(holder.open(home.target(), QStringLiteral("holder")))
+        << holder.lastError().toStdString();
+    {
+        TransactionScope holding(holder);
+        // keeps the table's lock from others, yet lets them read and write rows
+        ASSERT_TRUE(
+            holder.exec(QStringLiteral("lock table student in share update exclusive mode")).ok);
+        ASSERT_TRUE(first->dm.database().exec(QStringLiteral("set lock_timeout = '200ms'")).ok);
+        Dataset& students = *first->dm.students.records;
+        ASSERT_TRUE(students.edit());
+        students.setValue(QStringLiteral("name"), QStringLiteral("乙"));
+        EXPECT_FALSE(students.post());
+        EXPECT_TRUE(students.lastError().contains(QStringLiteral("lock timeout")))
+            << students.lastError().toStdString();
+        EXPECT_EQ(students.state(), Dataset::State::Edit);
+        students.cancel();
+        EXPECT_FALSE(
+            first->addStudent(QStringLiteral("S2"), QStringLiteral("2"), QStringLiteral("2")));
+        EXPECT_TRUE(students.lastError().contains(QStringLiteral("lock timeout")));
+        students.cancel();
+        EXPECT_TRUE(first->fake.messages.shown.isEmpty());
+    }
+    holder.close();
+    EXPECT_EQ(rows(QStringLiteral("select stuid, name from student")),
+              QStringList{QStringLiteral("S1|S1")});
+    EXPECT_EQ(rows(QStringLiteral("select stuid from tmp")), QStringList{QStringLiteral("S1")});
+}

@@ -14,12 +14,10 @@
 
 namespace zlv::test {
 
-// The student window as the rules see it: a page, the key values and a record of what the rules
-// asked of it.
+// The student window as the rules see it: a page and a record of what the rules asked of it.
 class StubStudentWindow final : public StudentWindowState {
 public:
     StudentPage activePage() const override { return page; }
-    StudentKeys& keys() override { return studentKeys; }
     QWidget* messageOwner() override { return nullptr; }
     void focusStudentNumber() override { ++focusRequests; }
     void openDetailWindow(StudentPage opened) override {
@@ -29,7 +27,6 @@ public:
     }
 
     StudentPage page = StudentPage::Basic;
-    StudentKeys studentKeys;
     int focusRequests = 0;
     QList<StudentPage> detailWindows;
     std::function<void()> onDetailWindow;

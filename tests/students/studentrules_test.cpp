@@ -1,4 +1,5 @@
 #include "studentfixture.h"
+#include "support/failingsql.h"
 
 using namespace zlv;
 using namespace zlv::test;
@@ -137,7 +138,7 @@ TEST_P(StudentRulesTest, NewStudentsMustNotRepeatAnyOfTheThreeNumbers) {
               QStringList{QStringLiteral("1")});
 }
 
-TEST_P(StudentRulesTest, EditingWithoutPressingAKeyBoxUpdatesTheRegisterByTheCurrentNumber) {
+TEST_P(StudentRulesTest, AnEditUpdatesTheRegisterRowOfTheStudent) {
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1"), QStringLiteral("大一班")));
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("2"),
@@ -151,46 +152,39 @@ TEST_P(StudentRulesTest, EditingWithoutPressingAKeyBoxUpdatesTheRegisterByTheCur
               QStringList{QStringLiteral("S1|丙|大二班|0001")});
 }
 
-TEST_P(StudentRulesTest, PressedKeyBoxesAreTestedAgainstOtherStudents) {
+TEST_P(StudentRulesTest, ChangedNumbersAreTestedAgainstOtherStudents) {
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("200002"),
                QStringLiteral("0000000002"));
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"),
                               QStringLiteral("0000000001"), QStringLiteral("100001")));
     struct Case {
-        KeyValue StudentKeys::*key;
-        QString field, before, typed, message;
+        QString field, typed, message;
     };
     const QList<Case> cases{
-        {&StudentKeys::stuid, QStringLiteral("stuid"), QStringLiteral("S1"), QStringLiteral("S2"),
-         kDuplicateStudentNumber},
-        {&StudentKeys::perId, QStringLiteral("per_id"), QStringLiteral("0000000001"),
-         QStringLiteral("0000000002"), kDuplicateCardId},
-        {&StudentKeys::perCard, QStringLiteral("per_card"), QStringLiteral("100001"),
-         QStringLiteral("200002"), kDuplicateCardNumber},
+        {QStringLiteral("stuid"), QStringLiteral("S2"), kDuplicateStudentNumber},
+        {QStringLiteral("per_id"), QStringLiteral("0000000002"), kDuplicateCardId},
+        {QStringLiteral("per_card"), QStringLiteral("200002"), kDuplicateCardNumber},
     };
     for (const Case& c : cases) {
         fake.messages.shown.clear();
-        StudentKeys& keys = window.studentKeys;
-        (keys.*c.key).pressed(c.before);
         ASSERT_TRUE(dm.students.records->edit());
         dm.students.records->setValue(c.field, c.typed);
-        (keys.*c.key).changed(c.typed);
         EXPECT_FALSE(dm.students.records->post());
         EXPECT_EQ(dm.students.records->state(), Dataset::State::Edit);
         EXPECT_EQ(dm.students.records->value(c.field).toString(), c.typed);
-        EXPECT_EQ((keys.*c.key).before, c.before) << "the next attempt compares again";
         ASSERT_EQ(fake.messages.shown.size(), 1);
         EXPECT_EQ(fake.messages.shown[0].text, c.message);
+        // the next attempt compares again
+        fake.messages.shown.clear();
+        EXPECT_FALSE(dm.students.records->post());
+        EXPECT_EQ(fake.messages.texts(), QStringList{c.message});
         dm.students.records->cancel();
-        keys.clearBefore();
     }
-    // a pressed box whose value did not change is not tested
-    window.studentKeys.perCard.pressed(QStringLiteral("100001"));
-    window.studentKeys.perCard.changed(QStringLiteral("100001"));
+    // a number typed again as it is stored is not tested
     ASSERT_TRUE(dm.students.records->edit());
+    dm.students.records->setValue(QStringLiteral("per_card"), QStringLiteral("100001"));
     dm.students.records->setValue(QStringLiteral("name"), QStringLiteral("丁"));
     EXPECT_TRUE(dm.students.records->post());
-    EXPECT_FALSE(window.studentKeys.anyBefore());
 }
 
 TEST_P(StudentRulesTest, EveryStoreOfAnEditIsCheckedForTakenNumbersIgnoringCase) {
@@ -198,17 +192,15 @@ TEST_P(StudentRulesTest, EveryStoreOfAnEditIsCheckedForTakenNumbersIgnoringCase)
                QStringLiteral("0000000002"));
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"),
                               QStringLiteral("0000000001"), QStringLiteral("100001")));
-    // first edit of the box in this visit: pressed while holding its value, stored
-    window.studentKeys.stuid.pressed(QStringLiteral("S1"));
+    // first edit of the box in this visit, stored
     ASSERT_TRUE(dm.students.records->edit());
     dm.students.records->setValue(QStringLiteral("stuid"), QStringLiteral("S3"));
-    window.studentKeys.stuid.changed(QStringLiteral("S3"));
     ASSERT_TRUE(dm.students.records->post());
     struct Case {
         QString field, typed, message;
     };
     const QList<Case> cases{
-        // a second edit of the same box has no before value, yet is checked
+        // a second edit of the same box is checked as well
         {QStringLiteral("stuid"), QStringLiteral("S2"), kDuplicateStudentNumber},
         {QStringLiteral("stuid"), QStringLiteral("s2"), kDuplicateStudentNumber},
         {QStringLiteral("per_id"), QStringLiteral("0000000002"), kDuplicateCardId},
@@ -235,14 +227,11 @@ TEST_P(StudentRulesTest, EveryStoreOfAnEditIsCheckedForTakenNumbersIgnoringCase)
 TEST_P(StudentRulesTest, ANewStudentNumberMovesTheRegisterRowFoundByTheOldNumber) {
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1")));
-    window.studentKeys.stuid.pressed(QStringLiteral(" S1 "));
     ASSERT_TRUE(dm.students.records->edit());
     dm.students.records->setValue(QStringLiteral("stuid"), QStringLiteral("S9"));
-    window.studentKeys.stuid.changed(QStringLiteral("S9"));
     ASSERT_TRUE(dm.students.records->post());
     EXPECT_EQ(rows(QStringLiteral("select stuid, per_id from tmp")),
               QStringList{QStringLiteral("S9|0001")});
-    EXPECT_FALSE(window.studentKeys.anyBefore());
 }
 
 TEST_P(StudentRulesTest, InsertOnADetailPageStartsADetailEntryInItsWindow) {
@@ -393,4 +382,143 @@ TEST_P(StudentRulesTest, AwardsAndStatusChangesNeedTheirType) {
               QStringList{QStringLiteral("S1|自定义类型")});
     EXPECT_EQ(rows(QStringLiteral("select id, modsorts from modhistory")),
               QStringList{QStringLiteral("S1|自定义类型")});
+}
+
+// Issue 27: an edit tests the numbers it changes, compared with the row as stored; a number two
+// rows shared before (a database this program did not create) does not stop other changes.
+TEST_P(StudentRulesTest, AnEditTestsOnlyTheNumbersItChangesFromTheStoredRow) {
+    addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("100001"),
+               QStringLiteral("0000000001"));
+    addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("100001"),
+               QStringLiteral("0000000001"));
+    addStudent(QStringLiteral("S3"), QStringLiteral("丙"), QStringLiteral("300003"),
+               QStringLiteral("0000000003"));
+    reopen(dm.students.records);
+    Dataset* stu = dm.students.records;
+    ASSERT_TRUE(stu->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
+
+    // the phone, the number and a typed copy of the shared numbers: none of them is refused
+    struct Stored {
+        QString field, typed;
+    };
+    const QList<Stored> stored{{QStringLiteral("家庭电话"), QStringLiteral("12345678")},
+                               {QStringLiteral("stuid"), QStringLiteral("S9")},
+                               {QStringLiteral("per_card"), QStringLiteral(" 100001 ")},
+                               {QStringLiteral("per_id"), QStringLiteral("0000000001")}};
+    for (const Stored& c : stored) {
+        ASSERT_TRUE(stu->edit());
+        stu->setValue(c.field, c.typed);
+        EXPECT_TRUE(stu->post()) << c.field.toStdString();
+        EXPECT_TRUE(fake.messages.shown.isEmpty()) << c.field.toStdString();
+        stu->cancel();
+    }
+    EXPECT_EQ(rows(QStringLiteral("select stuid, 家庭电话 from student where name = '甲'")),
+              QStringList{QStringLiteral("S9|12345678")});
+
+    // a changed number is tested against every other row, the shared one as well
+    struct Refused {
+        QString field, typed, message;
+    };
+    const QList<Refused> refused{
+        {QStringLiteral("per_card"), QStringLiteral("300003"), kDuplicateCardNumber},
+        {QStringLiteral("per_id"), QStringLiteral("0000000003"), kDuplicateCardId},
+        {QStringLiteral("stuid"), QStringLiteral("s2"), kDuplicateStudentNumber}};
+    for (const Refused& c : refused) {
+        fake.messages.shown.clear();
+        ASSERT_TRUE(stu->edit());
+        stu->setValue(c.field, c.typed);
+        EXPECT_FALSE(stu->post()) << c.typed.toStdString();
+        EXPECT_EQ(fake.messages.texts(), QStringList{c.message});
+        EXPECT_TRUE(stu->lastError().isEmpty()) << "a rule's refusal is no database error";
+        EXPECT_EQ(stu->value(c.field).toString(), c.typed) << "the input stays";
+        stu->cancel();
+    }
+}
+
+// Issue 27: the register row is the one of the number the record has in the database before
+// this store, however often the number is corrected while the window stays on the record.
+TEST_P(StudentRulesTest, EveryCorrectionOfTheNumberMovesTheRegisterRow) {
+    ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
+                              QStringLiteral("1")));
+    addStudent(QStringLiteral("S7"), QStringLiteral("乙"), QStringLiteral("7"),
+               QStringLiteral("7"));
+    addSlot(QStringLiteral("S7"), QStringLiteral("0007"));
+    Dataset* stu = dm.students.records;
+    for (const char* typed : {"S2", " S3 ", "S4"}) {
+        ASSERT_TRUE(stu->edit());
+        stu->setValue(QStringLiteral("stuid"), QString::fromLatin1(typed));
+        ASSERT_TRUE(stu->post()) << typed;
+        const QString number = QString::fromLatin1(typed).trimmed();
+        ASSERT_TRUE(stu->edit());
+        stu->setValue(QStringLiteral("name"), QStringLiteral("丙") + number);
+        ASSERT_TRUE(stu->post()) << typed;
+        EXPECT_EQ(rows(QStringLiteral("select stuid, per_name, per_id from tmp order by per_id")),
+                  (QStringList{number + QStringLiteral("|丙") + number + QStringLiteral("|0001"),
+                               QStringLiteral("S7||0007")}))
+            << typed;
+    }
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+}
+
+// Issue 27: a uniqueness check (or, on a server, the table's lock) that the database cannot
+// run refuses the store with the engine's message; a store that changes no number needs none.
+TEST_P(StudentRulesTest, AUniquenessCheckTheDatabaseCannotRunRefusesTheStore) {
+    ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
+                              QStringLiteral("1")));
+    // another row, so that the check compares with some row (a server tests the row identity
+    // first and would otherwise never run the comparison)
+    addStudent(QStringLiteral("S9"), QStringLiteral("丁"), QStringLiteral("9"),
+               QStringLiteral("9"));
+    ASSERT_TRUE(
+        failCaseInsensitiveComparisons(dm.database(), QStringLiteral("database is locked")));
+    Dataset* stu = dm.students.records;
+    for (const char* field : {"stuid", "per_id", "per_card"}) {
+        ASSERT_TRUE(stu->edit());
+        stu->setValue(QString::fromLatin1(field), QStringLiteral("2"));
+        EXPECT_FALSE(stu->post()) << field;
+        EXPECT_TRUE(stu->lastError().contains(QStringLiteral("database is locked")))
+            << field << ": " << stu->lastError().toStdString();
+        EXPECT_EQ(stu->state(), Dataset::State::Edit) << "the input stays";
+        EXPECT_EQ(stu->value(QString::fromLatin1(field)).toString(), QStringLiteral("2"));
+        stu->cancel();
+    }
+    EXPECT_FALSE(insertStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("2"),
+                               QStringLiteral("2")));
+    EXPECT_TRUE(stu->lastError().contains(QStringLiteral("database is locked")));
+    EXPECT_EQ(stu->state(), Dataset::State::Insert);
+    stu->cancel();
+    EXPECT_TRUE(fake.messages.shown.isEmpty()) << "the window shows the engine's message";
+    EXPECT_EQ(rows(QStringLiteral("select stuid, per_id, per_card from student order by stuid")),
+              (QStringList{QStringLiteral("S1|1|1"), QStringLiteral("S9|9|9")}));
+    EXPECT_EQ(rows(QStringLiteral("select stuid from tmp")), QStringList{QStringLiteral("S1")});
+
+    ASSERT_TRUE(stu->edit());
+    stu->setValue(QStringLiteral("name"), QStringLiteral("乙"));
+    EXPECT_TRUE(stu->post()) << stu->lastError().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select name from student where stuid = 'S1'")),
+              QStringList{QStringLiteral("乙")});
+}
+
+// Issue 27: a student's detail lists hold no empty entry after their pages were shown and the
+// student was stored and left.
+TEST_P(StudentRulesTest, AnUntouchedNewDetailEntryIsNeverStoredWithTheStudent) {
+    addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
+               QStringLiteral("1"));
+    addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("2"),
+               QStringLiteral("2"));
+    reopen(dm.students.records);
+    Dataset* stu = dm.students.records;
+    for (Dataset* detail : {dm.students.awards, dm.students.statusChanges}) {
+        reopen(detail);
+        ASSERT_TRUE(detail->edit()); // what showing the page does: a new entry on an empty list
+        ASSERT_EQ(detail->state(), Dataset::State::Insert);
+    }
+    ASSERT_TRUE(stu->edit());
+    stu->setValue(QStringLiteral("name"), QStringLiteral("丙"));
+    ASSERT_TRUE(stu->post());
+    ASSERT_TRUE(stu->moveTo(stu->recNo() == 0 ? 1 : 0));
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select (select count(*) from award) + (select count(*) from "
+                                  "modhistory)")),
+              QStringList{QStringLiteral("0")});
 }

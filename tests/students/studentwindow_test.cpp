@@ -260,7 +260,6 @@ TEST_F(StudentWindowTest, EscAfterADuplicateCardShowsTheMessageAndClosesWithoutS
     DbEdit* card = w->basicPage->perCardBox;
     QFocusEvent entering(QEvent::FocusIn);
     QApplication::sendEvent(card, &entering);
-    EXPECT_EQ(w->keys().perCard.before, QStringLiteral("100001"));
     card->setText(QStringLiteral("100002"));
     Q_EMIT card->textEdited(card->text());
     w->reject();
@@ -296,13 +295,6 @@ TEST_F(StudentWindowTest, ExitThatCannotStoreSaysWhyAndKeepsTheWindowOpen) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(rows(QStringLiteral("select name from student where stuid = 'S1'")),
               QStringList{QStringLiteral("丙")});
-}
-
-TEST_F(StudentWindowTest, MovingToAnotherStudentForgetsTheBeforeValues) {
-    auto w = openWindow();
-    w->keys().stuid.pressed(QStringLiteral("S1"));
-    dm.students.records->moveTo(dm.students.records->recNo() == 0 ? 1 : 0);
-    EXPECT_FALSE(w->keys().anyBefore());
 }
 
 TEST_F(StudentWindowTest, AwardDialogRefusesAnEmptyTypeAndStoresFreeText) {
@@ -396,4 +388,42 @@ TEST_F(StudentWindowTest, CaretIndicatorCountsCharactersOrGbkBytes) {
     memo.setTextCursor(cursor);
     EXPECT_EQ(memo.caretIndicator(DbMemo::Units::GbkBytes),
               QStringLiteral("行：3列：1此行字节数0"));
+}
+
+// Issue 27: the number box keeps the focus while the number is corrected twice, each time
+// stored by the navigator's "保存": the register follows both corrections.
+TEST_F(StudentWindowTest, CorrectingTheNumberTwiceInOneVisitMovesTheRegisterRowBothTimes) {
+    addSlot(QStringLiteral("S1"), QStringLiteral("0001"));
+    auto w = openWindow();
+    ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
+    DbEdit* number = w->basicPage->stuidBox;
+    QFocusEvent entering(QEvent::FocusIn);
+    QApplication::sendEvent(number, &entering);
+    for (const QString& typed : {QStringLiteral("S8"), QStringLiteral("S9")}) {
+        number->setText(typed);
+        Q_EMIT number->textEdited(number->text());
+        ASSERT_TRUE(dm.students.records->post()) << typed.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("select stuid, per_id from tmp")),
+                  QStringList{typed + QStringLiteral("|0001")});
+    }
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+}
+
+// Issue 27: showing the award and status pages starts a new entry on their empty lists; storing
+// and leaving the student stores neither.
+TEST_F(StudentWindowTest, ShowingTheDetailPagesStoresNoEmptyEntryWithTheStudent) {
+    auto w = openWindow();
+    ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
+    for (StudentPage page : {StudentPage::Awards, StudentPage::StatusChanges, StudentPage::Basic})
+        w->pages->setCurrentIndex(int(page));
+    ASSERT_TRUE(dm.students.records->edit());
+    dm.students.records->setValue(QStringLiteral("name"), QStringLiteral("丙"));
+    ASSERT_TRUE(dm.students.records->post());
+    ASSERT_TRUE(dm.students.records->moveTo(dm.students.records->recNo() == 0 ? 1 : 0));
+    w->reject();
+    w.reset();
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select (select count(*) from award) + (select count(*) from "
+                                  "modhistory)")),
+              QStringList{QStringLiteral("0")});
 }
