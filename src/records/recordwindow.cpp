@@ -328,12 +328,15 @@ void RecordWindow::exportToSpreadsheet() {
 }
 
 void RecordWindow::reject() {
-    // A refusal by the rules has shown its message and the window closes all the same; a
-    // database that cannot store (locked, read-only, full) keeps the window open with the input.
-    if (m_setup.storeEditOnExit && m_records->state() == Dataset::State::Edit &&
-        !mayCloseAfterStore(m_records->leaveRecord(), *m_records, m_context.services.messages,
+    if (m_setup.storeEditOnExit) {
+        // the record is stored as the window closes; a refusal (the rules have said why) or a
+        // database that cannot store (shown) keeps the window open with the input
+        if (!reportUnlessOk(m_records->leaveRecord(), *m_records, m_context.services.messages,
                             this))
-        return;
+            return;
+    } else {
+        m_records->cancel(); // this window lets an unstored change go as it closes
+    }
     QDialog::reject();
 }
 

@@ -44,7 +44,7 @@ struct RecordWindowSetup {
     std::function<ReportTemplate()> recordReport;
     std::function<ReportTemplate()> listReport;
     QString clearPhotoText;            // the photo menu's command that empties it
-    bool storeEditOnExit = false;      // "退出" stores a record being edited
+    bool storeEditOnExit = false;      // "退出" stores the record; otherwise it is let go
     bool showAllOnFieldChoice = false; // choosing a search field lists every record at once
 };
 

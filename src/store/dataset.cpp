@@ -39,8 +39,9 @@ QString bareName(const QString& name) {
 // keeps the file's: the order in which rows were added; and rows its order leaves equal follow
 // in that order, so that pages read one by one neither repeat nor miss a row.
 QString withRowIdentity(const QString& statement, QString* baseTable, Engine engine) {
+    // the shapes whose rows stand for no one row of a table: read as they are
     static const QRegularExpression notWritable(
-        QStringLiteral("\\b(distinct|group\\s+by|union)\\b"),
+        QStringLiteral("\\b(distinct|group\\s+by|union)\\b|\\b(count|sum|min|max|avg)\\s*\\("),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression select(QStringLiteral("^\\s*select\\s+"),
                                            QRegularExpression::CaseInsensitiveOption);

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QUrlQuery>
@@ -25,7 +26,15 @@ protected:
         addContact(QStringLiteral("李明"), QStringLiteral("女"));
         addContact(QStringLiteral("张三"));
     }
-    QStringList names() const { return column(*dm.affairs.addressBook, QStringLiteral("name")); }
+    // The names as the window's list shows them (its own order, issue 27: the dataset keeps the
+    // statement's).
+    static QStringList names(const AddressBookWindow& window) {
+        QStringList shown;
+        const QAbstractItemModel* list = window.contactList->model();
+        for (int row = 0; row < list->rowCount(); ++row)
+            shown << list->index(row, 0).data().toString();
+        return shown;
+    }
     static void search(AddressBookWindow& window, int field, const QString& text) {
         window.searchFieldBox->setCurrentIndex(field);
         type(window.searchTextBox, text);
@@ -38,15 +47,16 @@ TEST_F(AddressBookTest, SearchesByPartOfANameAndAnotherFieldShowsAllAgain) {
     AddressBookWindow window(context);
     window.show();
     EXPECT_EQ(window.searchFieldBox->currentText(), QStringLiteral("按姓名"));
-    EXPECT_EQ(names(), (QStringList{"赵六", "王小明", "李明", "张三"})); // by name, descending
+    EXPECT_EQ(names(window),
+              (QStringList{"赵六", "王小明", "李明", "张三"})); // by name, descending
     search(window, 0, QStringLiteral("明"));
-    EXPECT_EQ(names(), (QStringList{"王小明", "李明"}));
+    EXPECT_EQ(names(window), (QStringList{"王小明", "李明"}));
     QTest::keyClick(window.searchTextBox, Qt::Key_Return); // the default button
-    EXPECT_EQ(names(), (QStringList{"王小明", "李明"}));
+    EXPECT_EQ(names(window), (QStringList{"王小明", "李明"}));
     search(window, 1, QString()); // empty text: every contact with a sex
-    EXPECT_EQ(names(), (QStringList{"王小明", "李明"}));
+    EXPECT_EQ(names(window), (QStringList{"王小明", "李明"}));
     Q_EMIT window.searchFieldBox->activated(2);
-    EXPECT_EQ(names().size(), 4);
+    EXPECT_EQ(names(window).size(), 4);
 }
 
 TEST_F(AddressBookTest, PrintsOnlyWhatTheSearchShows) {
@@ -121,6 +131,22 @@ TEST_F(AddressBookTest, InsertOpensOneDialogBesideTheListForNewContacts) {
     EXPECT_EQ(count(QStringLiteral("address")), 4);
 }
 
+// The new contact's dialog edits the record it started: a search that has stored it (or let an
+// untouched one go) closes the dialog, so that "保存" cannot write over the contact shown next.
+TEST_F(AddressBookTest, ASearchWhileTheNewContactDialogIsOpenStoresItAndClosesTheDialog) {
+    AddressBookWindow window(context);
+    window.show();
+    window.addButton->click();
+    QPointer<PersonDialog> dialog = window.newContactDialog();
+    ASSERT_TRUE(dialog);
+    type(dialog->nameBox, QStringLiteral("赵六"));
+    search(window, 0, QStringLiteral("明"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!dialog || !dialog->isVisible());
+    EXPECT_EQ(count(QStringLiteral("address")), 4);
+    EXPECT_EQ(dm.affairs.addressBook->state(), Dataset::State::Browse);
+}
+
 TEST_F(AddressBookTest, EditIsModalAndLeavesTheContactInEditing) {
     AddressBookWindow window(context);
     window.show();
@@ -160,7 +186,7 @@ TEST_F(AddressBookTest, OthersSearchPrintAndReadButAddDeleteAndStoreNothing) {
     EXPECT_EQ(window.newContactDialog(), nullptr);
     EXPECT_TRUE(fakes.messages.shown.isEmpty());
     search(window, 0, QStringLiteral("张"));
-    EXPECT_EQ(names(), QStringList{QStringLiteral("张三")});
+    EXPECT_EQ(names(window), QStringList{QStringLiteral("张三")});
 
     fakes.modals.scripts << [&](QDialog& dialog) {
         auto& person = static_cast<PersonDialog&>(dialog);

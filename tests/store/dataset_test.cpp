@@ -338,3 +338,47 @@ TEST_P(DatasetTest, AGridLeavesTheDatasetOrderAloneAlsoWhenAHeaderIsClicked) {
     EXPECT_EQ(dm.students.records->valueAt(0, QStringLiteral("stuid")).toString(),
               QStringLiteral("S2"));
 }
+
+// Only a statement's shape makes a list read-only: an aggregate is read as it is, while a list
+// the engine cannot read as written (a server's view without the row identity) fails with the
+// engine's words instead of opening read-only.
+TEST_P(DatasetTest, AStatementTheEngineCannotRunIsAnErrorNotAReadOnlyList) {
+    addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
+    ASSERT_TRUE(dm.database()
+                    .exec(QStringLiteral("create view pupils as select stuid, name from student"))
+                    .ok);
+    Dataset ds(dm.database(), QStringLiteral("pupils"));
+    ds.setStatement(QStringLiteral("select count(*) as n from pupils"));
+    ASSERT_TRUE(ds.open()) << ds.lastError().toStdString();
+    EXPECT_TRUE(ds.isReadOnly());
+    EXPECT_EQ(ds.value(QStringLiteral("n")).toInt(), 1);
+    if (GetParam() == Engine::PostgreSql) {
+        ds.close();
+        ds.setStatement(QStringLiteral("select * from pupils"));
+        EXPECT_FALSE(ds.open());
+        EXPECT_FALSE(ds.lastError().isEmpty());
+    }
+}
+
+// A refresh or a new statement leaves the record being typed as a move does: a change the
+// rules refuse stays, with the dataset as it was; a valid one is stored first.
+TEST_P(DatasetTest, ReopeningLeavesTheRecordFirstAndARefusalStopsIt) {
+    addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
+    addStudent(QStringLiteral("S2"), QStringLiteral("乙"));
+    Dataset ds(dm.database(), QStringLiteral("students"));
+    ds.setStatement(QStringLiteral("select * from student"));
+    ds.setBeforePost([](Dataset& d) { return !d.text(QStringLiteral("name")).isEmpty(); });
+    ASSERT_TRUE(ds.open());
+    ASSERT_TRUE(ds.edit());
+    ASSERT_TRUE(ds.setValue(QStringLiteral("name"), QString()));
+    EXPECT_FALSE(ds.refresh());
+    EXPECT_FALSE(ds.reopen(QStringLiteral("select * from student where stuid = 'S2'")));
+    EXPECT_TRUE(ds.isModified());
+    EXPECT_EQ(ds.statement(), QStringLiteral("select * from student"));
+    EXPECT_TRUE(ds.lastError().isEmpty()) << "a refusal is not an engine error";
+
+    ASSERT_TRUE(ds.setValue(QStringLiteral("name"), QStringLiteral("丙")));
+    ASSERT_TRUE(ds.reopen(QStringLiteral("select * from student where stuid = 'S1'")));
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.text(QStringLiteral("name")), QStringLiteral("丙"));
+}

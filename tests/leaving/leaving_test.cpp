@@ -1,0 +1,345 @@
+// Every way of leaving a record, tried in every window that edits one, with a record nobody
+// touched, one changed the way the rules take it, and one changed the way they refuse it.
+// Untouched: nothing is stored. Valid: it is stored. Refused: the path does not happen and the
+// input stays.
+#include "affairs/addressbookwindow.h"
+#include "affairs/noticeswindow.h"
+#include "affairs/weeklymenudialog.h"
+#include "app/appcontext.h"
+#include "lists/categorylisteditor.h"
+#include "lists/categorylists.h"
+#include "logistics/logisticswindow.h"
+#include "staff/staffwindow.h"
+#include "store/database.h"
+#include "store/datamodule.h"
+#include "students/studentwindow.h"
+#include "support/fakeservices.h"
+#include "support/temphome.h"
+#include "widgets/dbnavigator.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace zlv;
+
+namespace {
+
+using Button = DbNavigator::Button;
+
+enum class Record { Untouched, Valid, Refused };
+enum class Path { Move, Refresh, Search, SearchField, ShowAll, Close, Escape };
+
+const char* nameOf(Record r) {
+    switch (r) {
+    case Record::Untouched:
+        return "untouched";
+    case Record::Valid:
+        return "changed and valid";
+    case Record::Refused:
+        return "changed and refused";
+    }
+    return "";
+}
+
+const char* nameOf(Path p) {
+    switch (p) {
+    case Path::Move:
+        return "move";
+    case Path::Refresh:
+        return "refresh";
+    case Path::Search:
+        return "search";
+    case Path::SearchField:
+        return "search field";
+    case Path::ShowAll:
+        return "show all";
+    case Path::Close:
+        return "close";
+    case Path::Escape:
+        return "Esc";
+    }
+    return "";
+}
+
+const QString kTyped = QStringLiteral("新输入");
+
+// A window under test: how to open it over two stored rows, the record it edits, what is typed
+// into it, what makes the rules refuse it and how each of its paths is taken.
+struct WindowCase {
+    const char* name;
+    QStringList seed; // statements storing two rows
+    std::function<Dataset*(DataModule&)> dataset;
+    std::function<std::unique_ptr<QDialog>(AppContext&)> open;
+    QString table;
+    QString typedField;
+    QString refusedField; // emptied to make the rules refuse; empty where no rule refuses
+    QMap<Path, std::function<void(QDialog&, Dataset&)>> paths;
+    // The rules of repairs drop a refused record after saying why, as they always did.
+    bool refusalDropsTheRecord = false;
+    // The staff window lets an unstored change go as it closes, as it always did.
+    bool closingDropsTheRecord = false;
+};
+
+using PathAction = std::function<void(QDialog&, Dataset&)>;
+
+template <typename W> PathAction on(std::function<void(W&)> action) {
+    return [action](QDialog& d, Dataset&) { action(dynamic_cast<W&>(d)); };
+}
+
+// A list without a navigator: choosing another row moves the record, as a click does.
+void addListMove(WindowCase& c) {
+    c.paths.insert(Path::Move, [](QDialog&, Dataset& ds) { std::ignore = ds.next(); });
+}
+
+void click(QPushButton* button) {
+    button->click();
+}
+
+// The paths every dialog has.
+void addClosing(WindowCase& c, PathAction close) {
+    c.paths.insert(Path::Close, std::move(close));
+    c.paths.insert(Path::Escape, [](QDialog& d, Dataset&) { QTest::keyClick(&d, Qt::Key_Escape); });
+}
+
+void reject(QDialog& d, Dataset&) {
+    d.reject(); // "退出"
+}
+
+template <typename W> void addNavigator(WindowCase& c, DbNavigator* W::*navigator) {
+    c.paths.insert(Path::Move, on<W>([navigator](W& w) { (w.*navigator)->run(Button::Next); }));
+    c.paths.insert(Path::Refresh,
+                   on<W>([navigator](W& w) { (w.*navigator)->run(Button::Refresh); }));
+}
+
+QList<WindowCase> windowCases() {
+    QList<WindowCase> cases;
+
+    WindowCase notices{"notices",
+                       {"insert into notes (date, sort, caption) values ('2026-12-01 00:00:00', "
+                        "'日常工作', '家长会')",
+                        "insert into notes (date, sort, caption) values ('2026-12-02 00:00:00', "
+                        "'日常工作', '体检')"},
+                       [](DataModule& dm) { return dm.affairs.notices; },
+                       [](AppContext& c) { return std::make_unique<NoticesWindow>(c); },
+                       QStringLiteral("notes"),
+                       QStringLiteral("caption"),
+                       {}, // no rule refuses a notice
+                       {}};
+    addListMove(notices);
+    notices.paths.insert(Path::Search, on<NoticesWindow>([](NoticesWindow& w) {
+                             w.searchFieldBox->setCurrentIndex(2); // topic
+                             w.search(QStringLiteral("会"));
+                         }));
+    notices.paths.insert(Path::SearchField,
+                         on<NoticesWindow>([](NoticesWindow& w) { w.chooseSearchField(1); }));
+    addClosing(notices, on<NoticesWindow>([](NoticesWindow& w) { click(w.exitButton); }));
+    cases << notices;
+
+    WindowCase menu{"weekly menu",
+                    {"insert into dinner (setday, endday, b1) values ('2026-12-07 00:00:00', "
+                     "'2026-12-11 00:00:00', '粥')",
+                     "insert into dinner (setday, endday, b1) values ('2026-12-14 00:00:00', "
+                     "'2026-12-18 00:00:00', '面')"},
+                    [](DataModule& dm) { return dm.affairs.weeklyMenus; },
+                    [](AppContext& c) { return std::make_unique<WeeklyMenuDialog>(c); },
+                    QStringLiteral("dinner"),
+                    QStringLiteral("b1"),
+                    QStringLiteral("setday"),
+                    {}};
+    addNavigator(menu, &WeeklyMenuDialog::navigator);
+    addClosing(menu, on<WeeklyMenuDialog>([](WeeklyMenuDialog& w) { click(w.exitButton); }));
+    cases << menu;
+
+    WindowCase contacts{"address book",
+                        {"insert into address (name, phone1) values ('王小明', '1')",
+                         "insert into address (name, phone1) values ('李明', '2')"},
+                        [](DataModule& dm) { return dm.affairs.addressBook; },
+                        [](AppContext& c) { return std::make_unique<AddressBookWindow>(c); },
+                        QStringLiteral("address"),
+                        QStringLiteral("phone1"),
+                        QStringLiteral("name"),
+                        {}};
+    addListMove(contacts);
+    contacts.paths.insert(Path::Search, on<AddressBookWindow>([](AddressBookWindow& w) {
+                              w.searchTextBox->setText(QStringLiteral("明"));
+                              w.search();
+                          }));
+    contacts.paths.insert(Path::SearchField, on<AddressBookWindow>([](AddressBookWindow& w) {
+                              w.searchFieldBox->setCurrentIndex(1);
+                              w.chooseSearchField();
+                          }));
+    addClosing(contacts, on<AddressBookWindow>([](AddressBookWindow& w) { click(w.exitButton); }));
+    cases << contacts;
+
+    for (const LogisticsLog log : {LogisticsLog::Purchases, LogisticsLog::Repairs}) {
+        const bool buys = log == LogisticsLog::Purchases;
+        WindowCase c{
+            buys ? "purchases" : "repairs",
+            buys ? QStringList{"insert into buy (id, bname) values ('P1', '粉笔')",
+                               "insert into buy (id, bname) values ('P2', '纸')"}
+                 : QStringList{"insert into repair (id, rname) values ('R1', '钢琴')",
+                               "insert into repair (id, rname) values ('R2', '桌子')"},
+            [buys](DataModule& dm) { return buys ? dm.logistics.purchases : dm.logistics.repairs; },
+            [log](AppContext& ctx) { return std::make_unique<LogisticsWindow>(ctx, log); },
+            buys ? QStringLiteral("buy") : QStringLiteral("repair"),
+            QStringLiteral("remark"),
+            buys ? QStringLiteral("bname") : QStringLiteral("rname"),
+            {}};
+        c.paths.insert(Path::Move, on<LogisticsWindow>([log](LogisticsWindow& w) {
+                           w.navigator(log).run(Button::Next);
+                       }));
+        c.paths.insert(Path::Refresh, on<LogisticsWindow>([log](LogisticsWindow& w) {
+                           w.navigator(log).run(Button::Refresh);
+                       }));
+        c.paths.insert(Path::ShowAll, on<LogisticsWindow>([](LogisticsWindow& w) { w.showAll(); }));
+        c.refusalDropsTheRecord = !buys;
+        addClosing(c, reject);
+        cases << c;
+    }
+
+    WindowCase nations{"nation list",
+                       {"insert into nation (nation, pid) values ('汉族', 1)",
+                        "insert into nation (nation, pid) values ('回族', 2)"},
+                       [](DataModule& dm) { return dm.lists.nations; },
+                       [](AppContext& c) {
+                           return std::make_unique<CategoryListEditor>(
+                               c, categoryListSetup(CategoryList::Nations));
+                       },
+                       QStringLiteral("nation"),
+                       QStringLiteral("data"),
+                       {},
+                       {}};
+    addListMove(nations);
+    addClosing(nations, reject);
+    cases << nations;
+
+    WindowCase staff{"staff",
+                     {"insert into teacherinfo (teachid, name, kqid, kqnum) values ('T1', '甲', "
+                      "'Q1', '200001')",
+                      "insert into teacherinfo (teachid, name, kqid, kqnum) values ('T2', '乙', "
+                      "'Q2', '200002')"},
+                     [](DataModule& dm) { return dm.staff.records; },
+                     [](AppContext& c) { return std::make_unique<StaffWindow>(c); },
+                     QStringLiteral("teacherinfo"),
+                     QStringLiteral("mobile"),
+                     QStringLiteral("name"),
+                     {}};
+    addNavigator(staff, &RecordWindow::navigator);
+    staff.paths.insert(Path::Search, on<StaffWindow>([](StaffWindow& w) {
+                           w.searchFieldBox->setCurrentIndex(0);
+                           w.searchValueBox->setEditText(QStringLiteral("T"));
+                           w.search();
+                       }));
+    staff.paths.insert(Path::ShowAll, on<StaffWindow>([](StaffWindow& w) { w.showAll(); }));
+    staff.closingDropsTheRecord = true;
+    addClosing(staff, reject);
+    cases << staff;
+
+    WindowCase students{"students",
+                        {"insert into student (stuid, name, per_id, per_card) values ('S1', '甲', "
+                         "'K1', '100001')",
+                         "insert into student (stuid, name, per_id, per_card) values ('S2', '乙', "
+                         "'K2', '100002')"},
+                        [](DataModule& dm) { return dm.students.records; },
+                        [](AppContext& c) {
+                            c.session.studentView = {true, false};
+                            return std::make_unique<StudentWindow>(c);
+                        },
+                        QStringLiteral("student"),
+                        QStringLiteral("家庭电话"),
+                        QStringLiteral("name"),
+                        {}};
+    addNavigator(students, &RecordWindow::navigator);
+    students.paths.insert(Path::Search, on<StudentWindow>([](StudentWindow& w) {
+                              w.searchFieldBox->setCurrentIndex(0);
+                              w.searchValueBox->setEditText(QStringLiteral("S"));
+                              w.search();
+                          }));
+    students.paths.insert(Path::ShowAll, on<StudentWindow>([](StudentWindow& w) { w.showAll(); }));
+    addClosing(students, reject);
+    cases << students;
+    return cases;
+}
+
+// One window, freshly opened over its two rows.
+struct Office {
+    explicit Office(const WindowCase& c) {
+        session.isAdmin = true;
+        if (!dm.connectDatabase())
+            ADD_FAILURE() << "cannot open the database";
+        for (const QString& statement : c.seed)
+            if (!dm.database().exec(statement).ok)
+                ADD_FAILURE() << "cannot seed: " << statement.toStdString();
+        Dataset* failed = nullptr;
+        if (!openDatasets(dm, &failed))
+            ADD_FAILURE() << "cannot open " << failed->name().toStdString();
+    }
+    qint64 storedTyped(const WindowCase& c) {
+        return dm.database()
+            .exec(QStringLiteral("select count(*) from [%1] where [%2] = ?")
+                      .arg(c.table, c.typedField),
+                  {kTyped})
+            .rows.value(0)
+            .value(0)
+            .toLongLong();
+    }
+
+    test::TempHome home;
+    DataModule dm{home.folder()};
+    test::FakeServices fakes;
+    Session session;
+    AppContext context{dm, fakes.services(), session};
+};
+
+TEST(LeavingARecord, EveryPathOfEveryWindowStoresWhatIsValidAndKeepsWhatIsRefused) {
+    for (const WindowCase& c : windowCases()) {
+        for (auto path = c.paths.cbegin(); path != c.paths.cend(); ++path) {
+            for (const Record record : {Record::Untouched, Record::Valid, Record::Refused}) {
+                if (record == Record::Refused && c.refusedField.isEmpty())
+                    continue;
+                SCOPED_TRACE(std::string(c.name) + ", " + nameOf(path.key()) + ", " +
+                             nameOf(record));
+                Office office(c);
+                std::unique_ptr<QDialog> window = c.open(office.context);
+                window->show();
+                Dataset* ds = c.dataset(office.dm);
+                ASSERT_TRUE(ds->isActive()) << ds->lastError().toStdString();
+                ASSERT_GE(ds->recordCount(), 2);
+                ASSERT_TRUE(ds->first());
+                ASSERT_TRUE(ds->edit());
+                if (record != Record::Untouched) {
+                    ASSERT_TRUE(ds->setValue(c.typedField, kTyped));
+                }
+                if (record == Record::Refused) {
+                    ASSERT_TRUE(ds->setValue(c.refusedField, QString()));
+                }
+                path.value()(*window, *ds);
+                const bool closing = path.key() == Path::Close || path.key() == Path::Escape;
+                if (closing && c.closingDropsTheRecord) {
+                    EXPECT_EQ(office.storedTyped(c), 0);
+                    EXPECT_FALSE(ds->isEditing());
+                    EXPECT_FALSE(window->isVisible());
+                } else if (record == Record::Refused && c.refusalDropsTheRecord) {
+                    EXPECT_EQ(office.storedTyped(c), 0);
+                    EXPECT_FALSE(ds->isEditing());
+                } else if (record == Record::Refused) {
+                    EXPECT_EQ(office.storedTyped(c), 0);
+                    EXPECT_TRUE(ds->isEditing());
+                    EXPECT_EQ(ds->text(c.typedField), kTyped) << "the input stays";
+                    EXPECT_TRUE(!closing || window->isVisible()) << "the window stays open";
+                    ds->cancel();
+                } else {
+                    EXPECT_EQ(office.storedTyped(c), record == Record::Valid ? 1 : 0);
+                    EXPECT_FALSE(ds->isEditing());
+                    EXPECT_TRUE(!closing || !window->isVisible()) << "the window closes";
+                }
+            }
+        }
+    }
+}
+
+} // namespace
