@@ -26,7 +26,7 @@ protected:
         addContact(QStringLiteral("李明"), QStringLiteral("女"));
         addContact(QStringLiteral("张三"));
     }
-    // The names as the window's list shows them (its own order, issue 27: the dataset keeps the
+    // The names as the window's list shows them (its own order: the dataset keeps the
     // statement's).
     static QStringList names(const AddressBookWindow& window) {
         QStringList shown;

@@ -356,7 +356,7 @@ TEST_F(CategoryListEditorTest, LayoutCarriesTheCaptions) {
 
 } // namespace
 
-// Issue 27: a duplicate check the database cannot run says why (the engine's message), stores
+// A duplicate check the database cannot run says why (the engine's message), stores
 // nothing and keeps the entry typed.
 TEST_F(CategoryListEditorTest, ADuplicateCheckTheDatabaseCannotRunSaysWhyAndStoresNothing) {
     ASSERT_TRUE(

@@ -150,7 +150,7 @@ TEST_F(LogisticsWindowTest, ListsShowTheirColumnsPurchasesByNameDescendingAndSho
     EXPECT_EQ(listTexts(repairs, 0), (QStringList{"R2", "R1", "R3"}));
 }
 
-// Issue 27: the purchase list is shown by name, descending, while the log keeps the order of its
+// The purchase list is shown by name, descending, while the log keeps the order of its
 // statement, which the navigator and "列印全部记录" follow.
 TEST_F(LogisticsWindowTest, ThePurchaseListIsOrderedByNameAndTheNavigatorAndListReportAreNot) {
     addPurchase(QStringLiteral("P1"), QStringLiteral("彩纸"));

@@ -233,7 +233,7 @@ TEST(AccountRules, ARowWithoutANumberCanBeDeleted) {
     EXPECT_EQ(f.accountCount(), 1);
 }
 
-// Issue 27: a login name two accounts shared before (a database this program did not create)
+// A login name two accounts shared before (a database this program did not create)
 // does not stop a new password for one of them; a name changed to one another holds does.
 TEST(AccountRules, AnEditTestsTheLoginNameOnlyWhenItChanges) {
     Accounts f;
@@ -254,7 +254,7 @@ TEST(AccountRules, AnEditTestsTheLoginNameOnlyWhenItChanges) {
     EXPECT_EQ(f.users.state(), Dataset::State::Edit);
 }
 
-// Issue 27: a login-name check the database cannot run refuses the store with the engine's
+// A login-name check the database cannot run refuses the store with the engine's
 // message; the input stays for another try.
 TEST(AccountRules, ALoginNameCheckTheDatabaseCannotRunRefusesTheStore) {
     Accounts f;

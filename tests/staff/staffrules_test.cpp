@@ -224,7 +224,7 @@ TEST_F(StaffRulesTest, AttendanceListingFindsStoredStaffByCardNumber) {
     EXPECT_EQ(listing->value(QStringLiteral("duty")).toString(), QStringLiteral("园长"));
 }
 
-// Issue 27: showing a detail page puts its empty list into a new entry, and a dialog's close box
+// Showing a detail page puts its empty list into a new entry, and a dialog's close box
 // leaves one behind after "保存并新添": neither is stored with the staff record, while an entry
 // with something typed is.
 TEST_F(StaffRulesTest, AnUntouchedNewDetailEntryIsNeverStoredWithTheStaffRecord) {
@@ -261,7 +261,7 @@ TEST_F(StaffRulesTest, AnUntouchedNewDetailEntryIsNeverStoredWithTheStaffRecord)
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
-// Issue 27: every correction of the staff number in one visit moves the register row, found by
+// Every correction of the staff number in one visit moves the register row, found by
 // the number stored before that correction.
 TEST_F(StaffRulesTest, EveryCorrectionOfTheNumberMovesTheRegisterRow) {
     ASSERT_TRUE(insertStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
@@ -279,7 +279,7 @@ TEST_F(StaffRulesTest, EveryCorrectionOfTheNumberMovesTheRegisterRow) {
     }
 }
 
-// Issue 27: editing the phone of one of two staff members who share a card number (a database
+// Editing the phone of one of two staff members who share a card number (a database
 // this program did not create) is stored; changing a number to one another holds is refused.
 TEST_F(StaffRulesTest, AnEditTestsOnlyTheNumbersItChanges) {
     addStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
@@ -305,7 +305,7 @@ TEST_F(StaffRulesTest, AnEditTestsOnlyTheNumbersItChanges) {
     staff->cancel();
 }
 
-// Issue 27: a uniqueness check the database cannot run refuses the store with the engine's
+// A uniqueness check the database cannot run refuses the store with the engine's
 // message for the window (no rule's message); a store that changes no number needs no check.
 TEST_F(StaffRulesTest, AUniquenessCheckTheDatabaseCannotRunRefusesTheStore) {
     ASSERT_TRUE(insertStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),

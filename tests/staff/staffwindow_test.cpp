@@ -287,7 +287,7 @@ TEST_F(StaffWindowTest, ReportsShowTheCurrentStaffMemberOrEveryListedOne) {
     EXPECT_EQ(list.pages[0].texts().filter(QStringLiteral("T")).size(), 2);
 }
 
-// Issue 27: the staff list is shown by name, descending, while the staff dataset keeps its
+// The staff list is shown by name, descending, while the staff dataset keeps its
 // statement's order (by number), which the navigator, "列印所有记录" and the export follow.
 TEST_F(StaffWindowTest, TheListIsOrderedByNameWhileNavigatorReportAndExportFollowTheNumbers) {
     addStaff(QStringLiteral("T3"), QStringLiteral("癸"), QStringLiteral("3"),
@@ -357,7 +357,7 @@ TEST_F(StaffWindowTest, TheStaffCommandOpensTheWindow) {
     EXPECT_EQ(fake.modals.titles, QStringList{QStringLiteral("教师信息管理中心")});
 }
 
-// Issue 27: showing "工作经历" and "奖惩情况" starts a new entry on their empty lists; storing
+// Showing "工作经历" and "奖惩情况" starts a new entry on their empty lists; storing
 // the staff member stores neither.
 TEST_F(StaffWindowTest, ShowingTheDetailPagesStoresNoEmptyEntryWithTheStaffMember) {
     auto w = openWindow();
@@ -374,7 +374,7 @@ TEST_F(StaffWindowTest, ShowingTheDetailPagesStoresNoEmptyEntryWithTheStaffMembe
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
-// Issue 27: "保存" on a new entry nobody typed into (after "保存并新添", or on an empty list)
+// "保存" on a new entry nobody typed into (after "保存并新添", or on an empty list)
 // closes the dialog and stores nothing; a typed one is stored.
 TEST_F(StaffWindowTest, SaveOnAnUntouchedNewEntryStoresNothing) {
     auto w = openWindow();

@@ -333,7 +333,7 @@ TEST_P(DatasetTest, AGridLeavesTheDatasetOrderAloneAlsoWhenAHeaderIsClicked) {
     DataGrid grid(&model);
     EXPECT_EQ(dm.students.records->valueAt(0, QStringLiteral("stuid")).toString(),
               QStringLiteral("S2"));
-    grid.sortByColumn(0, Qt::AscendingOrder); // the grid's order only (issue 27)
+    grid.sortByColumn(0, Qt::AscendingOrder); // the grid's order only
     EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("S1"));
     EXPECT_EQ(dm.students.records->valueAt(0, QStringLiteral("stuid")).toString(),
               QStringLiteral("S2"));

@@ -149,7 +149,7 @@ TEST_F(TwoSeatsTest, ASeatSeesTheOtherSeatsRowsAfterAReopen) {
     EXPECT_EQ(second.dm.students.records->recordCount(), 1);
 }
 
-// Issue 27: a seat that cannot lock the student table (another holds it past the lock's
+// A seat that cannot lock the student table (another holds it past the lock's
 // time-out) stores nothing and has the engine's message for its window.
 TEST_F(TwoSeatsTest, AStoreThatCannotLockTheTableIsRefusedWithTheEnginesMessage) {
     ASSERT_TRUE(first->addStudent(QStringLiteral("S1"), QStringLiteral("1"), QStringLiteral("1")));

@@ -384,7 +384,7 @@ TEST_P(StudentRulesTest, AwardsAndStatusChangesNeedTheirType) {
               QStringList{QStringLiteral("S1|自定义类型")});
 }
 
-// Issue 27: an edit tests the numbers it changes, compared with the row as stored; a number two
+// An edit tests the numbers it changes, compared with the row as stored; a number two
 // rows shared before (a database this program did not create) does not stop other changes.
 TEST_P(StudentRulesTest, AnEditTestsOnlyTheNumbersItChangesFromTheStoredRow) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("100001"),
@@ -435,7 +435,7 @@ TEST_P(StudentRulesTest, AnEditTestsOnlyTheNumbersItChangesFromTheStoredRow) {
     }
 }
 
-// Issue 27: the register row is the one of the number the record has in the database before
+// The register row is the one of the number the record has in the database before
 // this store, however often the number is corrected while the window stays on the record.
 TEST_P(StudentRulesTest, EveryCorrectionOfTheNumberMovesTheRegisterRow) {
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
@@ -460,7 +460,7 @@ TEST_P(StudentRulesTest, EveryCorrectionOfTheNumberMovesTheRegisterRow) {
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
-// Issue 27: a uniqueness check (or, on a server, the table's lock) that the database cannot
+// A uniqueness check (or, on a server, the table's lock) that the database cannot
 // run refuses the store with the engine's message; a store that changes no number needs none.
 TEST_P(StudentRulesTest, AUniquenessCheckTheDatabaseCannotRunRefusesTheStore) {
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
@@ -499,7 +499,7 @@ TEST_P(StudentRulesTest, AUniquenessCheckTheDatabaseCannotRunRefusesTheStore) {
               QStringList{QStringLiteral("乙")});
 }
 
-// Issue 27: a student's detail lists hold no empty entry after their pages were shown and the
+// A student's detail lists hold no empty entry after their pages were shown and the
 // student was stored and left.
 TEST_P(StudentRulesTest, AnUntouchedNewDetailEntryIsNeverStoredWithTheStudent) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),

@@ -390,7 +390,7 @@ TEST_F(StudentWindowTest, CaretIndicatorCountsCharactersOrGbkBytes) {
               QStringLiteral("行：3列：1此行字节数0"));
 }
 
-// Issue 27: the number box keeps the focus while the number is corrected twice, each time
+// The number box keeps the focus while the number is corrected twice, each time
 // stored by the navigator's "保存": the register follows both corrections.
 TEST_F(StudentWindowTest, CorrectingTheNumberTwiceInOneVisitMovesTheRegisterRowBothTimes) {
     addSlot(QStringLiteral("S1"), QStringLiteral("0001"));
@@ -409,7 +409,7 @@ TEST_F(StudentWindowTest, CorrectingTheNumberTwiceInOneVisitMovesTheRegisterRowB
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
-// Issue 27: showing the award and status pages starts a new entry on their empty lists; storing
+// Showing the award and status pages starts a new entry on their empty lists; storing
 // and leaving the student stores neither.
 TEST_F(StudentWindowTest, ShowingTheDetailPagesStoresNoEmptyEntryWithTheStudent) {
     auto w = openWindow();
