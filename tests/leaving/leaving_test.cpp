@@ -6,6 +6,7 @@
 #include "affairs/noticeswindow.h"
 #include "affairs/weeklymenudialog.h"
 #include "app/appcontext.h"
+#include "fees/feewindow.h"
 #include "lists/categorylisteditor.h"
 #include "lists/categorylists.h"
 #include "logistics/logisticswindow.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace zlv;
 
@@ -201,21 +203,68 @@ QList<WindowCase> windowCases() {
         cases << c;
     }
 
-    WindowCase nations{"nation list",
-                       {"insert into nation (nation, pid) values ('汉族', 1)",
-                        "insert into nation (nation, pid) values ('回族', 2)"},
-                       [](DataModule& dm) { return dm.lists.nations; },
-                       [](AppContext& c) {
-                           return std::make_unique<CategoryListEditor>(
-                               c, categoryListSetup(CategoryList::Nations));
-                       },
-                       QStringLiteral("nation"),
-                       QStringLiteral("data"),
-                       {},
-                       {}};
-    addListMove(nations);
-    addClosing(nations, reject);
-    cases << nations;
+    const QList<std::tuple<const char*, CategoryList, QStringList, QString, QString,
+                           std::function<Dataset*(DataModule&)>>>
+        lists = {
+            {"nation list",
+             CategoryList::Nations,
+             {"insert into nation (nation, pid) values ('汉族', 1)",
+              "insert into nation (nation, pid) values ('回族', 2)"},
+             QStringLiteral("nation"),
+             QStringLiteral("data"),
+             [](DataModule& dm) { return dm.lists.nations; }},
+            {"class list",
+             CategoryList::Classes,
+             {"insert into class (depid, cname) values ('C1', '大一班')",
+              "insert into class (depid, cname) values ('C2', '中二班')"},
+             QStringLiteral("class"),
+             QStringLiteral("descrp"),
+             [](DataModule& dm) { return dm.lists.classes; }},
+            {"class duty list",
+             CategoryList::ClassDuties,
+             {"insert into duty (dutyname) values ('班长')",
+              "insert into duty (dutyname) values ('组长')"},
+             QStringLiteral("duty"),
+             QStringLiteral("data"),
+             [](DataModule& dm) { return dm.lists.classDuties; }},
+        };
+    for (const auto& [name, list, seed, table, field, dataset] : lists) {
+        WindowCase c{name,
+                     seed,
+                     dataset,
+                     [list](AppContext& ctx) {
+                         return std::make_unique<CategoryListEditor>(ctx, categoryListSetup(list));
+                     },
+                     table,
+                     field,
+                     {}, // the list editors store no edited entry through rules
+                     {}};
+        addListMove(c);
+        addClosing(c, reject);
+        cases << c;
+    }
+
+    WindowCase fees{"fees",
+                    {"insert into charge (id, handday, chargeman, getman) values ('S1', "
+                     "'2026-12-01 00:00:00', '父亲', '0')",
+                     "insert into charge (id, handday, chargeman, getman) values ('S1', "
+                     "'2026-12-02 00:00:00', '母亲', '0')"},
+                    [](DataModule& dm) {
+                        std::ignore = dm.students.fees->open(); // the student window opens it
+                        return dm.students.fees;
+                    },
+                    [](AppContext& c) {
+                        std::ignore = c.dm.students.fees->open();
+                        return std::make_unique<FeeWindow>(c);
+                    },
+                    QStringLiteral("charge"),
+                    QStringLiteral("remark"),
+                    QStringLiteral("chargeman"),
+                    {}};
+    fees.closingDropsTheRecord = true; // "退出" lets an unstored fee go, as it always did
+    addListMove(fees);
+    addClosing(fees, reject);
+    cases << fees;
 
     WindowCase staff{"staff",
                      {"insert into teacherinfo (teachid, name, kqid, kqnum) values ('T1', '甲', "
