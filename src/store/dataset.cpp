@@ -573,7 +573,8 @@ bool Dataset::buildFields(const QStringList& columns, const QString& sql) {
 
 void Dataset::close() {
     // typed input goes through leaveRecord (stored or refused) or cancel, never silently here
-    Q_ASSERT_X(!isModified(), "Dataset::close", qPrintable(name() + u" holds typed changes"));
+    Q_ASSERT_X(!isModified(), "Dataset::close",
+               qPrintable(name() + QStringLiteral(" holds typed changes")));
     m_insertQuery.reset();
     if (!isActive())
         return;
