@@ -95,6 +95,7 @@ QueryPage::QueryPage(AppContext& context, const QueryPageSetup& setup, QWidget* 
     layout->addWidget(criteria);
     layout->addWidget(m_resultLine);
     layout->addWidget(m_grid, 1);
+    setUpRange(); // once: the window is made each time it opens
 }
 
 QWidget* QueryPage::buildCriteria() {
@@ -201,8 +202,7 @@ QPushButton* QueryPage::button(const QString& caption) const {
     return nullptr;
 }
 
-void QueryPage::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+void QueryPage::setUpRange() {
     if (!m_rangeChoices.isEmpty())
         m_rangeChoices.first()->setChecked(true);
     const QDate today = m_context.services.time.now().date();
@@ -210,6 +210,11 @@ void QueryPage::showEvent(QShowEvent* event) {
     m_to->setDate(today);
     m_fromTicked->setChecked(false);
     m_toTicked->setChecked(false);
+}
+
+void QueryPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // what the user set on the page stays when another page was shown in between
     button(QStringLiteral("查询"))->setDefault(true); // Enter searches on the page on show
     m_boxes.first()->setFocus();
 }
@@ -239,8 +244,10 @@ void QueryPage::search() {
         return;
     }
     if (m_setup.sortsByFirstColumn) {
+        // the grid's order: the shared dataset keeps the statement's, which the record
+        // windows opened from here and their reports follow
         m_grid->sortByColumn(0, Qt::DescendingOrder);
-        m_dataset->first();
+        m_grid->moveToFirstShownRow();
     }
     m_resultLine->setText(queryResultLine(m_dataset->recordCount(), m_setup.opensRecords));
 }

@@ -59,6 +59,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Range column, dates (today) and their ticks as the page starts.
+    void setUpRange();
     QWidget* buildCriteria();
     QWidget* buildRange();
     QWidget* makeBox(const CriteriaBox& box);

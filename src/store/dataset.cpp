@@ -270,7 +270,9 @@ QString keyText(const QVariant& raw) {
     return raw.toString();
 }
 
-int compareValues(const QVariant& a, const QVariant& b) {
+} // namespace
+
+int compareFieldValues(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull())
         return int(b.isNull()) - int(a.isNull()) == 0 ? 0 : (a.isNull() ? -1 : 1);
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
@@ -288,8 +290,6 @@ int compareValues(const QVariant& a, const QVariant& b) {
         return 0;
     return QString::localeAwareCompare(a.toString(), b.toString());
 }
-
-} // namespace
 
 Dataset::Dataset(Database& db, const QString& name, QObject* parent)
     : QObject(parent)
@@ -1200,7 +1200,7 @@ void Dataset::sortBy(int field, Qt::SortOrder order) {
     std::iota(positions.begin(), positions.end(), 0);
     const QVariant* key = keys.constData();
     std::stable_sort(positions.begin(), positions.end(), [key, order](int a, int b) {
-        const int c = compareValues(key[a], key[b]);
+        const int c = compareFieldValues(key[a], key[b]);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
     Q_EMIT aboutToReset();

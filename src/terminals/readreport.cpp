@@ -1,6 +1,7 @@
 #include "readreport.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace zlv {
 
@@ -11,12 +12,27 @@ bool ReadReport::isClean() const {
     return allRead && undecodable == 0 && unread == 0;
 }
 
+namespace {
+
+QString repeatsNote(int repeated) {
+    return repeated > 0 ? QStringLiteral("（%1 条重复，未保存）").arg(repeated) : QString();
+}
+
+} // namespace
+
+void ReadReport::keepOnly(int kept) {
+    kept = std::clamp(kept, 0, stored);
+    repeated += stored - kept;
+    stored = kept;
+}
+
 QString ReadReport::outcome() const {
     if (!announced)
         return QStringLiteral("读取数据失败，没有保存任何记录");
     QStringList parts;
     parts << (stored > 0 ? QStringLiteral("已保存 %1 条").arg(stored)
-                         : QStringLiteral("没有保存任何记录"));
+                         : QStringLiteral("没有保存任何记录")) +
+                 repeatsNote(repeated);
     const bool partial = !emptyDump && blocksRead < *announced;
     if (partial)
         parts << QStringLiteral("数据不完整（设备报告 %1 块，只读取了 %2 块）")
@@ -34,7 +50,8 @@ QString ReadReport::outcome() const {
 
 QString ReadReport::statusText() const {
     if (isClean())
-        return QStringLiteral("用户您好：读取数据成功，共保存 %1 条记录").arg(stored);
+        return QStringLiteral("用户您好：读取数据成功，共保存 %1 条记录").arg(stored) +
+               repeatsNote(repeated);
     return QStringLiteral("用户您好：") + outcome();
 }
 

@@ -11,7 +11,8 @@ namespace zlv {
 struct ReadReport {
     std::optional<int> announced; // the count the terminal reported; none when that failed
     int blocksRead = 0;           // blocks taken from the dump
-    int stored = 0;               // rows written to the database
+    int stored = 0;               // rows of the read the database keeps (repeats removed)
+    int repeated = 0;             // rows of the read that repeated earlier ones: not kept
     int undecodable = 0;          // data blocks that made no swipe
     int unread = 0;               // whole blocks the terminal sent beyond those read
     bool emptyDump = false;       // the dump said the terminal holds nothing
@@ -21,8 +22,11 @@ struct ReadReport {
     // For a read that is not clean: what was stored and what went wrong, with the numbers,
     // e.g. "已保存 47 条，数据不完整（设备报告 50 块，只读取了 47 块）".
     [[nodiscard]] QString outcome() const;
-    // The read's closing status: the success text with the number stored, or the outcome.
+    // The read's closing status: the success text with the number stored, or the outcome. Rows
+    // that repeated earlier ones are named after the number stored: "（3 条重复，未保存）".
     [[nodiscard]] QString statusText() const;
+    // Rows of the read found to repeat earlier ones: `kept` of the rows stored remain.
+    void keepOnly(int kept);
 };
 
 } // namespace zlv

@@ -66,11 +66,14 @@ SwipeInfoPage::SwipeInfoPage(AppContext& context, const TerminalWindowKind& kind
 
     auto* gridGroup = new QGroupBox(QStringLiteral("导入数据"));
     auto* gridLayout = new QVBoxLayout(gridGroup);
-    m_grid = new DataGrid(new DatasetModel(
-        m_listing, TerminalWindowKind::fitted(kind.infoGrid, kind.table.timeColumn, fontMetrics()),
-        this));
+    m_grid = new DataGrid(
+        new DatasetModel(
+            m_listing,
+            TerminalWindowKind::fitted(kind.infoGrid, kind.table.timeColumn, fontMetrics()), this),
+        nullptr, GridOrder::Dataset); // a header sorts the listing fetched as needed
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setAccessibleName(QStringLiteral("DBGrid1"));
+    m_grid->reportUnreadableRowsTo(context.services.messages);
     gridLayout->addWidget(m_grid);
 
     m_menu = new QMenu(this);

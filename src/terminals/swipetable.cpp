@@ -4,6 +4,7 @@
 #include "store/sqldialect.h"
 
 #include <QSqlError>
+#include <algorithm>
 #include <optional>
 
 namespace zlv {
@@ -18,12 +19,23 @@ SwipeTable SwipeTable::attendance() {
             QStringLiteral("cardnum"), QStringLiteral("eqipnum")};
 }
 
+void RowIdRuns::add(qint64 rowId) {
+    if (!m_runs.isEmpty() && m_runs.last().second + 1 == rowId)
+        m_runs.last().second = rowId;
+    else
+        m_runs.append({rowId, rowId});
+    ++m_count;
+}
+
 SwipeWriter::SwipeWriter(Database& db, const SwipeTable& table)
     : m_transaction(std::make_unique<TransactionScope>(db))
-    , m_insert(db.handle()) {
-    const QString statement = QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?)")
-                                  .arg(table.name, table.dateColumn, table.timeColumn,
-                                       table.cardColumn, table.terminalColumn);
+    , m_insert(db.handle())
+    , m_returnsRowId(db.engine() != Engine::Sqlite) {
+    QString statement = QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?)")
+                            .arg(table.name, table.dateColumn, table.timeColumn, table.cardColumn,
+                                 table.terminalColumn);
+    if (m_returnsRowId)
+        statement += QStringLiteral(" returning rowid");
     if (!m_insert.prepare(db.translate(statement)))
         m_lastError = m_insert.lastError().text();
 }
@@ -40,12 +52,19 @@ bool SwipeWriter::add(const SwipeRecord& swipe) {
         return false;
     }
     ++m_written;
+    if (m_returnsRowId)
+        m_rows.add(m_insert.next() ? m_insert.value(0).toLongLong() : 0);
+    else
+        m_rows.add(m_insert.lastInsertId().toLongLong());
     return true;
 }
 
 bool SwipeWriter::commit() {
     m_insert.finish();
-    return m_transaction->commit();
+    if (m_transaction->commit())
+        return true;
+    m_rows = {};
+    return false;
 }
 
 namespace {
@@ -129,18 +148,18 @@ QStringList fullRebuild(const SwipeTable& table) {
     };
 }
 
-// Statements that delete each row after the checked ones that repeats an earlier row; the
-// earliest of equal rows stays. The time column is compared with "=" for rows with a time and
-// "is null" for rows without, forms the time index serves on both engines (a server's null-safe
-// comparison would have it compare every new row with every older one).
-QStringList removeNewRepeats(const SwipeTable& table, const QStringList& columns, Engine engine) {
+// The conditions under which a row of the table repeats an earlier row: one for rows with a time
+// and one for rows without, each a "where" of the table's rows. The time column is compared with
+// "=" for rows with a time and "is null" for rows without, forms the time index serves on both
+// engines (a server's null-safe comparison would have it compare every new row with every older
+// one).
+QStringList repeatConditions(const SwipeTable& table, const QStringList& columns, Engine engine) {
     const QString same = engine == Engine::Sqlite
                              ? QStringLiteral("o.%1 is %2.%1")
                              : QStringLiteral("o.%1 is not distinct from %2.%1");
     const QString time = u'"' + table.timeColumn + u'"';
-    const QString deleteRepeats =
-        QStringLiteral("delete from %1 where rowid > ? and %2 and exists "
-                       "(select 1 from %1 o where %3 and o.rowid < %1.rowid)");
+    const QString repeats =
+        QStringLiteral("%2 and exists (select 1 from %1 o where %3 and o.rowid < %1.rowid)");
     QStringList withTime{QStringLiteral("o.%1 = %2.%1").arg(time, table.name)};
     QStringList withoutTime{QStringLiteral("o.%1 is null").arg(time)};
     for (const QString& column : columns) {
@@ -150,10 +169,61 @@ QStringList removeNewRepeats(const SwipeTable& table, const QStringList& columns
         }
     }
     const QString andAlso = QStringLiteral(" and ");
-    return {deleteRepeats.arg(table.name, time + QStringLiteral(" is not null"),
-                              withTime.join(andAlso)),
-            deleteRepeats.arg(table.name, time + QStringLiteral(" is null"),
-                              withoutTime.join(andAlso))};
+    return {repeats.arg(table.name, time + QStringLiteral(" is not null"), withTime.join(andAlso)),
+            repeats.arg(table.name, time + QStringLiteral(" is null"), withoutTime.join(andAlso))};
+}
+
+// Statements that delete each row after the checked ones that repeats an earlier row; the
+// earliest of equal rows stays.
+QStringList removeNewRepeats(const SwipeTable& table, const QStringList& columns, Engine engine) {
+    QStringList statements;
+    for (const QString& repeats : repeatConditions(table, columns, engine))
+        statements
+            << QStringLiteral("delete from %1 where rowid > ? and %2").arg(table.name, repeats);
+    return statements;
+}
+
+// How many rows of the runs hold (one statement per few runs); none when a statement fails
+// (`error` says why).
+std::optional<int> countInRuns(Database& db, const SwipeTable& table, const RowIdRuns& rows,
+                               QString* error, const QString& condition = {}) {
+    constexpr int kRunsPerStatement = 100;
+    const QList<std::pair<qint64, qint64>>& runs = rows.runs();
+    int count = 0;
+    for (qsizetype from = 0; from < runs.size(); from += kRunsPerStatement) {
+        QStringList within;
+        QVariantList values;
+        for (qsizetype i = from; i < std::min(runs.size(), from + kRunsPerStatement); ++i) {
+            within << QStringLiteral("rowid between ? and ?");
+            values << runs[i].first << runs[i].second;
+        }
+        QString statement = QStringLiteral("select count(*) from %1 where (%2)")
+                                .arg(table.name, within.join(QStringLiteral(" or ")));
+        if (!condition.isEmpty())
+            statement += QStringLiteral(" and ") + condition;
+        const SqlResult result = db.exec(statement, values);
+        if (!result.ok || result.rows.isEmpty()) {
+            *error = result.error;
+            return std::nullopt;
+        }
+        count += result.rows[0].value(0).toInt();
+    }
+    return count;
+}
+
+// How many rows of the runs no earlier row repeats: those a removal of repeats keeps.
+std::optional<int> firstOfEqualsInRuns(Database& db, const SwipeTable& table,
+                                       const QStringList& columns, const RowIdRuns& rows,
+                                       QString* error) {
+    std::optional<int> kept = countInRuns(db, table, rows, error);
+    for (const QString& repeats : repeatConditions(table, columns, db.engine())) {
+        const std::optional<int> repeated =
+            kept ? countInRuns(db, table, rows, error, repeats) : std::nullopt;
+        if (!kept || !repeated)
+            return std::nullopt;
+        *kept -= *repeated;
+    }
+    return kept;
 }
 
 bool failWith(const QString& error, QString* lastError) {
@@ -165,6 +235,11 @@ bool failWith(const QString& error, QString* lastError) {
 } // namespace
 
 bool removeRepeatedSwipes(Database& db, const SwipeTable& table, QString* lastError) {
+    return removeRepeatedSwipes(db, table, RowIdRuns(), nullptr, lastError);
+}
+
+bool removeRepeatedSwipes(Database& db, const SwipeTable& table, const RowIdRuns& written,
+                          int* kept, QString* lastError) {
     TransactionScope transaction(db); // inside a caller's transaction, part of that one
     if (!transaction.isActive() && !db.inTransaction())
         return failWith(db.lastError(), lastError);
@@ -173,13 +248,22 @@ bool removeRepeatedSwipes(Database& db, const SwipeTable& table, QString* lastEr
     if (!db.takeTurns(QStringLiteral("tempinfo")) || !db.lockTable(table.name))
         return failWith(db.lastError(), lastError);
     const QStringList columns = quotedColumnsOf(db, table.name);
+    std::optional<int> keptOfWritten;
+    QString countError;
     if (const std::optional<CheckedRows> checked = checkedRows(db, table, columns)) {
         for (const QString& statement : removeNewRepeats(table, columns, db.engine())) {
             const SqlResult result = db.exec(statement, {checked->lastRowId});
             if (!result.ok)
                 return failWith(result.error, lastError); // rolled back with the scope
         }
+        // rows keep their identities here: what is left of the read's rows is what stays
+        if (kept && !(keptOfWritten = countInRuns(db, table, written, &countError)))
+            return failWith(countError, lastError);
     } else {
+        // the rebuild numbers the rows anew: count the read's rows that it will keep first
+        if (kept &&
+            !(keptOfWritten = firstOfEqualsInRuns(db, table, columns, written, &countError)))
+            return failWith(countError, lastError);
         for (const QString& statement : fullRebuild(table)) {
             const SqlResult result = db.exec(statement);
             if (!result.ok)
@@ -188,7 +272,11 @@ bool removeRepeatedSwipes(Database& db, const SwipeTable& table, QString* lastEr
     }
     if (const SqlResult mark = markCheckedRows(db, table, columns); !mark.ok)
         return failWith(mark.error, lastError);
-    return !transaction.isActive() || transaction.commit() || failWith(db.lastError(), lastError);
+    if (transaction.isActive() && !transaction.commit())
+        return failWith(db.lastError(), lastError);
+    if (kept)
+        *kept = keptOfWritten.value_or(0);
+    return true;
 }
 
 } // namespace zlv

@@ -94,11 +94,15 @@ TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindow
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
 
-    m_grid = new DataGrid(new DatasetModel(
-        listing, TerminalWindowKind::fitted(kind.deviceGrid, kind.table.timeColumn, fontMetrics()),
-        this));
+    m_grid =
+        new DataGrid(new DatasetModel(listing,
+                                      TerminalWindowKind::fitted(
+                                          kind.deviceGrid, kind.table.timeColumn, fontMetrics()),
+                                      this),
+                     nullptr, GridOrder::Dataset); // a header sorts the listing fetched as needed
     m_grid->setObjectName(QStringLiteral("gridinfo"));
     m_grid->setAccessibleName(QStringLiteral("gridinfo"));
+    m_grid->reportUnreadableRowsTo(context.services.messages);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(link);

@@ -357,10 +357,14 @@ void TerminalOperations::receive() {
         }
     }
     std::optional<ReadReport> report;
+    RowIdRuns written;
     if (!readRecords(transport == Transport::Serial ? ReadRoute::serial() : ReadRoute::tcp(m_texts),
-                     report))
+                     report, written))
         return;
-    removeRepeatedSwipes(m_context.dm.database(), m_table); // a failure leaves the table as it was
+    // the read reports the rows that stay; a failure leaves the table as it was, repeats and all
+    int kept = 0;
+    if (removeRepeatedSwipes(m_context.dm.database(), m_table, written, &kept) && report)
+        report->keepOnly(kept);
     m_listing.close();
     if (!m_listing.open())
         m_context.services.messages.error(m_owner, m_listing.lastError());
@@ -467,7 +471,8 @@ bool TerminalOperations::isEmptyDump(const ReadRoute& route, ReadReport& report)
     return true;
 }
 
-bool TerminalOperations::readRecords(const ReadRoute& route, std::optional<ReadReport>& report) {
+bool TerminalOperations::readRecords(const ReadRoute& route, std::optional<ReadReport>& report,
+                                     RowIdRuns& written) {
     const Transport transport = route.transport;
     const auto number = terminalNumber();
     if (!number)
@@ -515,6 +520,7 @@ bool TerminalOperations::readRecords(const ReadRoute& route, std::optional<ReadR
     } else if (!writer.lastError().isEmpty()) {
         m_context.services.messages.error(m_owner, writer.lastError());
     }
+    written = writer.writtenRows();
     if (!complete) {
         status(kReadFailed);
         return true;

@@ -79,7 +79,8 @@ private:
     // A read is one routine over both transports; ReadRoute holds where they differ.
     struct ReadRoute;
     // False when the terminal number is not one; report is set once the count was asked for.
-    bool readRecords(const ReadRoute& route, std::optional<ReadReport>& report);
+    // `written` receives the identities of the rows the read stored.
+    bool readRecords(const ReadRoute& route, std::optional<ReadReport>& report, RowIdRuns& written);
     void finishRead(const ReadReport& report);
     std::optional<int> readCount(const ReadRoute& route, int terminal);
     bool confirmRead(); // the user agreed to read; false after the "declined" text

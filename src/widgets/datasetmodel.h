@@ -16,8 +16,10 @@ struct GridColumn {
 };
 
 // The rows of a dataset as a table model: one row per record, one column per grid column
-// (every field when no columns are given). Header clicks sort the dataset; edits go through
-// the dataset's states and hooks.
+// (every field when no columns are given), in the dataset's order. sort() sorts the dataset
+// itself (a grid of GridOrder::Dataset; other grids order only their view); edits go through
+// the dataset's states and hooks. Rows of a listing that cannot be read show empty, and the
+// first read that finds them so says why (rowsUnreadable).
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -37,8 +39,14 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     void sort(int column, Qt::SortOrder order) override;
 
+Q_SIGNALS:
+    // Reading rows for the view found rows of the dataset that cannot be read: the engine's
+    // message, once for each failure (one an export or a report met first is theirs to tell).
+    void rowsUnreadable(const QString& message);
+
 private:
     void resolveColumns();
+    template <typename Read> auto toldRead(Read read) const;
 
     QPointer<Dataset> m_dataset;
     QList<GridColumn> m_columns;

@@ -28,7 +28,15 @@ protected:
                   QStringLiteral("圣诞活动"));
         addNotice(QStringLiteral("2026-12-01"), QStringLiteral("私人事务"), QStringLiteral("体检"));
     }
-    QStringList topics() const { return column(*dm.affairs.notices, QStringLiteral("caption")); }
+    // The topics as the window's list shows them (its own order: the dataset keeps the
+    // statement's).
+    static QStringList topics(const NoticesWindow& window) {
+        QStringList shown;
+        const QAbstractItemModel* list = window.noticeList->model();
+        for (int row = 0; row < list->rowCount(); ++row)
+            shown << list->index(row, 2).data().toString();
+        return shown;
+    }
     static void choose(NoticesWindow& window, int field) {
         window.searchFieldBox->setCurrentIndex(field);
         Q_EMIT window.searchFieldBox->activated(field);
@@ -38,20 +46,20 @@ protected:
 TEST_F(NoticesWindowTest, ListsNewestFirstAndSearchesAsTheUserTypes) {
     NoticesWindow window(context);
     window.show();
-    EXPECT_EQ(topics(), (QStringList{"圣诞活动", "体检", "家长会"}));
+    EXPECT_EQ(topics(window), (QStringList{"圣诞活动", "体检", "家长会"}));
     EXPECT_FALSE(window.searchTextBox->isEnabled());
 
     choose(window, 2); // topic
     EXPECT_TRUE(window.searchTextBox->isEnabled());
     QTest::keyClicks(window.searchTextBox, QStringLiteral("zz")); // one search per keystroke
-    EXPECT_TRUE(topics().isEmpty());
+    EXPECT_TRUE(topics(window).isEmpty());
     window.searchTextBox->clear(); // every notice that has a topic, again
-    EXPECT_EQ(topics(), (QStringList{"圣诞活动", "体检", "家长会"}));
+    EXPECT_EQ(topics(window), (QStringList{"圣诞活动", "体检", "家长会"}));
 
     choose(window, 0); // date: the box is cleared, all notices shown
     EXPECT_TRUE(window.searchTextBox->text().isEmpty());
     window.searchTextBox->setText(QStringLiteral("-12-"));
-    EXPECT_EQ(topics(), (QStringList{"圣诞活动", "体检"}));
+    EXPECT_EQ(topics(window), (QStringList{"圣诞活动", "体检"}));
     EXPECT_EQ(dm.affairs.notices->parameters(), QVariantList{QStringLiteral("%-12-%")});
 
     // a notice added while a search is in force is stored and shows when it matches
@@ -59,11 +67,14 @@ TEST_F(NoticesWindowTest, ListsNewestFirstAndSearchesAsTheUserTypes) {
     type(window.topicBox, QStringLiteral("新年"));
     window.storeNotice();
     window.searchTextBox->setText(QStringLiteral("-12-1"));
-    EXPECT_EQ(topics(), (QStringList{"新年"}));
+    EXPECT_EQ(topics(window), (QStringList{"新年"}));
 
     // the next window starts with every notice again
     NoticesWindow next(context);
-    EXPECT_EQ(topics(), (QStringList{"圣诞活动", "新年", "体检", "家长会"}));
+    EXPECT_EQ(topics(next), (QStringList{"圣诞活动", "新年", "体检", "家长会"}));
+    // the notices themselves stay in the order of their statement
+    EXPECT_EQ(column(*dm.affairs.notices, QStringLiteral("caption")),
+              (QStringList{"家长会", "圣诞活动", "体检", "新年"}));
 }
 
 TEST_F(NoticesWindowTest, NewNoticeIsDatedTodayWithAnEmptyCategoryAndStores) {
@@ -112,7 +123,7 @@ TEST_F(NoticesWindowTest, DeleteAsksOnceAndNothingOnAnEmptyList) {
 TEST_F(NoticesWindowTest, PrintShowsTheCurrentNoticeInThePreview) {
     NoticesWindow window(context);
     window.show();
-    ASSERT_TRUE(dm.affairs.notices->moveTo(2)); // the oldest
+    window.noticeList->setCurrentIndex(window.noticeList->model()->index(2, 0)); // the oldest
     QStringList printed;
     fakes.modals.scripts << [&](QDialog& dialog) {
         printed = static_cast<ReportPreview&>(dialog).report().pages.value(0).texts();
@@ -136,7 +147,7 @@ TEST_F(NoticesWindowTest, OthersSearchAndReadButChangeAndPrintNothing) {
     EXPECT_TRUE(window.noticeList->isEnabled());
     choose(window, 1);
     window.searchTextBox->setText(QStringLiteral("重大"));
-    EXPECT_EQ(topics(), QStringList{QStringLiteral("圣诞活动")});
+    EXPECT_EQ(topics(window), QStringList{QStringLiteral("圣诞活动")});
 
     // nor through the list: its cells take no input
     const QModelIndex cell = window.noticeList->model()->index(0, 2);

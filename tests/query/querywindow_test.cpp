@@ -89,9 +89,20 @@ TEST_F(QueryWindowTest, SearchesFillTheSharedDatasetsAndSayWhatTheyFound) {
     EXPECT_EQ(dm.students.records->recordCount(), 3);
     EXPECT_EQ(w->studentPage->resultLine()->text(),
               QStringLiteral("用户您好：一共找到  3  条记录!  双击可以查看详细信息。"));
-    // the student grid shows the highest number first
-    EXPECT_EQ(dm.students.records->valueAt(0, QStringLiteral("stuid")), QStringLiteral("105"));
+    // the student grid shows the highest number first, and that row is the current one; the
+    // shared dataset keeps the statement's order, which the student window and its reports follow
+    const QAbstractItemModel* shown = w->studentPage->grid()->model();
+    EXPECT_EQ(
+        (QStringList{shown->index(0, 0).data().toString(), shown->index(1, 0).data().toString(),
+                     shown->index(2, 0).data().toString()}),
+        (QStringList{QStringLiteral("105"), QStringLiteral("0501"), QStringLiteral("05")}));
+    QStringList statementOrder;
+    for (int row = 0; row < dm.students.records->recordCount(); ++row)
+        statementOrder << dm.students.records->valueAt(row, QStringLiteral("stuid")).toString();
+    EXPECT_EQ(statementOrder,
+              (QStringList{QStringLiteral("05"), QStringLiteral("105"), QStringLiteral("0501")}));
     EXPECT_EQ(currentKey(*dm.students.records, "stuid"), QStringLiteral("105"));
+    EXPECT_EQ(w->studentPage->grid()->currentIndex().row(), 0);
 
     showPage(*w, w->feePage);
     w->feePage->setBoxText(QStringLiteral("收费人      "), QStringLiteral("2"));
@@ -108,6 +119,42 @@ TEST_F(QueryWindowTest, SearchesFillTheSharedDatasetsAndSayWhatTheyFound) {
     EXPECT_EQ(w->staffPage->resultLine()->text(),
               QStringLiteral("对不起，没有找到符合条件的记录，请检查一下查询条件是否有误！"));
     EXPECT_TRUE(fake.messages.shown.isEmpty());
+}
+
+TEST_F(QueryWindowTest, APageKeepsWhatTheUserSetWhenAnotherPageWasShown) {
+    auto w = openWindow();
+    QueryPage& students = *w->studentPage;
+    students.rangeChoice(1)->setChecked(true); // "入园时间"
+    students.fromTicked()->setChecked(true);
+    students.fromDate()->setDate(QDate(2023, 9, 1));
+    students.toTicked()->setChecked(true);
+    students.toDate()->setDate(QDate(2023, 9, 30));
+    students.exactMatch()->setChecked(true);
+    showPage(*w, w->feePage);
+    w->feePage->fromTicked()->setChecked(true);
+    w->feePage->fromDate()->setDate(QDate(2024, 3, 10));
+    showPage(*w, w->staffPage);
+    EXPECT_EQ(w->staffPage->fromDate()->date(), QDate(2024, 5, 6)); // as the window opened
+    EXPECT_TRUE(w->staffPage->rangeChoice(0)->isChecked());
+    fake.time.fixedNow = QDateTime(QDate(2024, 5, 7), QTime(0, 0, 5)); // midnight has passed
+    showPage(*w, w->studentPage);
+    EXPECT_TRUE(students.rangeChoice(1)->isChecked());
+    EXPECT_TRUE(students.fromTicked()->isChecked());
+    EXPECT_EQ(students.fromDate()->date(), QDate(2023, 9, 1));
+    EXPECT_TRUE(students.toTicked()->isChecked());
+    EXPECT_EQ(students.toDate()->date(), QDate(2023, 9, 30));
+    EXPECT_TRUE(students.exactMatch()->isChecked());
+    EXPECT_TRUE(students.button(QStringLiteral("查询"))->isDefault()); // Enter searches here
+    showPage(*w, w->feePage);
+    EXPECT_TRUE(w->feePage->fromTicked()->isChecked());
+    EXPECT_EQ(w->feePage->fromDate()->date(), QDate(2024, 3, 10));
+    EXPECT_EQ(w->feePage->toDate()->date(), QDate(2024, 5, 6));
+    // the search uses what was kept: students who came in September 2023
+    showPage(*w, w->studentPage);
+    students.exactMatch()->setChecked(false);
+    students.search();
+    EXPECT_EQ(column(*dm.students.records, QStringLiteral("stuid")),
+              (QStringList{QStringLiteral("05"), QStringLiteral("105")}));
 }
 
 TEST_F(QueryWindowTest, AFailingSearchShowsTheErrorAndLeavesTheDatasetClosed) {
@@ -186,7 +233,8 @@ TEST_F(QueryWindowTest, ADoubleClickOpensTheStudentOnThePickedRowAndComesBackToI
     EXPECT_TRUE(recordsView);
     EXPECT_EQ(shown, QStringLiteral("0501"));
     EXPECT_EQ(currentKey(*dm.students.records, "stuid"), QStringLiteral("0501"));
-    EXPECT_EQ(w->studentPage->grid()->currentIndex().row(), dm.students.records->recNo());
+    const DataGrid* grid = w->studentPage->grid();
+    EXPECT_EQ(grid->datasetRow(grid->currentIndex().row()), dm.students.records->recNo());
     // the student window shows the query's selection
     EXPECT_EQ(dm.students.records->recordCount(), 3);
 

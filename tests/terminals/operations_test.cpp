@@ -2,6 +2,7 @@
 #include "store/datamodule.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
+#include "terminals/readreport.h"
 #include "terminals/swipetable.h"
 #include "terminals/terminaloperations.h"
 #include "terminalsimulator.h"
@@ -27,6 +28,11 @@ const QString kLengthWrong = QStringLiteral("用户您好：数据读取长度�
 
 QString storedAll(int rows) {
     return QStringLiteral("用户您好：读取数据成功，共保存 %1 条记录").arg(rows);
+}
+
+// A clean read whose repeats of earlier rows were removed: the rows kept, then the repeats.
+QString storedWithRepeats(int rows, int repeated) {
+    return storedAll(rows) + QStringLiteral("（%1 条重复，未保存）").arg(repeated);
 }
 
 // A terminal window's operations against the simulator, on a fresh database.
@@ -127,7 +133,41 @@ protected:
 
         operations->receive(); // the terminal was not cleared
         EXPECT_EQ(rowCount("cf"), 300);
-        EXPECT_EQ(lastStatus(), storedAll(300)); // written again, then removed as repeated
+        // written again, then removed as repeated: nothing new was kept
+        EXPECT_EQ(lastStatus(), storedWithRepeats(0, 300));
+    }
+
+    // Reads of a terminal that is never erased: each read reports the swipes it added, and
+    // those that repeated earlier ones, also when the table is rebuilt whole and when swipes
+    // repeat within the read.
+    void expectReadsReportWhatIsNew(const QString& table) {
+        const auto older = TerminalSimulator::makeSwipes(
+            100, QDateTime(QDate(2026, 3, 2), QTime(7, 0)), knownCards);
+        auto swipes = older;
+        simulator.setSwipes(swipes);
+        operations->receive();
+        EXPECT_EQ(lastStatus(), storedAll(100));
+        EXPECT_EQ(rowCount(table), 100);
+
+        // 40 later swipes, two of them twice over
+        swipes << TerminalSimulator::makeSwipes(40, QDateTime(QDate(2026, 3, 3), QTime(7, 0)),
+                                                knownCards);
+        swipes << swipes.at(110) << swipes.at(120);
+        simulator.setSwipes(swipes);
+        operations->receive();
+        EXPECT_EQ(lastStatus(), storedWithRepeats(40, 102));
+        EXPECT_EQ(rowCount(table), 140);
+        EXPECT_EQ(operations->lastRead()->stored, 40);
+        EXPECT_EQ(operations->lastRead()->repeated, 102);
+
+        // without the note of checked rows the table is rebuilt whole: the same count
+        dm.database().exec(QStringLiteral("delete from distinct_rows_mark"));
+        swipes << TerminalSimulator::makeSwipes(5, QDateTime(QDate(2026, 3, 4), QTime(7, 0)),
+                                                knownCards);
+        simulator.setSwipes(swipes);
+        operations->receive();
+        EXPECT_EQ(lastStatus(), storedWithRepeats(5, 142));
+        EXPECT_EQ(rowCount(table), 145);
     }
 
     // Five swipes three times over and one with empty times: six rows stay.
@@ -356,6 +396,33 @@ TEST_P(BothTransports, MisbehavingTerminalsEndOnWhatWasStored) {
     }
 }
 
+TEST(ReadReportTest, RepeatsOfEarlierRowsAreNamedAfterTheRowsKept) {
+    ReadReport clean;
+    clean.announced = 12;
+    clean.blocksRead = 12;
+    clean.stored = 11;
+    EXPECT_EQ(clean.statusText(), storedAll(11));
+    clean.keepOnly(8);
+    EXPECT_EQ(clean.stored, 8);
+    EXPECT_EQ(clean.repeated, 3);
+    EXPECT_TRUE(clean.isClean());
+    EXPECT_EQ(clean.statusText(), storedWithRepeats(8, 3));
+    clean.keepOnly(0);
+    EXPECT_EQ(clean.statusText(), storedWithRepeats(0, 11));
+
+    ReadReport partial;
+    partial.announced = 51;
+    partial.blocksRead = 48;
+    partial.stored = 47;
+    partial.keepOnly(45);
+    EXPECT_EQ(partial.statusText(),
+              QStringLiteral("用户您好：已保存 45 条（2 条重复，未保存），数据不完整（设备报告 51 "
+                             "块，只读取了 48 块）"));
+    partial.keepOnly(0);
+    EXPECT_EQ(partial.outcome(), QStringLiteral("没有保存任何记录（47 条重复，未保存），数据不完整"
+                                                "（设备报告 51 块，只读取了 48 块）"));
+}
+
 TEST_F(TerminalFixture, ErasingAfterAnIncompleteReadSaysWhatWasMissed) {
     use(Transport::Serial);
     simulator.setSwipes(
@@ -385,10 +452,11 @@ TEST_F(TerminalFixture, ErasingAfterAnIncompleteReadSaysWhatWasMissed) {
     EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(simulator.commands().isEmpty());
 
-    // a whole read makes the question plain again
+    // a whole read makes the question plain again; it adds the three swipes the first missed
     simulator.setBehaviour({});
     operations->receive();
-    EXPECT_EQ(lastStatus(), storedAll(50));
+    EXPECT_EQ(lastStatus(), storedWithRepeats(3, 47));
+    EXPECT_EQ(rowCount("cf"), 50);
     fakes.messages.shown.clear();
     operations->clearTerminal();
     EXPECT_EQ(messageTexts(),
@@ -663,6 +731,45 @@ INSTANTIATE_TEST_SUITE_P(Engines, ReadsOnEngines, test::bothEngines(), test::eng
 
 TEST_P(ReadsOnEngines, ReadStoresEverySwipeOnceAndListsTheKnownCards) {
     expectReadStoresEverySwipeOnce();
+}
+
+TEST_P(ReadsOnEngines, ReadsOfATerminalNotErasedReportOnlyWhatIsNew) {
+    expectReadsReportWhatIsNew(QStringLiteral("cf"));
+}
+
+TEST_P(ReadsOnEngines, AttendanceReadsReportOnlyWhatIsNew) {
+    makeOperations(SwipeTable::attendance(), *dm.terminals.attendanceListing,
+                   OperationTexts::attendance());
+    expectReadsReportWhatIsNew(QStringLiteral("teachkq"));
+}
+
+TEST_P(ReadsOnEngines, RemovingRepeatsCountsTheRowsOfTheReadThatStay) {
+    addRepeatedSwipes(); // 16 rows, 6 distinct, no note yet: the table is rebuilt whole
+    const qint64 last =
+        dm.database().exec(QStringLiteral("select max(rowid) from cf")).rows[0][0].toLongLong();
+    RowIdRuns written; // the last five (the third copy) and the row without times
+    for (qint64 id = last - 5; id <= last; ++id)
+        written.add(id);
+    int kept = -1;
+    ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp(), written, &kept));
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(rowCount("cf"), 6);
+
+    // with the note, only newer rows are compared: two new, one of them twice, one old
+    RowIdRuns next;
+    for (int i = 0; i < 4; ++i) {
+        const QTime time = i == 3 ? QTime(8, 0) : QTime(9, std::min(i, 1));
+        dm.database().exec(
+            QStringLiteral("insert into cf (a, b, c, d) values (?, ?, '100000', '01')"),
+            {QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 1, 1), time)});
+        next.add(dm.database()
+                     .exec(QStringLiteral("select max(rowid) from cf"))
+                     .rows[0][0]
+                     .toLongLong());
+    }
+    ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp(), next, &kept));
+    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(rowCount("cf"), 8);
 }
 
 TEST_P(ReadsOnEngines, RemoveDuplicatesKeepsDistinctRowsAndLeavesNoScratchTable) {
