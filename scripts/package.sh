@@ -11,7 +11,7 @@ deb=$(ls -t build/zlv_*.deb | head -n 1)
 echo "== $deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends
 dpkg-deb --contents "$deb"
-for needed in libqt6widgets6 libqt6sql6-sqlite libqt6svg6 qt6-translations-l10n; do
+for needed in libqt6widgets6 libqt6sql6-sqlite libqt6svg6 qt6-translations-l10n libmdb3; do
   dpkg-deb --field "$deb" Depends | grep -q "$needed" || { echo "missing dependency: $needed"; exit 1; }
 done
 apt-get install --simulate --no-install-recommends "./$deb" >/dev/null
