@@ -105,12 +105,9 @@ void HistoryEntryDialog::saveAndNew() {
 }
 
 void HistoryEntryDialog::save() {
-    // a new entry nobody typed into is never stored: it goes as the dialog closes, as does a
+    // an entry nobody typed into is never stored: it goes as the dialog closes, as does a
     // refused entry; one the database cannot store stays
-    const bool untouchedNew =
-        m_dataset.state() == Dataset::State::Insert && !m_dataset.isModified();
-    if (!m_dataset.isEditing() || untouchedNew ||
-        mayCloseAfterStore(m_dataset.post(), m_dataset, m_messages, this))
+    if (mayCloseAfterStore(m_dataset.leaveRecord(), m_dataset, m_messages, this))
         accept();
 }
 

@@ -152,15 +152,11 @@ bool RecordRules::beforePost(Dataset& record, RecordRulesWindow& window) {
 }
 
 void RecordRules::storeDetails() {
-    for (Dataset* detail : std::as_const(m_setup.storedWithRecord)) {
-        // a new entry nobody typed into (an empty list's page shown, the next entry a dialog
-        // started) is dropped; a changed one is stored. The record is stored whatever its lists
-        // do.
-        if (detail->state() == Dataset::State::Insert && !detail->isModified())
-            detail->cancel();
-        else if (detail->isEditing())
-            std::ignore = detail->post();
-    }
+    // left as a move leaves them: a new entry nobody typed into (an empty list's page shown,
+    // the next entry a dialog started) is dropped, a changed one stored. The record is stored
+    // whatever its lists do.
+    for (Dataset* detail : std::as_const(m_setup.storedWithRecord))
+        std::ignore = detail->leaveRecord();
 }
 
 void RecordRules::appendRegisterRow(Dataset& record) {

@@ -269,20 +269,19 @@ void RecordWindow::search() {
     const QString column = searchFieldBox->currentData().toString();
     if (column.isEmpty())
         return;
-    if (!searchContaining(*m_records, m_setup.table, column, searchValueBox->currentText())) {
-        // a record the rules would not let go keeps its input; the search waits
-        reportUnlessOk(false, *m_records, m_context.services.messages, this);
+    // a record the rules would not let go keeps its input; the search waits
+    if (!reportUnlessOk(
+            searchContaining(*m_records, m_setup.table, column, searchValueBox->currentText()),
+            *m_records, m_context.services.messages, this))
         return;
-    }
     sortRecordList();
     searchStatus->setStatus(searchCountText(m_records->recordCount()));
 }
 
 void RecordWindow::showAll() {
-    if (!showAllRows(*m_records, m_setup.table)) {
-        reportUnlessOk(false, *m_records, m_context.services.messages, this);
+    if (!reportUnlessOk(showAllRows(*m_records, m_setup.table), *m_records,
+                        m_context.services.messages, this))
         return;
-    }
     searchStatus->setStatus(showAllCountText(m_records->recordCount()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "backup.h"
 #include "jet/jetconversion.h"
+#include "store/database.h"
 #include "store/datamodule.h"
 #include "store/gbk.h"
 #include "widgets/formlayout.h"
@@ -95,7 +96,6 @@ void ConversionProcess::readProgress() {
 }
 
 void ConversionProcess::finish(int exitCode, QProcess::ExitStatus status) {
-    m_silence.stop();
     readProgress();
     m_silence.stop();
     ConversionResult result;
@@ -120,10 +120,8 @@ void ConversionProcess::finish(int exitCode, QProcess::ExitStatus status) {
 
 // The new file and whatever a cut-off creation leaves beside it.
 void ConversionProcess::removeTarget() const {
-    for (const QString& suffix :
-         {QString(), QStringLiteral(".creating"), QStringLiteral(".creating-journal"),
-          QStringLiteral(".creating-wal"), QStringLiteral(".creating-shm")})
-        QFile::remove(m_target + suffix);
+    QFile::remove(m_target);
+    Database::removeUnfinishedCreation(m_target);
 }
 
 ConversionDialog::ConversionDialog(const QString& program, const QString& olderFile,
@@ -230,28 +228,26 @@ bool convertOlderDatabase(DataModule& dm, Services& services, const QString& pro
                 .arg(shown),
             kCaption))
         return false;
+    // a failure leaves the older file as it was
+    const auto failed = [&](const QString& why) {
+        services.messages.warning(
+            nullptr,
+            QStringLiteral("旧版数据库转换失败：%1\r\r原文件“%2”没有改动。").arg(why, shown),
+            kCaption);
+        return false;
+    };
     const QString converted = file + QStringLiteral(".converted");
     ConversionDialog dialog(program, file, converted);
     services.modals.exec(dialog);
     const ConversionResult& result = dialog.result();
-    if (!result.converted) {
-        services.messages.warning(
-            nullptr,
-            QStringLiteral("旧版数据库转换失败：%1\r\r原文件“%2”没有改动。")
-                .arg(result.error.isEmpty() ? QStringLiteral("转换没有完成") : result.error, shown),
-            kCaption);
-        return false;
-    }
+    if (!result.converted)
+        return failed(result.error.isEmpty() ? QStringLiteral("转换没有完成") : result.error);
     const ReplacedDatabase replaced =
         replaceWithConverted(file, converted, dm.programFolder().file(QStringLiteral("bak")),
                              services.time.now(), result.summary);
     if (!replaced.error.isEmpty()) {
         QFile::remove(converted);
-        services.messages.warning(nullptr,
-                                  QStringLiteral("旧版数据库转换失败：%1\r\r原文件“%2”没有改动。")
-                                      .arg(replaced.error, shown),
-                                  kCaption);
-        return false;
+        return failed(replaced.error);
     }
     services.messages.info(
         nullptr,

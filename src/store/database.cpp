@@ -205,11 +205,8 @@ QString Database::create(const DatabaseTarget& target, const Filler& fill) {
     // that fails or is cut off leaves no file that looks like a database, only this one, which
     // the next creation replaces. A server creates everything in one transaction.
     const QString building = target.fileName + QStringLiteral(".creating");
-    if (!server) {
-        for (const QString& leftover : {QString(), QStringLiteral("-journal"),
-                                        QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(building + leftover);
-    }
+    if (!server)
+        removeUnfinishedCreation(target.fileName);
     QString error;
     {
         Database db;
@@ -241,6 +238,12 @@ QString Database::create(const DatabaseTarget& target, const Filler& fill) {
     if (!error.isEmpty())
         QFile::remove(building);
     return error;
+}
+
+void Database::removeUnfinishedCreation(const QString& fileName) {
+    for (const QString& leftover :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(fileName + QStringLiteral(".creating") + leftover);
 }
 
 void Database::close() {

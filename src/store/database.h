@@ -60,6 +60,8 @@ public:
     // A new database with the schema, then whatever `fill` writes, all or nothing. A file must
     // not exist yet; a server database must exist and hold no table.
     [[nodiscard]] static QString create(const DatabaseTarget& target, const Filler& fill);
+    // Removes what a creation of the file that was cut off (a killed process) left beside it.
+    static void removeUnfinishedCreation(const QString& fileName);
     void close();
     bool isOpen() const;
 

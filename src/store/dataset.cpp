@@ -595,29 +595,26 @@ bool Dataset::refresh() {
     // refresh does not happen
     if (isActive() && !leaveRecord())
         return false;
+    return reload(true);
+}
+
+bool Dataset::reopen(const QString& statement, const QVariantList& parameters) {
+    if (isActive() && !leaveRecord())
+        return false;
+    setStatement(statement);
+    setParameters(parameters);
+    return reload(false);
+}
+
+bool Dataset::reload(bool nearbyWhenGone) {
     const bool hadRows = isActive() && !isEmpty();
     const Bookmark mark = hadRows ? bookmark() : -1;
     const int row = m_current;
     close();
     if (!open())
         return false;
-    if (hadRows && !gotoBookmark(mark) && !isEmpty())
+    if (hadRows && !gotoBookmark(mark) && nearbyWhenGone && !isEmpty())
         moveTo(std::min(row, recordCount() - 1));
-    return true;
-}
-
-bool Dataset::reopen(const QString& statement, const QVariantList& parameters) {
-    if (isActive() && !leaveRecord())
-        return false;
-    const bool hadRows = isActive() && !isEmpty();
-    const Bookmark mark = hadRows ? bookmark() : -1;
-    close();
-    setStatement(statement);
-    setParameters(parameters);
-    if (!open())
-        return false;
-    if (hadRows)
-        gotoBookmark(mark);
     return true;
 }
 

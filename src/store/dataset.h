@@ -202,6 +202,9 @@ private:
     bool readSnapshot();
     bool readRows(const QString& sql, const QVariantList& values);
     bool startWindow(const QString& sql, const QVariantList& values);
+    // Closes and opens again, back on the current row where it is still there (or, with
+    // nearbyWhenGone, on the row at its place).
+    bool reload(bool nearbyWhenGone);
     std::unique_ptr<RowWindow> newWindow(const QString& sql, const QVariantList& values);
     int firstRow(const std::function<bool(int row, const Row&)>& matches) const;
     bool hasRow(int row) const;

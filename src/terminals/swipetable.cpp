@@ -24,7 +24,6 @@ void RowIdRuns::add(qint64 rowId) {
         m_runs.last().second = rowId;
     else
         m_runs.append({rowId, rowId});
-    ++m_count;
 }
 
 SwipeWriter::SwipeWriter(Database& db, const SwipeTable& table)

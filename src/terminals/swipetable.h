@@ -30,13 +30,10 @@ struct SwipeTable {
 class RowIdRuns {
 public:
     void add(qint64 rowId);
-    int count() const { return m_count; }
-    bool isEmpty() const { return m_count == 0; }
     const QList<std::pair<qint64, qint64>>& runs() const { return m_runs; }
 
 private:
     QList<std::pair<qint64, qint64>> m_runs;
-    int m_count = 0;
 };
 
 // Writes the swipes of one read inside one transaction; commit() keeps what was written, so a
