@@ -1,6 +1,13 @@
 #include "typedtext.h"
 
 namespace zlv {
+namespace {
+
+bool isStorableControl(char16_t c) {
+    return c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+} // namespace
 
 QString trimmedKey(const QString& text) {
     qsizetype begin = 0;
@@ -10,6 +17,23 @@ QString trimmedKey(const QString& text) {
     while (end > begin && text[end - 1].unicode() <= u' ')
         --end;
     return text.mid(begin, end - begin);
+}
+
+QString unstorableTextProblem(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool pairStart =
+            c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (pairStart) {
+            ++i;
+            continue;
+        }
+        const bool control =
+            c.category() == QChar::Other_Control && !isStorableControl(c.unicode());
+        if (control || c.isSurrogate())
+            return QStringLiteral("文本中含有无法保存的字符（控制字符或不完整的字符）");
+    }
+    return {};
 }
 
 } // namespace zlv

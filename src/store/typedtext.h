@@ -9,4 +9,11 @@ namespace zlv {
 // match every row. Other white space stays.
 QString trimmedKey(const QString& text);
 
+// Why a text cannot be stored, or an empty string when it can. Both engines must give back what
+// they were given: a server's text ends at a NUL, and half of a surrogate pair (a character
+// outside the basic plane cut in two) comes back from the file as another character. So a text
+// holds no control characters other than tab, line feed and carriage return (a memo's lines),
+// and every surrogate is part of a pair.
+[[nodiscard]] QString unstorableTextProblem(const QString& text);
+
 } // namespace zlv

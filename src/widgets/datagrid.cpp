@@ -2,10 +2,13 @@
 
 #include "app/services.h"
 #include "datasetmodel.h"
+#include "inputrefusal.h"
 #include "store/dataset.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
 
 namespace zlv {
 namespace {
@@ -30,6 +33,20 @@ public:
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
         return compareFieldValues(left.data(Qt::EditRole), right.data(Qt::EditRole)) < 0;
+    }
+};
+
+// A cell typed in refuses what the store cannot keep, as the bound boxes do.
+class CellEditing final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            refuseUnstorableInput(*line);
+        return editor;
     }
 };
 
@@ -58,6 +75,7 @@ DataGrid::DataGrid(DatasetModel* model, QWidget* parent, GridOrder order)
     setSortingEnabled(true);
     horizontalHeader()->setSortIndicatorShown(true);
     verticalHeader()->setDefaultSectionSize(22);
+    setItemDelegate(new CellEditing(this));
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     applyColumnLayout();

@@ -1,6 +1,7 @@
 #include "dbcombo.h"
 
 #include "dbfieldlink.h"
+#include "inputrefusal.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -13,6 +14,7 @@ DbComboBox::DbComboBox(Dataset* dataset, const QString& field, const QStringList
     , m_link(new DbFieldLink(dataset, field, this)) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    refuseUnstorableInput(*lineEdit());
     addItems(items);
     connect(m_link, &DbFieldLink::refresh, this, &DbComboBox::showValue);
     connect(lineEdit(), &QLineEdit::textEdited, this,

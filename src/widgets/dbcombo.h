@@ -8,8 +8,8 @@ class Dataset;
 class DbFieldLink;
 
 // A drop-down box bound to a text field that offers a list and also accepts typed text, limited
-// to the field's declared length. dropDown() is emitted before the list opens, so that the
-// owner can renew the list.
+// to the field's declared length; typed input the store cannot keep is refused. dropDown() is
+// emitted before the list opens, so that the owner can renew the list.
 class DbComboBox : public QComboBox {
     Q_OBJECT
 public:

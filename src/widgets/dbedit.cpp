@@ -1,12 +1,14 @@
 #include "dbedit.h"
 
 #include "dbfieldlink.h"
+#include "inputrefusal.h"
 
 namespace zlv {
 
 DbEdit::DbEdit(Dataset* dataset, const QString& field, QWidget* parent)
     : QLineEdit(parent)
     , m_link(new DbFieldLink(dataset, field, this)) {
+    refuseUnstorableInput(*this);
     connect(m_link, &DbFieldLink::refresh, this, &DbEdit::showValue);
     connect(this, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_link->write(text); });

@@ -8,7 +8,8 @@ class Dataset;
 class DbFieldLink;
 
 // A one-line box bound to a field: shows the current record's value and writes what the user
-// types, limited to the field's declared length.
+// types, limited to the field's declared length. Input the store cannot keep is refused where
+// it is typed.
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -1,29 +1,11 @@
 #include "dbfieldlink.h"
 
+#include "inputrefusal.h"
+#include "store/typedtext.h"
+
+#include <QWidget>
+
 namespace zlv {
-namespace {
-
-// The text without code units that do not form a whole character: a box's length limit may cut
-// a character outside the basic plane in two, and half of one must not reach the file.
-QVariant wholeCharacters(const QVariant& value) {
-    if (value.typeId() != QMetaType::QString)
-        return value;
-    const QString text = value.toString();
-    QString kept;
-    kept.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            kept += c;
-            kept += text[++i];
-        } else if (!c.isSurrogate()) {
-            kept += c;
-        }
-    }
-    return kept.size() == text.size() ? value : QVariant(kept);
-}
-
-} // namespace
 
 DbFieldLink::DbFieldLink(Dataset* dataset, const QString& field, QObject* parent)
     : QObject(parent)
@@ -64,7 +46,17 @@ bool DbFieldLink::startEdit() {
 }
 
 bool DbFieldLink::write(const QVariant& typed) {
-    const QVariant value = wholeCharacters(typed);
+    QVariant value = typed;
+    if (typed.typeId() == QMetaType::QString) {
+        const QString text = withoutCutCharacter(typed.toString(), maxLength());
+        if (const QString problem = unstorableTextProblem(text); !problem.isEmpty()) {
+            if (auto* control = qobject_cast<QWidget*>(parent()))
+                showInputRefusal(*control, problem);
+            Q_EMIT refresh();
+            return false;
+        }
+        value = text;
+    }
     if (!startEdit()) {
         Q_EMIT refresh();
         return false;

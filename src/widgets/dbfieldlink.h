@@ -9,7 +9,8 @@ namespace zlv {
 
 // The tie between a data-aware control and one field of a dataset: tells the control when the
 // value on show may have changed, and writes what the user typed, putting the dataset into edit
-// state first. A refused edit (a read-only dataset, a refused insert) leaves the value alone.
+// state first. A refused edit (a read-only dataset, a refused insert) leaves the value alone. The
+// link belongs to its control (its parent), where a refusal of what was typed is explained.
 class DbFieldLink : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +23,9 @@ public:
     QVariant value() const;
     // Puts the dataset into edit state unless it is editing; false when it refuses.
     bool startEdit();
-    // Writes the user's input; a character cut in two by a length limit is left out.
+    // Writes the user's input; a character cut in two by the length limit is left out. Text the
+    // store cannot keep (one already stored as well as one typed) is refused, and the control
+    // says why and shows the stored value again.
     bool write(const QVariant& typed);
     // True while the link itself changes the dataset, so the control ignores the echo.
     bool isWriting() const { return m_writing; }

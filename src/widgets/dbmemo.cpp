@@ -1,8 +1,12 @@
 #include "dbmemo.h"
 
 #include "dbfieldlink.h"
+#include "inputrefusal.h"
 #include "store/gbk.h"
+#include "store/typedtext.h"
 
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -33,19 +37,44 @@ QString DbMemo::caretIndicator(Units units) const {
         .arg(length(text));
 }
 
+bool DbMemo::refusesInput(const QString& incoming) {
+    const QString problem = unstorableTextProblem(incoming);
+    if (problem.isEmpty())
+        return false;
+    showInputRefusal(*this, problem);
+    return true;
+}
+
+void DbMemo::insertFromMimeData(const QMimeData* source) {
+    if (!refusesInput(source->text()))
+        QPlainTextEdit::insertFromMimeData(source);
+}
+
+void DbMemo::inputMethodEvent(QInputMethodEvent* event) {
+    if (!refusesInput(event->commitString())) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    // the composition goes on; only the refused text is not committed
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    QPlainTextEdit::inputMethodEvent(&composing);
+}
+
 void DbMemo::writeText() {
     if (m_showing)
         return;
     QString text = toPlainText();
     const int length = m_link->maxLength();
     if (length > 0 && text.size() > length) {
-        text.truncate(length);
+        text = withoutCutCharacter(text.left(length), length);
         m_showing = true;
         setPlainText(text);
         moveCursor(QTextCursor::End);
         m_showing = false;
     }
-    m_link->write(text);
+    // an input method's composition changes the layout, not the text: nothing to write
+    if (text != m_link->value().toString())
+        m_link->write(text);
 }
 
 void DbMemo::showValue() {

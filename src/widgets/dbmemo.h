@@ -8,7 +8,9 @@ class Dataset;
 class DbFieldLink;
 
 // A multi-line box bound to a text or memo field, with a vertical scroll bar; text beyond a
-// declared length is cut off.
+// declared length is cut off. A paste, drop or input-method text holding characters the store
+// cannot keep is refused whole, with the reason shown at the caret; tabs and line breaks are
+// taken.
 class DbMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -20,7 +22,12 @@ public:
     enum class Units { Characters, GbkBytes };
     QString caretIndicator(Units units) const;
 
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
 private:
+    [[nodiscard]] bool refusesInput(const QString& incoming);
     void showValue();
     void writeText();
 
