@@ -13,6 +13,7 @@
 #include "widgets/datagrid.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/formlayout.h"
+#include "widgets/inputrefusal.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -97,6 +98,7 @@ QWidget* AddressBookWindow::buildSearchArea() {
     for (const ListSearchField& field : contactSearchFields())
         searchFieldBox->addItem(field.entry);
     searchTextBox = new QLineEdit;
+    refuseUnsearchableInput(*searchTextBox);
     searchButton = new QPushButton(QStringLiteral("执行查询"));
     searchButton->setAccessibleName(searchButton->text());
     searchButton->setDefault(true);

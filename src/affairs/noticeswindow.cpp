@@ -16,6 +16,7 @@
 #include "widgets/dbedit.h"
 #include "widgets/dbmemo.h"
 #include "widgets/formlayout.h"
+#include "widgets/inputrefusal.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -95,6 +96,7 @@ QWidget* NoticesWindow::buildToolBar() {
         searchFieldBox->addItem(field.entry);
     searchFieldBox->setCurrentIndex(-1);
     searchTextBox = new QLineEdit;
+    refuseUnsearchableInput(*searchTextBox);
     searchTextBox->setMinimumWidth(160);
     row->addSpacing(16);
     row->addWidget(captionFor(QStringLiteral("查询条件"), searchFieldBox));

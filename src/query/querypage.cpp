@@ -7,6 +7,7 @@
 #include "widgets/calculator.h"
 #include "widgets/datagrid.h"
 #include "widgets/formlayout.h"
+#include "widgets/inputrefusal.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -121,8 +122,11 @@ QWidget* QueryPage::buildCriteria() {
 
 QWidget* QueryPage::makeBox(const CriteriaBox& box) {
     switch (box.kind) {
-    case BoxKind::Text:
-        return new QLineEdit;
+    case BoxKind::Text: {
+        auto* text = new QLineEdit;
+        refuseUnsearchableInput(*text);
+        return text;
+    }
     case BoxKind::Amount: {
         auto* amount = new QLineEdit;
         auto* validator = new QDoubleValidator(amount);
@@ -145,12 +149,14 @@ QWidget* QueryPage::makeBox(const CriteriaBox& box) {
         list->setInsertPolicy(QComboBox::NoInsert);
         list->addItems(box.choices);
         list->setEditText({});
+        refuseUnsearchableInput(*list->lineEdit());
         return list;
     }
     case BoxKind::PhraseList: {
         auto* list = new PhraseListComboBox;
         list->setListFile(phraseListFile(m_context.dm.programFolder(), box.phraseList));
         list->setErrorReporting(&m_context.services.messages);
+        refuseUnsearchableInput(*list->lineEdit());
         return list;
     }
     }

@@ -17,6 +17,7 @@
 #include "widgets/dblookupcombo.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/dbphoto.h"
+#include "widgets/inputrefusal.h"
 #include "widgets/readonlyview.h"
 #include "widgets/statuspanel.h"
 
@@ -109,6 +110,7 @@ QWidget* RecordWindow::buildTopBar() {
     searchValueBox = valueBox;
     searchValueBox->setEditable(true);
     searchValueBox->setInsertPolicy(QComboBox::NoInsert);
+    refuseUnsearchableInput(*searchValueBox->lineEdit());
     searchValueBox->setMinimumWidth(140);
     auto* valueLabel = new QLabel(QStringLiteral("查询内容  "));
     valueLabel->setBuddy(searchValueBox);

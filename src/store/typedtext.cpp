@@ -1,5 +1,7 @@
 #include "typedtext.h"
 
+#include <algorithm>
+
 namespace zlv {
 namespace {
 
@@ -34,6 +36,15 @@ QString unstorableTextProblem(const QString& text) {
             return QStringLiteral("文本中含有无法保存的字符（控制字符或不完整的字符）");
     }
     return {};
+}
+
+QString searchTextProblem(const QString& text) {
+    // characters, not UTF-16 code units: a character outside the basic plane counts once
+    const auto characters =
+        std::count_if(text.begin(), text.end(), [](QChar c) { return !c.isLowSurrogate(); });
+    if (characters > kSearchTextLimit)
+        return QStringLiteral("查询内容太长，最多 %1 个字").arg(kSearchTextLimit);
+    return unstorableTextProblem(text);
 }
 
 } // namespace zlv

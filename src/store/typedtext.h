@@ -16,4 +16,13 @@ QString trimmedKey(const QString& text);
 // and every surrogate is part of a pair.
 [[nodiscard]] QString unstorableTextProblem(const QString& text);
 
+// Search texts are at most this many characters: the file's engine gives up on a long pattern
+// ("LIKE or GLOB pattern too complex"), and no column is searched for more.
+inline constexpr int kSearchTextLimit = 200;
+
+// Why a typed search text is not searched for, or an empty string when it may be: longer than
+// kSearchTextLimit characters, or holding characters the store cannot take (a search text is
+// bound like a stored one).
+[[nodiscard]] QString searchTextProblem(const QString& text);
+
 } // namespace zlv

@@ -1,6 +1,7 @@
 #include "studentpicker.h"
 
 #include "store/database.h"
+#include "widgets/inputrefusal.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -21,6 +22,7 @@ StudentPicker::StudentPicker(Database& db, const QString& card, QWidget* parent)
     m_filter = new QLineEdit;
     m_filter->setAccessibleName(QStringLiteral("查找幼儿"));
     m_filter->setPlaceholderText(QStringLiteral("学号、姓名或班级"));
+    refuseUnsearchableInput(*m_filter);
     connect(m_filter, &QLineEdit::textChanged, this, &StudentPicker::narrow);
 
     m_list = new QTableWidget(0, 4);

@@ -48,6 +48,10 @@ void refuseUnstorableInput(QLineEdit& box) {
     });
 }
 
+void refuseUnsearchableInput(QLineEdit& box) {
+    refuseInput(box, searchTextProblem);
+}
+
 void showInputRefusal(QWidget& box, const QString& problem) {
     const QRect caret = box.inputMethodQuery(Qt::ImCursorRectangle).toRect();
     QToolTip::showText(box.mapToGlobal(caret.bottomLeft()), problem, &box);

@@ -15,6 +15,10 @@ namespace zlv {
 // left by the box's length limit is no refusal: the field's link drops it.
 void refuseUnstorableInput(QLineEdit& box);
 
+// A search box: a text too long to search for, or one the store cannot take
+// (searchTextProblem), so no search runs with it and the list stays as it was.
+void refuseUnsearchableInput(QLineEdit& box);
+
 // Shows beside the box's caret why input was not taken. It stays until the user moves on, so
 // nothing is refused without a word.
 void showInputRefusal(QWidget& box, const QString& problem);

@@ -2,6 +2,7 @@
 #include "affairs/persondialog.h"
 #include "affairsfixture.h"
 #include "reports/reportpreview.h"
+#include "support/typing.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedit.h"
 
@@ -57,6 +58,21 @@ TEST_F(AddressBookTest, SearchesByPartOfANameAndAnotherFieldShowsAllAgain) {
     EXPECT_EQ(names(window), (QStringList{"王小明", "李明"}));
     Q_EMIT window.searchFieldBox->activated(2);
     EXPECT_EQ(names(window).size(), 4);
+}
+
+// On the file a search for a very long text used to fail and leave the list empty; it is
+// refused where it is typed, and the list keeps the last search.
+TEST_F(AddressBookTest, ASearchTextBeyondTheLimitIsRefusedAndTheListStays) {
+    AddressBookWindow window(context);
+    window.show();
+    search(window, 0, QStringLiteral("明"));
+    test::forgetNotice();
+    test::pasteInto(window.searchTextBox, QString(100000, u'明'));
+    EXPECT_EQ(window.searchTextBox->text(), QStringLiteral("明"));
+    EXPECT_EQ(test::noticeShown(), QStringLiteral("查询内容太长，最多 200 个字"));
+    QTest::keyClick(window.searchTextBox, Qt::Key_Return);
+    EXPECT_EQ(names(window), (QStringList{"王小明", "李明"}));
+    EXPECT_TRUE(messageTexts().isEmpty());
 }
 
 TEST_F(AddressBookTest, PrintsOnlyWhatTheSearchShows) {

@@ -1,6 +1,7 @@
 #include "affairs/noticeswindow.h"
 #include "affairsfixture.h"
 #include "reports/reportpreview.h"
+#include "support/typing.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbcombo.h"
 #include "widgets/dbdateedit.h"
@@ -75,6 +76,27 @@ TEST_F(NoticesWindowTest, ListsNewestFirstAndSearchesAsTheUserTypes) {
     // the notices themselves stay in the order of their statement
     EXPECT_EQ(column(*dm.affairs.notices, QStringLiteral("caption")),
               (QStringList{"家长会", "圣诞活动", "体检", "新年"}));
+}
+
+// The list follows every keystroke, so a text too long to search for is refused as it comes in
+// and the list stays as the last search left it.
+TEST_F(NoticesWindowTest, ASearchTextBeyondTheLimitIsRefusedWhereItIsTyped) {
+    NoticesWindow window(context);
+    window.show();
+    choose(window, 2); // topic
+    test::commitText(window.searchTextBox, QStringLiteral("体"));
+    test::forgetNotice();
+    test::pasteInto(window.searchTextBox, QString(200, u'检'));
+    EXPECT_EQ(window.searchTextBox->text(), QStringLiteral("体"));
+    EXPECT_EQ(test::noticeShown(), QStringLiteral("查询内容太长，最多 200 个字"));
+    EXPECT_EQ(topics(window), QStringList{QStringLiteral("体检")});
+
+    test::forgetNotice();
+    test::pasteInto(window.searchTextBox, QString(199, u'检')); // 200 in all: searched
+    EXPECT_EQ(test::noticeShown(), QString());
+    EXPECT_TRUE(dm.affairs.notices->isActive());
+    EXPECT_TRUE(topics(window).isEmpty());
+    EXPECT_TRUE(messageTexts().isEmpty());
 }
 
 TEST_F(NoticesWindowTest, NewNoticeIsDatedTodayWithAnEmptyCategoryAndStores) {

@@ -5,6 +5,7 @@
 #include "query/querywindow.h"
 #include "queryfixture.h"
 #include "students/studentwindow.h"
+#include "support/typing.h"
 #include "widgets/datagrid.h"
 
 #include <QCheckBox>
@@ -118,6 +119,27 @@ TEST_F(QueryWindowTest, SearchesFillTheSharedDatasetsAndSayWhatTheyFound) {
     EXPECT_TRUE(dm.staff.records->isEmpty());
     EXPECT_EQ(w->staffPage->resultLine()->text(),
               QStringLiteral("对不起，没有找到符合条件的记录，请检查一下查询条件是否有误！"));
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
+}
+
+TEST_F(QueryWindowTest, ACriterionBeyondTheSearchLimitIsRefusedWhereItIsTyped) {
+    auto w = openWindow();
+    w->studentPage->setBoxText(QStringLiteral("学号    "), QStringLiteral("05"));
+    w->studentPage->search();
+    ASSERT_EQ(dm.students.records->recordCount(), 3);
+    // a text box, a box of fixed choices and a phrase-list box
+    for (const char* label : {"学号    ", "性别    ", "家庭地址       "}) {
+        QWidget* box = w->studentPage->box(QString::fromUtf8(label));
+        if (auto* list = qobject_cast<QComboBox*>(box))
+            box = list->lineEdit();
+        const QString before = qobject_cast<QLineEdit*>(box)->text();
+        forgetNotice();
+        pasteInto(box, QString(201, u'字'));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(box)->text(), before) << label;
+        EXPECT_EQ(noticeShown(), QStringLiteral("查询内容太长，最多 200 个字")) << label;
+    }
+    w->studentPage->search();
+    EXPECT_EQ(dm.students.records->recordCount(), 3);
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 

@@ -42,13 +42,6 @@ const TextCase kCases[] = {
     {"two high surrogates then a low one", kPair.left(1) + kPair, false},
 };
 
-} // namespace
-
-TEST(TypedText, RefusesControlCharactersAndHalvesOfSurrogatePairs) {
-    for (const TextCase& c : kCases)
-        EXPECT_EQ(unstorableTextProblem(c.text), c.storable ? QString() : kUnstorable) << c.name;
-}
-
 class StorableTextOnBothEngines : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
@@ -59,6 +52,33 @@ protected:
     test::TempHome home{GetParam()};
     DataModule dm{home.folder()};
 };
+
+} // namespace
+
+TEST(TypedText, RefusesControlCharactersAndHalvesOfSurrogatePairs) {
+    for (const TextCase& c : kCases)
+        EXPECT_EQ(unstorableTextProblem(c.text), c.storable ? QString() : kUnstorable) << c.name;
+}
+
+TEST(TypedText, SearchTextsAreBoundedInCharacters) {
+    const QString tooLong = QStringLiteral("查询内容太长，最多 200 个字");
+    const struct {
+        const char* name;
+        QString text;
+        QString problem;
+    } cases[] = {
+        {"empty", QString(), QString()},
+        {"at the limit", QString(200, u'字'), QString()},
+        {"one more", QString(201, u'字'), tooLong},
+        {"pairs count once", kPair.repeated(200), QString()},
+        {"one pair more", kPair.repeated(201), tooLong},
+        {"far beyond", QString(100000, u'a'), tooLong},
+        {"a NUL", QStringLiteral("a") + QChar(u'\0'), kUnstorable},
+        {"half a pair", kPair.left(1), kUnstorable},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(searchTextProblem(c.text), c.problem) << c.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Engines, StorableTextOnBothEngines, test::bothEngines(), test::engineName);
 

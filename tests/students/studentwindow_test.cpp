@@ -8,6 +8,7 @@
 #include "students/studenthistorydialogs.h"
 #include "students/studentsearch.h"
 #include "students/studentwindow.h"
+#include "support/typing.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbfieldlink.h"
@@ -166,6 +167,20 @@ TEST_F(StudentWindowTest, SearchMatchesTypedTextLiterallyAndCounts) {
     w.reset();
     w = openWindow();
     EXPECT_EQ(dm.students.records->recordCount(), 1);
+}
+
+// The list follows every keystroke: a value too long to search for is refused as it comes in,
+// and the list stays as the last search left it.
+TEST_F(StudentWindowTest, ASearchValueBeyondTheLimitIsRefusedWhereItIsTyped) {
+    auto w = openWindow();
+    searchFor(*w, QStringLiteral("按性别"), QStringLiteral("女"));
+    ASSERT_EQ(dm.students.records->recordCount(), 1);
+    forgetNotice();
+    pasteInto(w->searchValueBox->lineEdit(), QString(100000, u'女'));
+    EXPECT_EQ(w->searchValueBox->currentText(), QStringLiteral("女"));
+    EXPECT_EQ(noticeShown(), QStringLiteral("查询内容太长，最多 200 个字"));
+    EXPECT_EQ(dm.students.records->recordCount(), 1);
+    EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
 TEST_F(StudentWindowTest, InsertOnTheFeesPageOpensTheFeeWindowForTheCurrentStudent) {

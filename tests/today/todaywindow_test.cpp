@@ -1,6 +1,7 @@
 #include "app/commandnames.h"
 #include "app/commandtable.h"
 #include "shell/mainwindow.h"
+#include "support/typing.h"
 #include "terminals/terminalscommands.h"
 #include "terminals/terminalwindow.h"
 #include "today/presencechart.h"
@@ -108,6 +109,15 @@ TEST_F(TodayWindowTest, AnUnknownCardIsGivenToAChildWhoseSwipesThenCount) {
     EXPECT_EQ(listed(window.childrenPage()),
               (QStringList{QStringLiteral("小1班（1 人）"), QStringLiteral("李二 08:05:00 在园"),
                            QStringLiteral("大1班（1 人）"), QStringLiteral("王一 07:40:00 在园")}));
+}
+
+TEST_F(TodayWindowTest, ThePickersFilterTakesNoTextBeyondTheSearchLimit) {
+    StudentPicker picker(dm.database(), QStringLiteral("555555"));
+    picker.filter()->setText(QStringLiteral("李"));
+    test::forgetNotice();
+    test::pasteInto(picker.filter(), QString(200, u'二'));
+    EXPECT_EQ(picker.filter()->text(), QStringLiteral("李"));
+    EXPECT_EQ(test::noticeShown(), QStringLiteral("查询内容太长，最多 200 个字"));
 }
 
 TEST_F(TodayWindowTest, OnlyAdministratorsGiveCards) {

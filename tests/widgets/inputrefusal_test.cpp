@@ -1,5 +1,6 @@
 #include "store/datamodule.h"
 #include "support/temphome.h"
+#include "support/typing.h"
 #include "widgets/datagrid.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbcombo.h"
@@ -7,16 +8,14 @@
 #include "widgets/dbmemo.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace zlv;
+using namespace zlv::test;
 
 namespace {
 
@@ -25,20 +24,6 @@ const QString kNul = QStringLiteral("乙") + QChar(u'\0') + QStringLiteral("丙"
 const QString kLoneSurrogate = QString::fromUtf16(u"\xD800张");
 // a character outside the basic plane (a pair of surrogates) and a tab: both may be stored
 const QString kStorable = QString::fromUtf16(u"吉\U00020BB7\t");
-// The program's one tool tip holds a marker before each step, so a step that tells nothing
-// leaves the marker.
-const QString kNothingTold = QStringLiteral("(nothing told)");
-
-void commitText(QWidget* box, const QString& text) {
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(box, &event);
-}
-
-void paste(QWidget* box, const QString& text) {
-    QApplication::clipboard()->setText(text);
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-}
 
 void replaceAll(QWidget* box, const std::function<void(QWidget*, const QString&)>& enter,
                 const QString& text) {
@@ -50,15 +35,6 @@ QString boxText(const QWidget* box) {
     if (const auto* line = qobject_cast<const QLineEdit*>(box))
         return line->text();
     return qobject_cast<const QPlainTextEdit*>(box)->toPlainText();
-}
-
-void forgetNotice() {
-    QToolTip::showText(QPoint(), kNothingTold);
-}
-
-QString notice() {
-    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
-    return shown == kNothingTold ? QString() : shown;
 }
 
 class StorableInputTest : public ::testing::Test {
@@ -76,7 +52,7 @@ protected:
 
     QString stored(const QString& field) const { return contacts.value(field).toString(); }
 
-    test::TempHome home;
+    TempHome home;
     DataModule dm{home.folder()};
     Dataset& contacts = *dm.affairs.addressBook;
 };
@@ -96,7 +72,7 @@ TEST_F(StorableInputTest, BoundBoxesRefuseWhatTheStoreCannotKeepWhereItIsTyped) 
     const struct {
         const char* how;
         std::function<void(QWidget*, const QString&)> enter;
-    } ways[] = {{"paste", paste}, {"input method", commitText}};
+    } ways[] = {{"paste", pasteInto}, {"input method", commitText}};
 
     for (const auto& b : boxes) {
         for (const auto& way : ways) {
@@ -104,14 +80,14 @@ TEST_F(StorableInputTest, BoundBoxesRefuseWhatTheStoreCannotKeepWhereItIsTyped) 
             for (const QString& refused : {kNul, kLoneSurrogate}) {
                 replaceAll(b.box, way.enter, refused);
                 EXPECT_EQ(boxText(b.box), QStringLiteral("甲")) << where;
-                EXPECT_EQ(notice(), kUnstorable) << where;
+                EXPECT_EQ(noticeShown(), kUnstorable) << where;
                 EXPECT_EQ(contacts.state(), Dataset::State::Browse) << where;
                 forgetNotice();
             }
             replaceAll(b.box, way.enter, kStorable);
             EXPECT_EQ(boxText(b.box), kStorable) << where;
             EXPECT_EQ(stored(b.field), kStorable) << where;
-            EXPECT_EQ(notice(), QString()) << where;
+            EXPECT_EQ(noticeShown(), QString()) << where;
             contacts.cancel();
         }
     }
@@ -126,15 +102,15 @@ TEST_F(StorableInputTest, AGridCellRefusesAsTheBoxesDo) {
     auto* cell = grid.viewport()->findChild<QLineEdit*>();
     ASSERT_TRUE(cell);
 
-    paste(cell, kNul);
+    pasteInto(cell, kNul);
     EXPECT_EQ(cell->text(), QStringLiteral("甲"));
-    EXPECT_EQ(notice(), kUnstorable);
+    EXPECT_EQ(noticeShown(), kUnstorable);
     forgetNotice();
     replaceAll(cell, commitText, kStorable);
     QTest::keyClick(cell, Qt::Key_Return);
     QApplication::processEvents(); // the cell is stored after the key
     EXPECT_EQ(stored(QStringLiteral("name")), kStorable);
-    EXPECT_EQ(notice(), QString());
+    EXPECT_EQ(noticeShown(), QString());
 }
 
 // A value stored before the rule existed is shown without a word; a change that keeps it is
@@ -149,9 +125,9 @@ TEST_F(StorableInputTest, AnUnstorableStoredValueIsShownQuietlyAndNotStoredAgain
     DbMemo remark(&contacts, QStringLiteral("remark"));
     for (QWidget* box : std::initializer_list<QWidget*>{&name, &remark}) {
         EXPECT_EQ(boxText(box), old);
-        EXPECT_EQ(notice(), QString());
+        EXPECT_EQ(noticeShown(), QString());
         commitText(box, QStringLiteral("新"));
-        EXPECT_EQ(notice(), kUnstorable);
+        EXPECT_EQ(noticeShown(), kUnstorable);
         EXPECT_EQ(boxText(box), old);
         forgetNotice();
     }
@@ -182,9 +158,9 @@ TEST_F(StorableInputTest, TheHalfCharacterALengthLimitLeavesIsDroppedQuietly) {
                  {&remark, awards, QStringLiteral("remark"), 200}};
     for (const auto& b : boxes) {
         const QString whole(b.length - 1, u'字');
-        paste(b.box, whole + pair);
+        pasteInto(b.box, whole + pair);
         EXPECT_EQ(b.dataset.value(b.field).toString(), whole) << b.length;
         EXPECT_EQ(boxText(b.box), whole) << b.length;
-        EXPECT_EQ(notice(), QString()) << b.length;
+        EXPECT_EQ(noticeShown(), QString()) << b.length;
     }
 }
