@@ -34,7 +34,7 @@ const QString kCaption = QStringLiteral("提示信息");
 } // namespace
 
 // Every page of the report one below the other at the zoom, with the found cells marked.
-class PageView : public QWidget {
+class ReportPreview::PageView : public QWidget {
 public:
     explicit PageView(QWidget* parent)
         : QWidget(parent) {

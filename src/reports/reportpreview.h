@@ -12,7 +12,6 @@ class QScrollArea;
 namespace zlv {
 
 struct Services;
-class PageView;
 
 // The preview of a prepared report: every page drawn at the chosen zoom, page navigation,
 // printing, saving as PDF, saving and loading the prepared report, finding a text, help and
@@ -54,6 +53,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class PageView;
     struct Match {
         int page;
         int item;
