@@ -10,6 +10,7 @@ packages=(
   qt6-serialport-dev libgtest-dev libxlsxwriter-dev
   libsqlite3-dev fonts-wqy-zenhei unzip
   libqt6sql6-psql postgresql          # the server store; the tests' private server
+  libpq-dev                           # a server connection's state and its time-outs
   mdbtools-dev libmdb3 mdbtools       # reading an office's older database; the tests' check
   qt6-translations-l10n libqt6svg6 # Qt's Chinese texts; the SVG icons at run time
   dpkg-dev file                     # cpack's Debian package and its dependencies

@@ -1,5 +1,6 @@
 #include "services.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -29,13 +30,18 @@ bool MessageService::askYesNo(QWidget* owner, const QString& text, const QString
                  QMessageBox::Yes}) == QMessageBox::Yes;
 }
 
-std::unique_ptr<QMessageBox> buildMessageBox(const Message& message) {
+std::unique_ptr<QMessageBox> buildMessageBox(const Message& message, const ButtonTexts& texts) {
     auto box = std::make_unique<QMessageBox>(message.icon, message.caption, message.text,
                                              message.buttons, message.owner);
     if (message.defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(message.defaultButton);
+    for (auto text = texts.cbegin(); text != texts.cend(); ++text)
+        if (QAbstractButton* button = box->button(text.key()))
+            button->setText(text.value());
     if (message.buttons.testFlag(QMessageBox::No))
         box->setEscapeButton(QMessageBox::No);
+    else if (message.buttons.testFlag(QMessageBox::Cancel))
+        box->setEscapeButton(QMessageBox::Cancel);
     else if (message.buttons.testFlag(QMessageBox::Ok))
         box->setEscapeButton(QMessageBox::Ok);
     return box;
@@ -43,6 +49,11 @@ std::unique_ptr<QMessageBox> buildMessageBox(const Message& message) {
 
 QMessageBox::StandardButton WidgetMessageService::show(const Message& message) {
     return static_cast<QMessageBox::StandardButton>(buildMessageBox(message)->exec());
+}
+
+QMessageBox::StandardButton WidgetMessageService::choose(const Message& message,
+                                                         const ButtonTexts& texts) {
+    return static_cast<QMessageBox::StandardButton>(buildMessageBox(message, texts)->exec());
 }
 
 QString WidgetFileDialogService::openFileName(QWidget* owner, const QString& caption,

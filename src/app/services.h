@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -22,11 +23,19 @@ struct Message {
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
+// Buttons that say what they do ("重试"), in place of their standard texts.
+using ButtonTexts = QMap<QMessageBox::StandardButton, QString>;
+
 // Every message box and question of the program goes through here.
 class MessageService {
 public:
     virtual ~MessageService() = default;
     virtual QMessageBox::StandardButton show(const Message& message) = 0;
+    // A question whose buttons are named by what they do.
+    virtual QMessageBox::StandardButton choose(const Message& message, const ButtonTexts& texts) {
+        Q_UNUSED(texts);
+        return show(message);
+    }
 
     // The application's standard error box, for failures no rule handles.
     QMessageBox::StandardButton error(QWidget* owner, const QString& text);
@@ -90,6 +99,7 @@ struct Services {
 class WidgetMessageService final : public MessageService {
 public:
     QMessageBox::StandardButton show(const Message& message) override;
+    QMessageBox::StandardButton choose(const Message& message, const ButtonTexts& texts) override;
 };
 
 class WidgetFileDialogService final : public FileDialogService {
@@ -104,7 +114,8 @@ public:
 // The box WidgetMessageService shows: Enter takes the default button, Esc answers "No" to a
 // question and "OK" to a notice, and Y and N (the mnemonics of "是(&Y)" and "否(&N)") answer a
 // question without a modifier.
-[[nodiscard]] std::unique_ptr<QMessageBox> buildMessageBox(const Message& message);
+[[nodiscard]] std::unique_ptr<QMessageBox> buildMessageBox(const Message& message,
+                                                           const ButtonTexts& texts = {});
 
 class DialogModalRunner final : public ModalRunner {
 public:

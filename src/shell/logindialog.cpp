@@ -20,6 +20,14 @@ namespace {
 
 const QString caption = QStringLiteral("提示信息");
 
+// A server that does not answer is no damaged file; either way the reason follows.
+QString openFailureText(const DataModule& dm) {
+    const QString head = dm.databaseTarget().isServer()
+                             ? QStringLiteral("数据库导入失败，无法使用数据库服务器上的数据库！ ")
+                             : QStringLiteral("数据库导入失败，请确认数据库文件是否已经备破坏！ ");
+    return dm.lastError().isEmpty() ? head : head + QStringLiteral("\r\r原因：") + dm.lastError();
+}
+
 } // namespace
 
 LoginDialog::LoginDialog(AppContext& context, QWidget* parent)
@@ -62,8 +70,7 @@ LoginDialog::LoginDialog(AppContext& context, QWidget* parent)
     if (m_ready)
         fillLoginNames();
     else
-        m_context.services.messages.warning(
-            this, QStringLiteral("数据库导入失败，请确认数据库文件是否已经备破坏！ "), caption);
+        m_context.services.messages.warning(this, openFailureText(m_context.dm), caption);
 }
 
 // Every login starts on a fresh connection. Closing it closes every dataset; they are opened

@@ -10,10 +10,13 @@
 #include "navigation.h"
 #include "sidebarmenu.h"
 #include "store/datamodule.h"
+#include "store/dataset.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +25,7 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -179,6 +183,9 @@ MainWindow::MainWindow(AppContext& context, const CommandTable& commands, QWidge
     connect(help, &QShortcut::activated, this, [this] { runCommand(cmd::help); });
 
     buildTray();
+    // "重新登录" after a lost connection could not be restored: once the question has closed
+    context.dm.database().setReloginHandler(
+        [this] { QTimer::singleShot(0, this, [this] { startOverAfterLostConnection(); }); });
     const QString page = context.dm.programFolder().file(QStringLiteral("htm\\zv.htm"));
     m_ready = QFileInfo(page).isFile();
     if (m_ready)
@@ -190,7 +197,21 @@ MainWindow::MainWindow(AppContext& context, const CommandTable& commands, QWidge
 
 // The program ends: the separate attendance program is asked to close as well.
 MainWindow::~MainWindow() {
+    m_context.dm.database().setReloginHandler({});
     closeWindowTitled(QStringLiteral("Zelvo幼教系统之考勤管理"));
+}
+
+void MainWindow::startOverAfterLostConnection() {
+    // the office chose to drop what could not be stored: the open windows close without their
+    // closing questions (each would try the lost connection again) and a new login follows
+    for (Dataset* ds : m_context.dm.datasets())
+        ds->cancel();
+    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        for (Dataset* ds : dialog->findChildren<Dataset*>())
+            ds->cancel();
+        dialog->QDialog::done(QDialog::Rejected);
+    }
+    runCommand(cmd::relogon);
 }
 
 QAction* MainWindow::commandAction(const Item& item, QObject* parent) {

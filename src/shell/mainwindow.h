@@ -67,6 +67,7 @@ private:
     void buildTray();
     ExitChoice askExitChoice();
     void endProgram();
+    void startOverAfterLostConnection();
 
     AppContext& m_context;
     const CommandTable& m_commands;

@@ -55,12 +55,17 @@ bool startDataModule(DataModule& dm, Services& services, const QString& conversi
         !convertOlderDatabase(dm, services, conversionProgram))
         return false;
     if (!dm.connectDatabase()) {
-        // the fixed text first, then which file and why, with the engine's own words last
-        services.messages.show(
-            {nullptr,
-             QStringLiteral("对不起，打开数据库出错，请检查数据库文件是否已被破坏！  ") +
-                 QStringLiteral("\r\r文件：%1\r原因：%2").arg(shownDatabase(dm), dm.lastError()),
-             QStringLiteral("提示信息"), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok});
+        // the fixed text first, then which database and why, with the engine's own words last;
+        // a server that does not answer is no damaged file
+        const QString text =
+            dm.databaseTarget().isServer()
+                ? QStringLiteral("对不起，打开数据库出错，无法使用数据库服务器上的数据库！  "
+                                 "\r\r服务器：%1\r原因：%2")
+                : QStringLiteral("对不起，打开数据库出错，请检查数据库文件是否已被破坏！  "
+                                 "\r\r文件：%1\r原因：%2");
+        services.messages.show({nullptr, text.arg(shownDatabase(dm), dm.lastError()),
+                                QStringLiteral("提示信息"), QMessageBox::Warning, QMessageBox::Ok,
+                                QMessageBox::Ok});
         return false;
     }
     Dataset* failed = nullptr;

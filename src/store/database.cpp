@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "answerwatchdog.h"
 #include "passworddigest.h"
 #include "schema.h"
 #include "sqldialect.h"
@@ -14,12 +15,21 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <libpq-fe.h>
 #include <utility>
 
 namespace zlv {
 namespace {
 
+// How long the file waits for another connection's write before it says it is busy.
 constexpr int kBusyTimeoutMs = 5000;
+// A server connection: seconds to connect; a lock held by another seat is waited for 5 s and a
+// statement may run 15 s (both end with "busy"); a server that does not answer at all is given
+// up after 20 s. TCP keepalives find a dropped network while the connection is idle.
+constexpr auto kServerConnectOptions =
+    "connect_timeout=10;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;"
+    "options='-c lock_timeout=5000 -c statement_timeout=15000'";
+constexpr std::chrono::milliseconds kAnswerTimeout{20000};
 
 QString uniqueConnectionName(const QString& wanted) {
     if (!QSqlDatabase::contains(wanted))
@@ -85,7 +95,7 @@ QSqlDatabase openServer(const ServerSettings& server, const QString& connectionN
     db.setPort(server.port);
     db.setDatabaseName(server.name);
     db.setUserName(server.user);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    db.setConnectOptions(QString::fromLatin1(kServerConnectOptions));
     db.open();
     return db;
 }
@@ -115,10 +125,89 @@ Database::Filler firstAdministrator(const QString& loginName, const QString& pas
     };
 }
 
+// The client library's connection of a server handle, or nothing.
+PGconn* serverConnection(const QSqlDatabase& db) {
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // the driver names the type by the client library's struct
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
 } // namespace
+
+Database::Database()
+    : m_answerTimeout(kAnswerTimeout) {}
 
 Database::~Database() {
     close();
+}
+
+QString Database::failureText(const QSqlError& error, const QString& operation) {
+    EngineFailure kind = classifyEngineFailure(error, engine());
+    if (engine() == Engine::PostgreSql && !m_connectionName.isEmpty()) {
+        // the client library knows its connection broke whatever words the error carries
+        const PGconn* connection = serverConnection(handle());
+        if (std::exchange(m_answerCut, false))
+            kind = EngineFailure::TimedOut;
+        else if (connection && PQstatus(connection) == CONNECTION_BAD)
+            kind = EngineFailure::ConnectionLost;
+        if (kind == EngineFailure::ConnectionLost || kind == EngineFailure::TimedOut)
+            m_connectionLost = true;
+    }
+    m_lastFailure = kind;
+    return engineFailureText(kind, error.text(), operation);
+}
+
+bool Database::ensureConnected() {
+    if (!m_connectionLost)
+        return true;
+    if (m_inTransaction) {
+        // what the transaction wrote went with the connection: its statements must all fail
+        m_lastError = engineFailureText(EngineFailure::ConnectionLost, {}, {});
+        return false;
+    }
+    return reconnect();
+}
+
+bool Database::reconnect() {
+    if (m_inTransaction)
+        return ensureConnected(); // says why not
+    finishReaders();
+    QSqlDatabase db = handle();
+    db.close();
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        m_lastFailure = EngineFailure::ConnectionLost;
+        m_lastError = engineFailureText(
+            EngineFailure::ConnectionLost,
+            QStringLiteral("重新连接没有成功。") +
+                engineFailureText(classifyEngineFailure(error, engine()), error.text(),
+                                  QStringLiteral("连接数据库服务器")),
+            {});
+        return false;
+    }
+    m_connectionLost = false;
+    ++m_connectionNumber;
+    return true;
+}
+
+bool Database::awaitAnswer(const std::function<bool()>& call) {
+    const PGconn* connection =
+        engine() == Engine::PostgreSql ? serverConnection(handle()) : nullptr;
+    const int socket = connection ? PQsocket(connection) : -1;
+    if (socket < 0)
+        return call();
+    if (!m_watchdog)
+        m_watchdog = std::make_unique<AnswerWatchdog>();
+    m_watchdog->arm(socket, m_answerTimeout);
+    const bool ok = call();
+    const bool cut = m_watchdog->disarm();
+    m_answerCut = cut && !ok;
+    return ok;
 }
 
 bool Database::open(const DatabaseTarget& target, const QString& connectionName) {
@@ -131,7 +220,7 @@ bool Database::open(const DatabaseTarget& target, const QString& connectionName)
     {
         QSqlDatabase db = openServer(target.server, m_connectionName);
         if (!db.isOpen())
-            m_lastError = db.lastError().text();
+            m_lastError = failureText(db.lastError(), QStringLiteral("连接数据库服务器"));
         else if (serverTableCount(db, QStringLiteral("student")) <= 0)
             m_lastError = QStringLiteral("不是本系统的数据库");
         else
@@ -162,14 +251,14 @@ bool Database::open(const QString& fileName, const QString& connectionName) {
         QSqlQuery probe(db);
         // Nothing is written before the file has proved to be an intact database of ours.
         if (!db.isOpen()) {
-            m_lastError = db.lastError().text();
+            m_lastError = failureText(db.lastError(), QStringLiteral("打开数据库文件"));
         } else if (const QString damage = checkEveryPage ? damageFound(db) : QString();
                    !damage.isEmpty()) {
             m_lastError = damage;
         } else if (!probe.exec(QStringLiteral("select count(*) from sqlite_master where type = "
                                               "'table' and name = 'student'")) ||
                    !probe.next()) {
-            m_lastError = probe.lastError().text();
+            m_lastError = failureText(probe.lastError(), QStringLiteral("读取数据库文件"));
         } else if (probe.value(0).toInt() == 0) {
             m_lastError = QStringLiteral("不是本系统的数据库文件");
         } else {
@@ -248,6 +337,8 @@ void Database::removeUnfinishedCreation(const QString& fileName) {
 
 void Database::close() {
     m_inTransaction = false;
+    m_connectionLost = false;
+    m_watchdog.reset();
     if (!m_heldFile.isEmpty())
         HeldFiles::instance().release(std::exchange(m_heldFile, QString()));
     if (m_connectionName.isEmpty())
@@ -277,6 +368,10 @@ void Database::finishReaders() {
 SqlResult Database::exec(const QString& statement, const QVariantList& values) {
     finishReaders();
     SqlResult result;
+    if (!ensureConnected()) {
+        result.error = m_lastError;
+        return result;
+    }
     QSqlQuery query(handle());
     query.setForwardOnly(true);
     // a server prepares only queries and changes of rows: a statement without values (a lock,
@@ -298,12 +393,13 @@ SqlResult Database::exec(const QString& statement, const QVariantList& values) {
             query.addBindValue(toStoredValue(v));
         return query.exec();
     };
-    if (!run()) {
-        result.error = query.lastError().text();
+    if (!awaitAnswer(run)) {
+        result.error = failureText(query.lastError(), QStringLiteral("数据库操作"));
         if (guarded)
             savepoint.exec(QStringLiteral("rollback to savepoint zlv_statement"));
         return result;
     }
+    result.rowsAffected = query.numRowsAffected();
     const int columns = query.record().count();
     while (query.next()) {
         QVariantList row;
@@ -386,9 +482,29 @@ QVariant toStoredValue(const QVariant& value) {
     }
 }
 
-TransactionScope::TransactionScope(Database& db)
+bool Database::beginTransaction(bool willWrite) {
+    finishReaders();
+    if (!ensureConnected())
+        return false;
+    QSqlQuery begin(handle());
+    // the file's transaction takes the write lock at once, waiting its turn under the busy
+    // time-out: a transaction that read first and then found another connection writing would
+    // fail at once, without waiting
+    const bool ok = awaitAnswer([&] {
+        return engine() == Engine::Sqlite && willWrite
+                   ? begin.exec(QStringLiteral("begin immediate"))
+                   : handle().transaction();
+    });
+    if (!ok)
+        m_lastError =
+            failureText(begin.lastError().isValid() ? begin.lastError() : handle().lastError(),
+                        QStringLiteral("开始保存"));
+    return ok;
+}
+
+TransactionScope::TransactionScope(Database& db, Intent intent)
     : m_db(db)
-    , m_active(!db.m_inTransaction && (db.finishReaders(), db.handle().transaction())) {
+    , m_active(!db.m_inTransaction && db.beginTransaction(intent == Intent::Write)) {
     if (m_active)
         m_db.m_inTransaction = true;
 }
@@ -405,7 +521,12 @@ bool TransactionScope::commit() {
         return false;
     m_active = false;
     m_db.m_inTransaction = false;
-    return m_db.handle().commit();
+    if (m_db.awaitAnswer([this] { return m_db.handle().commit(); }))
+        return true;
+    m_db.m_lastError = m_db.failureText(m_db.handle().lastError(), QStringLiteral("保存"));
+    // a transaction the engine could not end is still open on the file: end it
+    m_db.handle().rollback();
+    return false;
 }
 
 } // namespace zlv

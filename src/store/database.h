@@ -1,16 +1,20 @@
 #pragma once
 
 #include "databasetarget.h"
+#include "enginefailure.h"
 #include "sqldialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <functional>
+#include <memory>
 
 namespace zlv {
 
+class AnswerWatchdog;
 class Database;
 
 // Something that keeps a statement open between calls (rows fetched as they are needed) and can
@@ -29,15 +33,21 @@ struct SqlResult {
     bool ok = false;
     QString error;
     QList<QVariantList> rows;
+    int rowsAffected = 0; // by a change of rows
 };
 
 // One connection: to the SQLite database file, opened shared (WAL journal and a busy time-out)
 // so that other processes and the program's own second connection may use the file at once, or
 // to a PostgreSQL database that several computers use at once. Statements are written in the
 // program's dialect and translated for the engine.
+//
+// Nothing waits for ever: the file waits a few seconds for another connection's write, and a
+// server connection has time-outs for connecting, for locks and for statements, and a bound on
+// any wait for its answer. A server connection that is lost is opened again by the next
+// statement outside a transaction; failures are told in the office's words, then the engine's.
 class Database {
 public:
-    Database() = default;
+    Database();
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -72,6 +82,35 @@ public:
     QString lastError() const { return m_lastError; }
     QSqlDatabase handle() const;
 
+    // How long a statement on a server may wait for an answer before its connection is taken
+    // for lost; the server's own statement time-out ends a slow statement before that.
+    void setAnswerTimeout(std::chrono::milliseconds limit) { m_answerTimeout = limit; }
+    // A failure found the server connection lost; the next statement opens it again.
+    bool connectionLost() const { return m_connectionLost; }
+    // Opens a lost server connection again with the same settings; false (lastError() says
+    // why) when the server cannot be reached. Never inside a transaction: its writes are gone.
+    [[nodiscard]] bool reconnect();
+    // What "重新登录" does when a lost connection cannot be opened again: the shell's new
+    // login, which starts the session over.
+    void setReloginHandler(std::function<void()> handler) { m_relogin = std::move(handler); }
+    void relogin() const {
+        if (m_relogin)
+            m_relogin();
+    }
+    // Every path that runs a statement calls this first: reconnects a lost connection.
+    [[nodiscard]] bool ensureConnected();
+    // Counts reconnections: statements prepared on an earlier connection are gone with it.
+    int connectionNumber() const { return m_connectionNumber; }
+    // Runs one call that waits for the engine (a prepare, an exec, a commit); on a server the
+    // wait ends at the answer time-out, as a broken connection.
+    [[nodiscard]] bool awaitAnswer(const std::function<bool()>& call);
+    // The text shown for an engine error of `operation` (what the office asked for, e.g.
+    // "保存记录"): the kind's sentence, then the engine's words. A lost connection is remembered
+    // here, so every failure of a statement goes through it.
+    [[nodiscard]] QString failureText(const QSqlError& error, const QString& operation);
+    // The kind of the last failure failureText() described.
+    EngineFailure lastFailure() const { return m_lastFailure; }
+
     // Runs one statement (translated from the program's dialect) with positional bound values.
     // Open readers are finished first.
     SqlResult exec(const QString& statement, const QVariantList& values = {});
@@ -101,12 +140,21 @@ public:
 private:
     friend class TransactionScope;
 
+    bool beginTransaction(bool willWrite);
+
     QList<OpenReader*> m_readers;
     DatabaseTarget m_target;
     QString m_heldFile;           // the open file, as the program's connections name it
     bool m_inTransaction = false; // a server starts no transaction inside another
     QString m_connectionName;
     QString m_lastError;
+    std::chrono::milliseconds m_answerTimeout;
+    std::unique_ptr<AnswerWatchdog> m_watchdog; // made on a server's first statement
+    bool m_answerCut = false;                   // the last wait was ended by the watchdog
+    bool m_connectionLost = false;
+    int m_connectionNumber = 0;
+    std::function<void()> m_relogin;
+    EngineFailure m_lastFailure = EngineFailure::Other;
 };
 
 // A column of the query's current row; a null reads alike from both engines (a null text, where
@@ -121,7 +169,11 @@ QVariant toStoredValue(const QVariant& value);
 // its writes join the outer transaction.
 class TransactionScope {
 public:
-    explicit TransactionScope(Database& db);
+    // A transaction that writes takes the file's write lock when it begins (waiting its turn);
+    // one that only reads sees one consistent state of every table and lets others write.
+    enum class Intent { Write, ReadConsistently };
+
+    explicit TransactionScope(Database& db, Intent intent = Intent::Write);
     ~TransactionScope();
     TransactionScope(const TransactionScope&) = delete;
     TransactionScope& operator=(const TransactionScope&) = delete;

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "schema.h"
 #include "sqldialect.h"
+#include "typedtext.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -19,6 +20,11 @@ namespace zlv {
 namespace {
 
 const QString kRowIdColumn = QStringLiteral("__rowid");
+// what failed, where the engine gives no words of its own
+const QString kReading = QStringLiteral("读取数据");
+const QString kStoring = QStringLiteral("保存记录");
+const QString kRowDeletedElsewhere = QStringLiteral("该记录已被其他用户删除");
+const QString kRowChangedElsewhere = QStringLiteral("该记录已被其他用户修改");
 const QString kStoredDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QString quotedName(const QString& name) {
@@ -304,7 +310,7 @@ void Dataset::setStatement(const QString& statement) {
 }
 
 bool Dataset::execSql() {
-    m_lastError.clear();
+    clearFailure();
     const SqlResult result = m_db.exec(m_statement, m_parameters);
     return result.ok || fail(result.error);
 }
@@ -343,13 +349,18 @@ void Dataset::addCalculatedField(const FieldDef& field) {
     m_calcDefs << field;
 }
 
+void Dataset::clearFailure() {
+    m_lastError.clear();
+    m_conflict = Conflict::None;
+}
+
 bool Dataset::fail(const QString& message) {
     m_lastError = message;
     return false;
 }
 
 bool Dataset::open() {
-    m_lastError.clear();
+    clearFailure();
     if (isActive())
         return true;
     Q_EMIT aboutToReset();
@@ -458,14 +469,19 @@ bool Dataset::readRows(const QString& sql, const QVariantList& values) {
     m_isLaterField.clear();
     if (m_fetchedAsNeeded)
         return startWindow(sql, values);
+    if (!m_db.ensureConnected())
+        return fail(m_db.lastError());
     QSqlQuery query(m_db.handle());
     query.setForwardOnly(true);
-    if (!query.prepare(m_db.translate(sql)))
-        return fail(query.lastError().text());
-    for (const QVariant& v : values)
-        query.addBindValue(toStoredValue(v));
-    if (!query.exec())
-        return fail(query.lastError().text());
+    const bool ran = m_db.awaitAnswer([&] {
+        if (!query.prepare(m_db.translate(sql)))
+            return false;
+        for (const QVariant& v : values)
+            query.addBindValue(toStoredValue(v));
+        return query.exec();
+    });
+    if (!ran)
+        return fail(m_db.failureText(query.lastError(), kReading));
 
     const QSqlRecord record = query.record();
     const bool hasId = record.count() > 0 && record.fieldName(0) == kRowIdColumn;
@@ -524,7 +540,7 @@ bool Dataset::readRows(const QString& sql, const QVariantList& values) {
         m_rows << std::move(row);
     }
     if (query.lastError().isValid())
-        return fail(query.lastError().text());
+        return fail(m_db.failureText(query.lastError(), kReading));
     return true;
 }
 
@@ -944,11 +960,15 @@ bool Dataset::setValue(const QString& field, const QVariant& value) {
 }
 
 bool Dataset::setValueAt(int field, const QVariant& value) {
-    m_lastError.clear();
+    clearFailure();
     if (!isEditing())
         return fail(QStringLiteral("%1: 数据集不在编辑或新增状态").arg(name()));
     if (field < 0 || field >= m_dataFieldCount)
         return fail(QStringLiteral("%1: 字段不能修改").arg(name()));
+    // no path stores text an engine would refuse or give back changed
+    if (value.typeId() == QMetaType::QString)
+        if (const QString problem = unstorableTextProblem(value.toString()); !problem.isEmpty())
+            return fail(problem);
     QVariant stored;
     QString error;
     if (!toStored(m_fields[field], value, &stored, &error))
@@ -961,7 +981,7 @@ bool Dataset::setValueAt(int field, const QVariant& value) {
 }
 
 bool Dataset::edit() {
-    m_lastError.clear();
+    clearFailure();
     if (!isActive())
         return fail(QStringLiteral("%1: 数据集未打开").arg(name()));
     if (isEditing())
@@ -996,7 +1016,7 @@ QVariant Dataset::masterKeyValue() const {
 }
 
 bool Dataset::insertAt(int row) {
-    m_lastError.clear();
+    clearFailure();
     if (!isActive())
         return fail(QStringLiteral("%1: 数据集未打开").arg(name()));
     if (isReadOnly())
@@ -1045,11 +1065,28 @@ bool Dataset::writeRow() {
     if (m_state == State::Edit) {
         if (columns.isEmpty())
             return true;
+        // the changed columns must still hold what this seat read: another seat's store since
+        // then leaves the row unmatched instead of overwritten (pictures are not compared)
+        QStringList where{QStringLiteral("rowid = ?")};
         values << row.id;
-        const SqlResult r = m_db.exec(QStringLiteral("update %1 set %2 = ? where rowid = ?")
-                                          .arg(table, columns.join(QStringLiteral(" = ?, "))),
+        for (int f = 0; f < m_dataFieldCount && !m_overwriting; ++f) {
+            const QVariant& original = m_backup.values[f];
+            if (!m_writable[f] || !m_modified[f] || m_fields[f].type == FieldType::Blob ||
+                isDeferred(original))
+                continue;
+            where << quotedName(m_fields[f].name) +
+                         (m_db.engine() == Engine::Sqlite
+                              ? QStringLiteral(" is ?")
+                              : QStringLiteral(" is not distinct from ?"));
+            values << original;
+        }
+        const SqlResult r = m_db.exec(QStringLiteral("update %1 set %2 = ? where %3")
+                                          .arg(table, columns.join(QStringLiteral(" = ?, ")),
+                                               where.join(QStringLiteral(" and "))),
                                       values);
-        return r.ok || fail(r.error);
+        if (!r.ok)
+            return fail(r.error);
+        return r.rowsAffected > 0 || rowNotFound(row.id);
     }
     const QString sql =
         columns.isEmpty()
@@ -1067,22 +1104,28 @@ bool Dataset::writeRow() {
     }
     const QString returning =
         returned.isEmpty() ? QString() : QStringLiteral(" returning ") + returned.join(u',');
-    // a run of appends (a terminal read) stores the same columns each time: prepare once
-    if (!m_insertQuery || m_insertSql != sql + returning) {
+    m_db.finishReaders();
+    if (!m_db.ensureConnected())
+        return fail(m_db.lastError());
+    // a run of appends (a terminal read) stores the same columns each time: prepare once (on
+    // this connection: a reconnected server knows nothing prepared before)
+    if (!m_insertQuery || m_insertSql != sql + returning ||
+        m_insertConnection != m_db.connectionNumber()) {
         m_insertQuery = std::make_unique<QSqlQuery>(m_db.handle());
         m_insertSql = sql + returning;
-        if (!m_insertQuery->prepare(m_db.translate(m_insertSql))) {
-            const QString error = m_insertQuery->lastError().text();
+        m_insertConnection = m_db.connectionNumber();
+        QSqlQuery& query = *m_insertQuery;
+        if (!m_db.awaitAnswer([&] { return query.prepare(m_db.translate(m_insertSql)); })) {
+            const QString error = m_db.failureText(query.lastError(), kStoring);
             m_insertQuery.reset();
             return fail(error);
         }
     }
     QSqlQuery& query = *m_insertQuery;
-    m_db.finishReaders();
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, toStoredValue(values[i]));
-    if (!query.exec())
-        return fail(query.lastError().text());
+    if (!m_db.awaitAnswer([&] { return query.exec(); }))
+        return fail(m_db.failureText(query.lastError(), kStoring));
     if (returned.isEmpty()) {
         row.id = query.lastInsertId().toLongLong();
         for (int f = 0; f < m_dataFieldCount; ++f)
@@ -1091,7 +1134,7 @@ bool Dataset::writeRow() {
         return true;
     }
     if (!query.next())
-        return fail(query.lastError().text());
+        return fail(m_db.failureText(query.lastError(), kStoring));
     row.id = query.value(0).toLongLong();
     for (int f = 0, next = 1; f < m_dataFieldCount; ++f)
         if (m_fields[f].type == FieldType::AutoInc && row.values[f].isNull())
@@ -1101,19 +1144,21 @@ bool Dataset::writeRow() {
 }
 
 bool Dataset::post() {
-    m_lastError.clear();
+    clearFailure();
     if (!isEditing())
         return true;
     // what the rules write beside the row (card register rows, details) is stored with the row
     // or not at all; inside a caller's transaction it joins that one
     TransactionScope transaction(m_db);
+    if (!m_db.inTransaction())
+        return fail(m_db.lastError());
     if (m_beforePost && !m_beforePost(*this))
         return false;
     const bool settledByHook = !isEditing();
     if (!settledByHook && !writeRow())
         return false;
     if (transaction.isActive() && !transaction.commit())
-        return fail(m_db.handle().lastError().text());
+        return fail(m_db.lastError());
     if (settledByHook)
         return true;
     invalidateIndex();
@@ -1143,7 +1188,7 @@ void Dataset::cancel() {
 }
 
 bool Dataset::deleteRecord() {
-    m_lastError.clear();
+    clearFailure();
     if (!isActive())
         return fail(QStringLiteral("%1: 数据集未打开").arg(name()));
     if (m_state == State::Insert) {
@@ -1156,8 +1201,17 @@ bool Dataset::deleteRecord() {
         return fail(QStringLiteral("%1: 没有可删除的记录").arg(name()));
     if (isReadOnly())
         return fail(QStringLiteral("%1: 数据集只读").arg(name()));
-    if (m_beforeDelete && !m_beforeDelete(*this))
+    // what the rules remove beside the row (its card register row) goes with it or stays
+    TransactionScope transaction(m_db);
+    if (!m_db.inTransaction())
+        return fail(m_db.lastError());
+    if (m_beforeDelete && !m_beforeDelete(*this)) {
+        // a rule that refused, or deleted its own way (a detail entry in place of the record),
+        // keeps what it wrote; a rule the database failed keeps nothing
+        if (m_lastError.isEmpty() && transaction.isActive() && !transaction.commit())
+            return fail(m_db.lastError());
         return false;
+    }
     if (m_state == State::Edit)
         cancel();
     if (m_rows.isEmpty() || m_current < 0)
@@ -1167,6 +1221,18 @@ bool Dataset::deleteRecord() {
                   {m_rows[m_current].id});
     if (!r.ok)
         return fail(r.error);
+    if (r.rowsAffected == 0) {
+        m_conflict = Conflict::RowDeleted; // nothing of this seat's is lost: the row is gone
+        removeCurrentRow();
+        return fail(kRowDeletedElsewhere);
+    }
+    if (transaction.isActive() && !transaction.commit())
+        return fail(m_db.lastError());
+    removeCurrentRow();
+    return true;
+}
+
+void Dataset::removeCurrentRow() {
     const int row = m_current;
     Q_EMIT aboutToRemoveRow(row);
     m_rows.removeAt(row);
@@ -1175,7 +1241,38 @@ bool Dataset::deleteRecord() {
     m_current = -2;
     setCurrent(m_rows.isEmpty() ? -1 : std::min(row, int(m_rows.size()) - 1));
     m_eof = m_rows.isEmpty();
-    return true;
+}
+
+bool Dataset::rowNotFound(Bookmark id) {
+    const SqlResult still = m_db.exec(
+        QStringLiteral("select count(*) from %1 where rowid = ?").arg(quotedName(m_baseTable)),
+        {id});
+    if (!still.ok)
+        return fail(still.error);
+    if (still.rows.value(0).value(0).toInt() > 0) {
+        m_conflict = Conflict::RowChanged;
+        return fail(kRowChangedElsewhere);
+    }
+    // the input stays, as a new record: the next store writes it anew through the rules
+    m_conflict = Conflict::RowDeleted;
+    Row& row = m_rows[m_current];
+    row.id = -1;
+    m_modified = QList<bool>(m_dataFieldCount, true);
+    m_insertedFrom = m_current;
+    setState(State::Insert);
+    return fail(kRowDeletedElsewhere);
+}
+
+bool Dataset::postOverwriting() {
+    m_overwriting = true;
+    const bool stored = post();
+    m_overwriting = false;
+    return stored;
+}
+
+bool Dataset::reloadRecord() {
+    cancel();
+    return refresh();
 }
 
 void Dataset::sortBy(int field, Qt::SortOrder order) {

@@ -119,7 +119,7 @@ public:
     // shows it as it shows the dataset's own failures. A hook's plain false is a rule's refusal,
     // which has said why itself.
     bool failFromHook(const QString& engineMessage) {
-        m_lastError = engineMessage;
+        m_lastError = engineMessage.isEmpty() ? QStringLiteral("数据库操作失败") : engineMessage;
         return false;
     }
     // Rows fetched as needed that could not be read (a page, the count): the engine's message,
@@ -166,6 +166,21 @@ public:
     [[nodiscard]] bool post();
     void cancel();
     [[nodiscard]] bool deleteRecord();
+    // What post() or deleteRecord() found of another seat's work on the same row.
+    enum class Conflict {
+        None,
+        // The row is gone: a store keeps the input as a new record (insert state), which the
+        // next post() stores through the rules; a delete has nothing left to do.
+        RowDeleted,
+        // The changed columns no longer hold what this seat read: nothing was written; the
+        // seat either takes the stored row (reloadRecord) or stores its own (postOverwriting).
+        RowChanged,
+    };
+    Conflict conflict() const { return m_conflict; }
+    // Stores the record as typed over whatever another seat stored in the row meanwhile.
+    [[nodiscard]] bool postOverwriting();
+    // Drops the input and shows the row as it is stored now.
+    [[nodiscard]] bool reloadRecord();
     // Leaves edit or insert state as a move does: details whose master this is first, then a
     // changed record is stored (its rules run) and an untouched one is let go without storing.
     // False when a rule refused or the store failed; the record then stays as it was typed.
@@ -221,11 +236,15 @@ private:
     bool buildFields(const QStringList& columns, const QString& sql);
     bool insertAt(int row);
     bool writeRow();
+    // An update matched no row: tells a deleted row from one changed by another seat.
+    bool rowNotFound(Bookmark id);
+    void removeCurrentRow();
     void setState(State state);
     void setCurrent(int row);
     void followMaster();
     void invalidateIndex() const;
     QVariant masterKeyValue() const;
+    void clearFailure();
     bool fail(const QString& message);
 
     Database& m_db;
@@ -271,6 +290,9 @@ private:
     mutable QHash<int, QHash<QString, int>> m_index; // field -> text -> first row
     std::unique_ptr<QSqlQuery> m_insertQuery;
     QString m_insertSql;
+    int m_insertConnection = -1; // the connection m_insertQuery was prepared on
+    Conflict m_conflict = Conflict::None;
+    bool m_overwriting = false;
 
     bool m_fetchedAsNeeded = false;
     std::unique_ptr<RowWindow> m_window; // instead of m_rows while fetching as needed

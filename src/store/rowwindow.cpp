@@ -57,15 +57,19 @@ void RowWindow::finishReading() {
 }
 
 std::unique_ptr<QSqlQuery> RowWindow::run(const QString& sql, const QVariantList& extra) const {
+    // a connection that cannot be opened again fails the statement, which says so
+    std::ignore = m_db.ensureConnected();
     auto query = std::make_unique<QSqlQuery>(m_db.handle());
     query->setForwardOnly(true);
-    if (!query->prepare(sql))
-        return query;
-    for (const QVariant& v : m_values)
-        query->addBindValue(toStoredValue(v));
-    for (const QVariant& v : extra)
-        query->addBindValue(v);
-    query->exec();
+    std::ignore = m_db.awaitAnswer([&] {
+        if (!query->prepare(sql))
+            return false;
+        for (const QVariant& v : m_values)
+            query->addBindValue(toStoredValue(v));
+        for (const QVariant& v : extra)
+            query->addBindValue(v);
+        return query->exec();
+    });
     return query;
 }
 
@@ -85,6 +89,10 @@ bool RowWindow::start() {
     return m_started;
 }
 
+QString RowWindow::failureText(const QSqlQuery& query) const {
+    return m_db.failureText(query.lastError(), QStringLiteral("读取数据"));
+}
+
 bool RowWindow::fail(const QString& message) {
     m_cursor.reset();
     m_lastError = message;
@@ -99,7 +107,7 @@ bool RowWindow::openCursor(int from) {
     m_cursor = run(fromRowOn(m_statement, m_db.engine()),
                    m_keepsCursor ? QVariantList{from} : QVariantList{from, kPageRows});
     m_cursorPosition = from;
-    return m_cursor->isActive() || fail(m_cursor->lastError().text());
+    return m_cursor->isActive() || fail(failureText(*m_cursor));
 }
 
 DatasetRow RowWindow::rowOf(const QSqlQuery& query, int position) const {
@@ -119,7 +127,7 @@ bool RowWindow::readPage(int index, Page* rows) {
         *rows << rowOf(*m_cursor, m_cursorPosition++);
     if (rows->size() < kPageRows) {
         if (m_cursor->lastError().isValid())
-            return fail(m_cursor->lastError().text());
+            return fail(failureText(*m_cursor));
         m_count = from + int(rows->size());
         m_cursor.reset();
     }
@@ -202,7 +210,7 @@ int RowWindow::find(qint64 id) {
         if (ids->value(0).toLongLong() == id)
             return position;
     if (ids->lastError().isValid())
-        fail(ids->lastError().text());
+        fail(failureText(*ids));
     return -1;
 }
 
@@ -214,7 +222,7 @@ bool RowWindow::forEach(const std::function<bool(int, const DatasetRow&)>& visit
         for (int position = 0; query->isActive() && query->next(); ++position)
             if (!visit(position, rowOf(*query, position)))
                 return true;
-        return !query->lastError().isValid() || fail(query->lastError().text());
+        return !query->lastError().isValid() || fail(failureText(*query));
     }
     // a page at a time, so that what the visitor runs cannot cut the rows short
     for (int index = 0;; ++index) {

@@ -76,6 +76,7 @@ private:
     bool openCursor(int from);
     std::optional<int> countRows();
     int keptRows() const;
+    QString failureText(const QSqlQuery& query) const;
     bool fail(const QString& message);
     DatasetRow rowOf(const QSqlQuery& query, int position) const;
     std::unique_ptr<QSqlQuery> run(const QString& sql, const QVariantList& extra) const;

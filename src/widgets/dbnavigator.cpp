@@ -1,5 +1,6 @@
 #include "dbnavigator.h"
 
+#include "app/datasetfailures.h"
 #include "app/services.h"
 #include "store/dataset.h"
 
@@ -69,8 +70,7 @@ void DbNavigator::run(Button which) {
         ok = ds.refresh();
         break;
     }
-    if (!ok && !ds.lastError().isEmpty())
-        m_messages.error(window(), ds.lastError());
+    reportUnlessOk(ok, ds, m_messages, window());
     updateButtons();
 }
 

@@ -128,7 +128,8 @@ TEST(LoginWindow, EndsWhenTheDatabaseCannotBeOpened) {
     EXPECT_FALSE(window.isReady());
     ASSERT_EQ(f.fakes.messages.shown.size(), 1);
     EXPECT_EQ(f.fakes.messages.shown[0].text,
-              QStringLiteral("数据库导入失败，请确认数据库文件是否已经备破坏！ "));
+              QStringLiteral(
+                  "数据库导入失败，请确认数据库文件是否已经备破坏！ \r\r原因：找不到数据库文件"));
     EXPECT_EQ(f.fakes.messages.shown[0].icon, QMessageBox::Warning);
 }
 

@@ -96,7 +96,12 @@ TEST(Database, EveryPageIsCheckedOnlyAfterASessionThatDidNotEnd) {
         ASSERT_TRUE(db.open(file)) << db.lastError().toStdString();
         Database second; // beside a log the program's own connection writes
         EXPECT_TRUE(second.open(file)) << second.lastError().toStdString();
-        EXPECT_FALSE(db.exec(QStringLiteral("select count(d) from cf")).ok); // d has no index
+        // a damaged page found while working says so and points to the restore
+        const SqlResult damaged = db.exec(QStringLiteral("select count(d) from cf")); // no index
+        EXPECT_FALSE(damaged.ok);
+        EXPECT_TRUE(
+            damaged.error.startsWith(QStringLiteral("数据库文件已损坏，请用“恢复数据”从备份恢复")))
+            << damaged.error.toStdString();
     }
     // a session that did not end leaves its log behind
     ASSERT_TRUE(QFile(file + QStringLiteral("-wal")).open(QIODevice::WriteOnly));

@@ -1,6 +1,7 @@
 #include "shell/firststartdialog.h"
 #include "shell/startup.h"
 #include "store/datamodule.h"
+#include "store/inifile.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
 
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -203,4 +205,43 @@ TEST(DataModule, ConnectingAddsTheIndexesAnEarlierVersionLacked) {
     EXPECT_EQ(dm.database().exec(QStringLiteral("select c from cf")).rows.size(), 1);
     ASSERT_TRUE(dm.connectDatabase()); // once there, connecting again leaves them be
     EXPECT_EQ(indexes(dm.database()).size(), 2);
+}
+
+TEST(DataModule, AServerThatCannotBeUsedIsNotCalledADamagedFile) {
+    // no server listens in an empty folder; a server that does not hold the database
+    std::optional<ServerSettings> elsewhere = test::testServer();
+    QTemporaryDir nowhere;
+    const struct {
+        const char* name;
+        std::optional<ServerSettings> server;
+        const char* cause;
+    } cases[] = {
+        {"no server",
+         ServerSettings{nowhere.path(), 5432, QStringLiteral("k"), QStringLiteral("u")},
+         "无法连接到数据库服务器"},
+        {"no such database",
+         elsewhere ? std::optional(ServerSettings{elsewhere->host, elsewhere->port,
+                                                  QStringLiteral("zlv_missing_database"),
+                                                  elsewhere->user})
+                   : std::nullopt,
+         "找不到数据库"},
+    };
+    for (const auto& c : cases) {
+        if (!c.server)
+            continue; // the second case needs the test server
+        test::TempHome home(false);
+        DataModule dm(home.folder());
+        IniFile settings = dm.settings();
+        ASSERT_TRUE(writeServerSettings(settings, c.server));
+        test::FakeServices fakes;
+        Services services = fakes.services();
+        EXPECT_FALSE(startDataModule(dm, services)) << c.name;
+        ASSERT_EQ(fakes.messages.shown.size(), 1) << c.name;
+        const QString text = fakes.messages.shown[0].text;
+        EXPECT_FALSE(text.contains(QStringLiteral("文件"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("服务器：")) && text.contains(c.server->host))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("原因：") + QString::fromUtf8(c.cause)))
+            << text.toStdString();
+    }
 }
