@@ -9,13 +9,21 @@ bool ReadReport::isClean() const {
     if (!announced)
         return false;
     const bool allRead = emptyDump || blocksRead == *announced;
-    return allRead && undecodable == 0 && unread == 0;
+    return allRead && undecodable == 0 && unread == 0 && !storeFailed();
 }
 
 namespace {
 
 QString repeatsNote(int repeated) {
     return repeated > 0 ? QStringLiteral("（%1 条重复，未保存）").arg(repeated) : QString();
+}
+
+// The database's message as a sentence's end: never empty, without a closing full stop of its own.
+QString reasonText(const QString& error) {
+    QString text = error.trimmed();
+    while (text.endsWith(u'。') || text.endsWith(u'.'))
+        text.chop(1);
+    return text.isEmpty() ? QStringLiteral("数据库没有说明原因") : text;
 }
 
 } // namespace
@@ -30,9 +38,12 @@ QString ReadReport::outcome() const {
     if (!announced)
         return QStringLiteral("读取数据失败，没有保存任何记录");
     QStringList parts;
-    parts << (stored > 0 ? QStringLiteral("已保存 %1 条").arg(stored)
-                         : QStringLiteral("没有保存任何记录")) +
-                 repeatsNote(repeated);
+    if (storeFailed())
+        parts << QStringLiteral("从设备读取的 %1 条记录没有保存到数据库").arg(unstored);
+    else
+        parts << (stored > 0 ? QStringLiteral("已保存 %1 条").arg(stored)
+                             : QStringLiteral("没有保存任何记录")) +
+                     repeatsNote(repeated);
     const bool partial = !emptyDump && blocksRead < *announced;
     if (partial)
         parts << QStringLiteral("数据不完整（设备报告 %1 块，只读取了 %2 块）")
@@ -45,14 +56,20 @@ QString ReadReport::outcome() const {
                                 .arg(unread));
     if (undecodable > 0)
         parts << QStringLiteral("%1 块数据无法识别").arg(undecodable);
-    return parts.join(QStringLiteral("，"));
+    QString text = parts.join(QStringLiteral("，"));
+    if (storeFailed())
+        text += QStringLiteral("。原因：") + reasonText(storeError);
+    return text;
 }
 
 QString ReadReport::statusText() const {
     if (isClean())
         return QStringLiteral("用户您好：读取数据成功，共保存 %1 条记录").arg(stored) +
                repeatsNote(repeated);
-    return QStringLiteral("用户您好：") + outcome();
+    QString text = QStringLiteral("用户您好：") + outcome();
+    if (storeFailed())
+        text += QStringLiteral("。这些记录仍在设备中，请不要清除设备中的数据，稍后再读取一次");
+    return text;
 }
 
 } // namespace zlv

@@ -7,6 +7,7 @@
 #include "store/datamodule.h"
 #include "terminalwindowkind.h"
 #include "widgets/datagrid.h"
+#include "widgets/inputrefusal.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -43,6 +44,7 @@ SwipeInfoPage::SwipeInfoPage(AppContext& context, const TerminalWindowKind& kind
         const QString& caption = kind.search.boxes.at(i).label;
         auto* label = new QLabel(caption);
         auto* box = new QLineEdit;
+        refuseUnsearchableInput(*box);
         box->setAccessibleName(caption);
         label->setBuddy(box);
         grid->addWidget(label, i / 3, (i % 3) * 2);

@@ -26,28 +26,48 @@ void RowIdRuns::add(qint64 rowId) {
         m_runs.append({rowId, rowId});
 }
 
+namespace {
+
+const QString kStoringSwipes = QStringLiteral("保存刷卡记录");
+
+} // namespace
+
 SwipeWriter::SwipeWriter(Database& db, const SwipeTable& table)
-    : m_transaction(std::make_unique<TransactionScope>(db))
+    : m_db(db)
+    , m_transaction(std::make_unique<TransactionScope>(db))
     , m_insert(db.handle())
     , m_returnsRowId(db.engine() != Engine::Sqlite) {
+    if (!m_transaction->isActive() && !db.inTransaction()) {
+        // without a transaction rows would be kept one by one: write none
+        fail(db.lastError());
+        return;
+    }
     QString statement = QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?)")
                             .arg(table.name, table.dateColumn, table.timeColumn, table.cardColumn,
                                  table.terminalColumn);
     if (m_returnsRowId)
         statement += QStringLiteral(" returning rowid");
-    if (!m_insert.prepare(db.translate(statement)))
-        m_lastError = m_insert.lastError().text();
+    if (!db.awaitAnswer([&] { return m_insert.prepare(db.translate(statement)); }))
+        fail(db.failureText(m_insert.lastError(), kStoringSwipes));
 }
 
 SwipeWriter::~SwipeWriter() = default;
 
+void SwipeWriter::fail(const QString& error) {
+    if (!m_failed)
+        m_lastError = error;
+    m_failed = true;
+}
+
 bool SwipeWriter::add(const SwipeRecord& swipe) {
+    if (m_failed)
+        return false;
     m_insert.bindValue(0, toStoredValue(swipe.swipeDate));
     m_insert.bindValue(1, toStoredValue(swipe.swipeTime));
     m_insert.bindValue(2, swipe.cardNumber);
     m_insert.bindValue(3, swipe.terminalNumber);
-    if (!m_insert.exec()) {
-        m_lastError = m_insert.lastError().text();
+    if (!m_db.awaitAnswer([this] { return m_insert.exec(); })) {
+        fail(m_db.failureText(m_insert.lastError(), kStoringSwipes));
         return false;
     }
     ++m_written;
@@ -60,10 +80,30 @@ bool SwipeWriter::add(const SwipeRecord& swipe) {
 
 bool SwipeWriter::commit() {
     m_insert.finish();
-    if (m_transaction->commit())
-        return true;
+    if (!m_failed) {
+        if (!m_transaction->isActive())
+            return true; // part of the caller's transaction, which keeps or drops the rows
+        if (m_transaction->commit())
+            return true;
+        fail(m_db.lastError());
+    }
+    m_transaction.reset(); // a transaction still open is rolled back
     m_rows = {};
+    m_written = 0;
     return false;
+}
+
+StoredSwipes storeSwipes(Database& db, const SwipeTable& table, const QList<SwipeRecord>& swipes) {
+    StoredSwipes stored;
+    SwipeWriter writer(db, table);
+    for (const SwipeRecord& swipe : swipes)
+        if (!writer.add(swipe))
+            break;
+    stored.ok = writer.commit();
+    stored.written = writer.written();
+    stored.rows = writer.writtenRows();
+    stored.error = writer.lastError();
+    return stored;
 }
 
 namespace {

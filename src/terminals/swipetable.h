@@ -36,8 +36,11 @@ private:
     QList<std::pair<qint64, qint64>> m_runs;
 };
 
-// Writes the swipes of one read inside one transaction; commit() keeps what was written, so a
-// read that fails half-way still keeps the swipes it got.
+// Writes swipes inside one transaction, all or nothing: commit() keeps every row added; once a
+// row is refused (or the transaction could not begin) nothing more is written, commit() fails and
+// the transaction is rolled back. Inside a caller's transaction the rows join that one. The
+// transaction is held from construction to commit, so the swipes are taken from the terminal
+// first (storeSwipes): no other seat waits for the terminal's line.
 class SwipeWriter {
 public:
     SwipeWriter(Database& db, const SwipeTable& table);
@@ -45,21 +48,40 @@ public:
     SwipeWriter(const SwipeWriter&) = delete;
     SwipeWriter& operator=(const SwipeWriter&) = delete;
 
+    // False once anything failed (lastError says why).
     bool add(const SwipeRecord& swipe);
+    // False when anything failed or the commit did: then no row of this writer is kept.
     bool commit();
     int written() const { return m_written; }
     // The identities of the rows written (after a failed commit they are gone).
     const RowIdRuns& writtenRows() const { return m_rows; }
+    // The database's message for the first failure; empty while nothing failed.
     QString lastError() const { return m_lastError; }
 
 private:
+    void fail(const QString& error);
+
+    Database& m_db;
     std::unique_ptr<TransactionScope> m_transaction;
     QSqlQuery m_insert;
     bool m_returnsRowId = false; // a server names the new row's identity in the insert's result
+    bool m_failed = false;
     int m_written = 0;
     RowIdRuns m_rows;
     QString m_lastError;
 };
+
+// What storing one read's swipes did.
+struct StoredSwipes {
+    bool ok = false;
+    int written = 0; // rows written: every swipe when ok, none otherwise
+    RowIdRuns rows;  // their identities
+    QString error;   // the database's message when not ok, never empty then
+};
+
+// Writes the swipes of one read, taken from the terminal beforehand, in one short transaction:
+// every swipe or none. Nothing else runs while it is open (no terminal exchange, no events).
+StoredSwipes storeSwipes(Database& db, const SwipeTable& table, const QList<SwipeRecord>& swipes);
 
 // Leaves the table without repeated rows (rows equal in every column), each distinct row kept
 // once, in one transaction: when any step fails the table is left as it was. Only the rows added

@@ -46,6 +46,12 @@ QString systemDateTime(const QDateTime& moment) {
            locale.toString(moment.time(), timeFormat.trimmed());
 }
 
+// A failure's text as the database gave it; a failure is never shown as an empty box.
+QString shownError(const QString& error) {
+    const QString text = error.trimmed();
+    return text.isEmpty() ? QStringLiteral("数据库没有说明原因") : text;
+}
+
 std::optional<int> decimal(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
@@ -327,18 +333,26 @@ void TerminalOperations::clearTerminal() {
 }
 
 bool TerminalOperations::confirmErase() {
-    QString question =
+    const QString question =
         QStringLiteral("您确定要删除") + m_texts.device + QStringLiteral("中所有的接送记录吗？");
-    QMessageBox::Icon icon = QMessageBox::Question;
-    if (m_lastRead && !m_lastRead->isClean()) {
-        // swipes the last read missed would be lost for good
-        question = QStringLiteral("上次读取的结果：") + m_lastRead->outcome() +
-                   QStringLiteral("。\n清除后，设备中没有读入数据库的记录将无法恢复。\n\n") +
-                   question;
-        icon = QMessageBox::Warning;
-    }
-    return m_context.services.messages.askYesNo(m_owner, question, QStringLiteral("清除操作提示"),
-                                                icon);
+    const QString caption = QStringLiteral("清除操作提示");
+    if (!m_lastRead || m_lastRead->isClean())
+        return m_context.services.messages.askYesNo(m_owner, question, caption);
+    // swipes the last read missed or could not store would be lost for good: "否" is the default
+    const QString lost =
+        m_lastRead->storeFailed()
+            ? QStringLiteral("清除后，这 %1 条没有保存的记录将无法恢复。").arg(m_lastRead->unstored)
+            : QStringLiteral("清除后，设备中没有读入数据库的记录将无法恢复。");
+    const QString warning = QStringLiteral("上次读取的结果：") + m_lastRead->outcome() +
+                            QStringLiteral("。\n") + lost + QStringLiteral("\n\n") + question;
+    Message box;
+    box.owner = m_owner;
+    box.text = warning;
+    box.caption = caption;
+    box.icon = QMessageBox::Warning;
+    box.buttons = QMessageBox::Yes | QMessageBox::No;
+    box.defaultButton = QMessageBox::No;
+    return m_context.services.messages.show(box) == QMessageBox::Yes;
 }
 
 void TerminalOperations::receive() {
@@ -357,20 +371,51 @@ void TerminalOperations::receive() {
         }
     }
     std::optional<ReadReport> report;
-    RowIdRuns written;
+    QList<SwipeRecord> swipes;
+    bool dumpTaken = false;
     if (!readRecords(transport == Transport::Serial ? ReadRoute::serial() : ReadRoute::tcp(m_texts),
-                     report, written))
+                     report, swipes, dumpTaken))
         return;
+    // the terminal has said all it will: only now is anything written
+    RowIdRuns written;
+    if (report && !storeRead(*report, swipes, written)) {
+        finishRead(*report); // nothing changed: the swipes are in the terminal only
+        return;
+    }
+    if (dumpTaken)
+        status(kReadSucceeded);
     // the read reports the rows that stay; a failure leaves the table as it was, repeats and all
     int kept = 0;
-    if (removeRepeatedSwipes(m_context.dm.database(), m_table, written, &kept) && report)
-        report->keepOnly(kept);
+    QString removalError;
+    if (removeRepeatedSwipes(m_context.dm.database(), m_table, written, &kept, &removalError)) {
+        if (report)
+            report->keepOnly(kept);
+    } else {
+        m_context.services.messages.error(m_owner, QStringLiteral("重复的记录没有删除：") +
+                                                       shownError(removalError));
+    }
     m_listing.close();
     if (!m_listing.open())
-        m_context.services.messages.error(m_owner, m_listing.lastError());
+        m_context.services.messages.error(m_owner, shownError(m_listing.lastError()));
     if (report)
         finishRead(*report);
     Q_EMIT readFinished();
+}
+
+bool TerminalOperations::storeRead(ReadReport& report, const QList<SwipeRecord>& swipes,
+                                   RowIdRuns& written) {
+    if (swipes.isEmpty())
+        return true;
+    const StoredSwipes stored = storeSwipes(m_context.dm.database(), m_table, swipes);
+    if (!stored.ok) {
+        report.stored = 0;
+        report.unstored = int(swipes.size());
+        report.storeError = shownError(stored.error);
+        return false;
+    }
+    report.stored = stored.written;
+    written = stored.rows;
+    return true;
 }
 
 void TerminalOperations::finishRead(const ReadReport& report) {
@@ -417,8 +462,7 @@ bool TerminalOperations::prepareDump(const ReadRoute& route, int terminal) {
         status(route.prepareRefused);
         return false;
     }
-    status(kReadSucceeded);
-    return true;
+    return true; // "读取数据成功" waits until the swipes are stored
 }
 
 bool TerminalOperations::startDump(const ReadRoute& route, int terminal, int count) {
@@ -472,7 +516,7 @@ bool TerminalOperations::isEmptyDump(const ReadRoute& route, ReadReport& report)
 }
 
 bool TerminalOperations::readRecords(const ReadRoute& route, std::optional<ReadReport>& report,
-                                     RowIdRuns& written) {
+                                     QList<SwipeRecord>& swipes, bool& dumpTaken) {
     const Transport transport = route.transport;
     const auto number = terminalNumber();
     if (!number)
@@ -494,7 +538,8 @@ bool TerminalOperations::readRecords(const ReadRoute& route, std::optional<ReadR
         isEmptyDump(route, *report))
         return true;
 
-    SwipeWriter writer(m_context.dm.database(), m_table);
+    // the swipes are kept in memory while the terminal talks: nothing is written (no transaction,
+    // no lock) until it has said all it will
     DumpDecoder decoder(century());
     bool complete = true;
     for (m_blocksRead = 0; m_blocksRead < count;) {
@@ -504,7 +549,7 @@ bool TerminalOperations::readRecords(const ReadRoute& route, std::optional<ReadR
             break;
         }
         if (const auto swipe = decoder.take(m_link.take(transport, terminal::kBlockSize)))
-            writer.add(*swipe);
+            swipes.append(*swipe);
         ++m_blocksRead;
         if (m_blocksRead % kEventsEveryBlocks == 0 || m_blocksRead == count) {
             Q_EMIT progress(m_blocksRead, count);
@@ -513,14 +558,6 @@ bool TerminalOperations::readRecords(const ReadRoute& route, std::optional<ReadR
     }
     report->blocksRead = m_blocksRead;
     report->undecodable = decoder.undecodable();
-    report->stored = writer.written();
-    if (!writer.commit()) {
-        report->stored = 0;
-        m_context.services.messages.error(m_owner, writer.lastError());
-    } else if (!writer.lastError().isEmpty()) {
-        m_context.services.messages.error(m_owner, writer.lastError());
-    }
-    written = writer.writtenRows();
     if (!complete) {
         status(kReadFailed);
         return true;
@@ -528,6 +565,7 @@ bool TerminalOperations::readRecords(const ReadRoute& route, std::optional<ReadR
     // an under-counted terminal sends more blocks than it announced
     m_link.waitForBytes(transport, kSurplusLimit, kSurplusQuietGap, true);
     report->unread = int(m_link.received(transport).size() / terminal::kBlockSize);
+    dumpTaken = true;
     return true;
 }
 

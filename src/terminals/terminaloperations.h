@@ -51,7 +51,10 @@ public:
     void communicationTest();
     void clearTerminal();
     void setClock();
-    void receive(); // read, then removeRepeatedSwipes and reopen the listing
+    // Takes every swipe from the terminal into memory first; only then are they written, all
+    // or none, in one short transaction, and the repeats removed in a step of their own, so no
+    // other seat waits for the terminal's line. Then the listing is opened again.
+    void receive();
 
     // Blocks read so far, of the count, during a dump.
     int blocksRead() const { return m_blocksRead; }
@@ -62,7 +65,8 @@ Q_SIGNALS:
     void statusText(const QString& text);
     void busyChanged(bool busy);
     void progress(int blocksRead, int count);
-    // A read has stored what it got, removed repeated swipes and reopened the listing.
+    // A read has stored what it got, removed repeated swipes and reopened the listing (not
+    // after a read whose swipes the database refused: nothing changed).
     void readFinished();
 
 private:
@@ -79,8 +83,13 @@ private:
     // A read is one routine over both transports; ReadRoute holds where they differ.
     struct ReadRoute;
     // False when the terminal number is not one; report is set once the count was asked for.
-    // `written` receives the identities of the rows the read stored.
-    bool readRecords(const ReadRoute& route, std::optional<ReadReport>& report, RowIdRuns& written);
+    // `swipes` receives the swipes decoded from the dump, nothing being written yet; `dumpTaken`
+    // whether the terminal sent every block it was asked for.
+    bool readRecords(const ReadRoute& route, std::optional<ReadReport>& report,
+                     QList<SwipeRecord>& swipes, bool& dumpTaken);
+    // Writes the swipes read in one transaction; false when the database took none (the report
+    // then says how many and why). `written` receives the identities of the rows stored.
+    bool storeRead(ReadReport& report, const QList<SwipeRecord>& swipes, RowIdRuns& written);
     void finishRead(const ReadReport& report);
     std::optional<int> readCount(const ReadRoute& route, int terminal);
     bool confirmRead(); // the user agreed to read; false after the "declined" text

@@ -41,4 +41,29 @@ bool failCaseInsensitiveComparisons(Database& db, const QString& message) {
            query.exec(QStringLiteral("set search_path = public, pg_catalog"));
 }
 
+bool refuseInserts(Database& db, const QString& table, const QString& message) {
+    db.finishReaders();
+    QSqlQuery query(db.handle());
+    // written for each engine as it is: the dialect would rewrite the quoted message
+    if (db.engine() == Engine::Sqlite)
+        return query.exec(QStringLiteral("create trigger zlv_refuse_%1 before insert on %1 begin "
+                                         "select raise(abort, '%2'); end")
+                              .arg(table, message));
+    return query.exec(QStringLiteral("create function zlv_refuse_%1() returns trigger language "
+                                     "plpgsql as $$ begin raise exception '%2'; end $$")
+                          .arg(table, message)) &&
+           query.exec(QStringLiteral("create trigger zlv_refuse_%1 before insert on %1 for each "
+                                     "row execute function zlv_refuse_%1()")
+                          .arg(table));
+}
+
+bool allowInserts(Database& db, const QString& table) {
+    db.finishReaders();
+    QSqlQuery query(db.handle());
+    if (db.engine() == Engine::Sqlite)
+        return query.exec(QStringLiteral("drop trigger zlv_refuse_%1").arg(table));
+    return query.exec(QStringLiteral("drop trigger zlv_refuse_%1 on %1").arg(table)) &&
+           query.exec(QStringLiteral("drop function zlv_refuse_%1()").arg(table));
+}
+
 } // namespace zlv::test

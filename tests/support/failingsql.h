@@ -15,4 +15,10 @@ namespace zlv::test {
 // connection; on a server a failing public.upper(text) is put before pg_catalog's.
 [[nodiscard]] bool failCaseInsensitiveComparisons(Database& db, const QString& message);
 
+// From now on the database refuses every row written into `table`, whichever connection writes
+// it, with `message` (no "%" or "'"), as a full disk or a refused write does: a trigger on the
+// file, a trigger and its function on a server. allowInserts takes it away again.
+[[nodiscard]] bool refuseInserts(Database& db, const QString& table, const QString& message);
+[[nodiscard]] bool allowInserts(Database& db, const QString& table);
+
 } // namespace zlv::test

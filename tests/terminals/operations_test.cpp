@@ -1,5 +1,6 @@
 #include "app/appcontext.h"
 #include "store/datamodule.h"
+#include "support/failingsql.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
 #include "terminals/readreport.h"
@@ -7,9 +8,13 @@
 #include "terminals/terminaloperations.h"
 #include "terminalsimulator.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTcpServer>
+#include <QThread>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -168,6 +173,66 @@ protected:
         operations->receive();
         EXPECT_EQ(lastStatus(), storedWithRepeats(5, 142));
         EXPECT_EQ(rowCount(table), 145);
+    }
+
+    // A read whose swipes the database did not take: none is stored, no text of the read says
+    // "成功" (the link's own connection texts aside), the closing status and the one box say how
+    // many swipes were read and not stored and why, and the erase question that follows warns
+    // that they are lost with the erase, with "否" as its default: the swipes stay in the terminal.
+    void expectUnstoredReadTold(int swipes, const QString& reason) {
+        const QString notStored =
+            QStringLiteral("从设备读取的 %1 条记录没有保存到数据库").arg(swipes);
+        const QString status = lastStatus();
+        EXPECT_TRUE(status.contains(notStored)) << status.toStdString();
+        EXPECT_TRUE(status.contains(QStringLiteral("原因："))) << status.toStdString();
+        EXPECT_TRUE(status.contains(reason)) << status.toStdString();
+        EXPECT_TRUE(status.contains(QStringLiteral("请不要清除"))) << status.toStdString();
+        for (const QString& text : statuses) {
+            if (!text.startsWith(QStringLiteral("连接到IP"))) {
+                EXPECT_FALSE(text.contains(QStringLiteral("成功"))) << text.toStdString();
+            }
+        }
+        for (const Message& shown : fakes.messages.shown) {
+            EXPECT_FALSE(shown.text.trimmed().isEmpty());
+            EXPECT_FALSE(shown.text.contains(QStringLiteral("成功"))) << shown.text.toStdString();
+        }
+        // the read question, then the read's one box
+        ASSERT_EQ(fakes.messages.shown.size(), 2);
+        EXPECT_EQ(fakes.messages.shown.last().text, status);
+        EXPECT_EQ(fakes.messages.shown.last().icon, QMessageBox::Warning);
+        ASSERT_TRUE(operations->lastRead());
+        EXPECT_EQ(operations->lastRead()->stored, 0);
+        EXPECT_FALSE(operations->lastRead()->isClean());
+        EXPECT_EQ(operations->lastRead()->statusText(), status);
+
+        // the question is answered with its default button
+        fakes.messages.shown.clear();
+        simulator.clearCommands();
+        operations->clearTerminal();
+        ASSERT_EQ(fakes.messages.shown.size(), 1);
+        const Message& question = fakes.messages.shown[0];
+        EXPECT_EQ(question.defaultButton, QMessageBox::No);
+        EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(question.icon, QMessageBox::Warning);
+        EXPECT_TRUE(question.text.contains(notStored)) << question.text.toStdString();
+        EXPECT_TRUE(question.text.contains(
+            QStringLiteral("清除后，这 %1 条没有保存的记录将无法恢复").arg(swipes)))
+            << question.text.toStdString();
+        EXPECT_TRUE(
+            question.text.endsWith(QStringLiteral("您确定要删除接送设备中所有的接送记录吗？")));
+        EXPECT_FALSE(simulator.commands().contains('i'));
+        EXPECT_EQ(simulator.swipes().size(), swipes);
+    }
+
+    // Rows of a table counted on a connection of its own (the program's may be gone).
+    int rowCountElsewhere(const QString& table) {
+        Database counting;
+        if (!counting.open(home.target(), QStringLiteral("counting")))
+            return -1;
+        return counting.exec(QStringLiteral("select count(*) from ") + table)
+            .rows.value(0)
+            .value(0, -1)
+            .toInt();
     }
 
     // Five swipes three times over and one with empty times: six rows stay.
@@ -423,6 +488,27 @@ TEST(ReadReportTest, RepeatsOfEarlierRowsAreNamedAfterTheRowsKept) {
                                                 "（设备报告 51 块，只读取了 48 块）"));
 }
 
+TEST(ReadReportTest, AStoreThatFailedTellsTheSwipesReadAndWhyNeverSuccess) {
+    ReadReport failed;
+    failed.announced = 51;
+    failed.blocksRead = 51;
+    failed.unstored = 50;
+    failed.storeError = QStringLiteral("database is locked Unable to fetch row");
+    EXPECT_TRUE(failed.storeFailed());
+    EXPECT_FALSE(failed.isClean());
+    EXPECT_EQ(failed.statusText(),
+              QStringLiteral("用户您好：从设备读取的 50 条记录没有保存到数据库。原因：database is "
+                             "locked Unable to fetch row。这些记录仍在设备中，请不要清除设备中的"
+                             "数据，稍后再读取一次"));
+    failed.blocksRead = 48; // a partial dump: both are said
+    failed.storeError = QStringLiteral("保存失败：磁盘已满。");
+    EXPECT_EQ(failed.outcome(),
+              QStringLiteral("从设备读取的 50 条记录没有保存到数据库，数据不完整（设备报告 51 "
+                             "块，只读取了 48 块）。原因：保存失败：磁盘已满"));
+    failed.storeError.clear(); // a reason is always given
+    EXPECT_TRUE(failed.outcome().endsWith(QStringLiteral("原因：数据库没有说明原因")));
+}
+
 TEST_F(TerminalFixture, ErasingAfterAnIncompleteReadSaysWhatWasMissed) {
     use(Transport::Serial);
     simulator.setSwipes(
@@ -450,6 +536,7 @@ TEST_F(TerminalFixture, ErasingAfterAnIncompleteReadSaysWhatWasMissed) {
                              "48 块）。\n清除后，设备中没有读入数据库的记录将无法恢复。\n\n"
                              "您确定要删除接送设备中所有的接送记录吗？"));
     EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(fakes.messages.shown[0].defaultButton, QMessageBox::No);
     EXPECT_TRUE(simulator.commands().isEmpty());
 
     // a whole read makes the question plain again; it adds the three swipes the first missed
@@ -868,6 +955,159 @@ TEST_P(ReadsOnEngines, RemovingRepeatsRebuildsATableRenumberedSinceTheLastRemova
     distinct.sort();
     EXPECT_LT(distinct.size(), all.size());
     EXPECT_EQ(rowsOf(dm.database(), QStringLiteral("cf")), distinct);
+}
+
+// A read whose swipes the database refuses (a full disk, a refused write) stores none of them and
+// says so; once the database takes rows again the next read stores them all.
+TEST_P(ReadsOnEngines, AReadTheDatabaseRefusesSaysWhatWasNotStoredAndWhy) {
+    const QString reason = QStringLiteral("磁盘空间已满");
+    simulator.setSwipes(
+        TerminalSimulator::makeSwipes(300, QDateTime(QDate(2026, 3, 2), QTime(7, 10)), knownCards));
+    ASSERT_TRUE(test::refuseInserts(dm.database(), QStringLiteral("cf"), reason));
+    int readsFinished = 0;
+    QObject::connect(operations.get(), &TerminalOperations::readFinished,
+                     [&readsFinished] { ++readsFinished; });
+
+    operations->receive();
+
+    expectUnstoredReadTold(300, reason);
+    EXPECT_EQ(rowCount("cf"), 0);
+    EXPECT_EQ(readsFinished, 0); // nothing changed
+
+    ASSERT_TRUE(test::allowInserts(dm.database(), QStringLiteral("cf")));
+    statuses.clear();
+    fakes.messages.shown.clear();
+    operations->receive();
+    EXPECT_EQ(lastStatus(), storedAll(300));
+    EXPECT_EQ(rowCount("cf"), 300);
+    EXPECT_EQ(readsFinished, 1);
+    fakes.messages.shown.clear();
+    operations->clearTerminal();
+    EXPECT_EQ(messageTexts(),
+              QStringList{QStringLiteral("您确定要删除接送设备中所有的接送记录吗？")});
+    EXPECT_EQ(simulator.commands().last(), 'i');
+}
+
+// The terminal has sent every block and the read has not stored yet when its database goes:
+// on a server its connection is ended (pg_terminate_backend), on the file another connection
+// holds the write lock. The read stores nothing and says how many swipes it read and why.
+TEST_P(ReadsOnEngines, AReadWhoseDatabaseIsLostOrLockedBeforeItStoresSaysSo) {
+    const bool server = GetParam() == Engine::PostgreSql;
+    simulator.setSwipes(
+        TerminalSimulator::makeSwipes(300, QDateTime(QDate(2026, 3, 2), QTime(7, 10)), knownCards));
+    Database other;
+    ASSERT_TRUE(other.open(home.target(), QStringLiteral("other seat")));
+    QSqlQuery otherSeat(other.handle());
+    qint64 readingBackend = 0;
+    if (server) {
+        readingBackend = dm.database()
+                             .exec(QStringLiteral("select pg_backend_pid()"))
+                             .rows.value(0)
+                             .value(0)
+                             .toLongLong();
+        ASSERT_NE(readingBackend, 0);
+    } else {
+        // neither seat waits the usual seconds for the other's lock
+        ASSERT_TRUE(
+            QSqlQuery(dm.database().handle()).exec(QStringLiteral("pragma busy_timeout = 300")));
+        ASSERT_TRUE(otherSeat.exec(QStringLiteral("pragma busy_timeout = 300")));
+    }
+    bool struck = false;
+    QObject::connect(operations.get(), &TerminalOperations::progress, [&](int done, int count) {
+        if (struck || done < count)
+            return;
+        if (!server) {
+            struck = otherSeat.exec(QStringLiteral("begin immediate"));
+            return;
+        }
+        struck =
+            otherSeat.exec(QStringLiteral("select pg_terminate_backend(%1)").arg(readingBackend)) &&
+            otherSeat.next() && otherSeat.value(0).toBool();
+        // gone before the read goes on
+        const QString gone = QStringLiteral("select count(*) from pg_stat_activity where pid = %1")
+                                 .arg(readingBackend);
+        for (QDeadlineTimer deadline(10000); struck && !deadline.hasExpired();) {
+            if (otherSeat.exec(gone) && otherSeat.next() && otherSeat.value(0).toInt() == 0)
+                break;
+            QThread::msleep(10);
+        }
+    });
+
+    operations->receive();
+
+    EXPECT_TRUE(struck) << "the other seat could not strike while the read talked to the terminal";
+    if (!server) {
+        EXPECT_TRUE(otherSeat.exec(QStringLiteral("rollback")));
+    }
+    ASSERT_TRUE(operations->lastRead());
+    const QString status = operations->lastRead()->statusText();
+    const qsizetype because = status.indexOf(QStringLiteral("原因："));
+    ASSERT_GE(because, 0) << status.toStdString();
+    const QString reason =
+        status.mid(because + 3).section(QStringLiteral("。这些记录仍在设备中"), 0, 0);
+    EXPECT_FALSE(reason.trimmed().isEmpty()) << status.toStdString();
+    if (!server) {
+        EXPECT_TRUE(reason.contains(QStringLiteral("locked"), Qt::CaseInsensitive))
+            << reason.toStdString();
+    }
+    expectUnstoredReadTold(300, reason);
+    EXPECT_EQ(rowCountElsewhere(QStringLiteral("cf")), 0);
+}
+
+// Another seat stores its own swipes and removes repeats while this seat's read is still taking
+// the dump from the terminal: it neither waits for the terminal's line nor finds the database
+// locked, and both seats' swipes are kept.
+TEST_P(ReadsOnEngines, ASecondSeatStoresSwipesWhileTheReadTalksToTheTerminal) {
+    const bool server = GetParam() == Engine::PostgreSql;
+    use(Transport::Serial); // blocks are taken as they arrive
+    simulator.setSwipes(
+        TerminalSimulator::makeSwipes(300, QDateTime(QDate(2026, 3, 2), QTime(7, 10)), knownCards));
+    TerminalSimulator::Behaviour slowLine;
+    slowLine.pieces = 6; // the first progress comes after the first piece, long before the last
+    slowLine.pieceGapMs = 60;
+    simulator.setBehaviour(slowLine);
+    Database other;
+    ASSERT_TRUE(other.open(home.target(), QStringLiteral("second seat")));
+    // where the second seat would wait for a lock it gives up after a second
+    ASSERT_TRUE(QSqlQuery(other.handle())
+                    .exec(server ? QStringLiteral("set lock_timeout = '1s'")
+                                 : QStringLiteral("pragma busy_timeout = 1000")));
+    bool duringExchange = false;
+    bool readingInTransaction = true;
+    bool stored = false;
+    QString error;
+    qint64 took = -1;
+    QObject::connect(operations.get(), &TerminalOperations::progress, [&](int done, int count) {
+        if (took >= 0)
+            return;
+        duringExchange = done < count;
+        readingInTransaction = dm.database().inTransaction();
+        QElapsedTimer clock;
+        clock.start();
+        {
+            SwipeWriter writer(other, SwipeTable::pickUp());
+            bool added = true;
+            for (int i = 0; i < 3; ++i)
+                added = writer.add({QDateTime(QDate(2026, 3, 5), QTime(0, 0)),
+                                    QDateTime(QDate(2026, 3, 5), QTime(9, i)),
+                                    QStringLiteral("200001"), QStringLiteral("02")}) &&
+                        added;
+            stored = writer.commit() && added;
+            error = writer.lastError();
+        }
+        stored = stored && removeRepeatedSwipes(other, SwipeTable::pickUp(), &error);
+        took = clock.elapsed();
+    });
+
+    operations->receive();
+
+    EXPECT_TRUE(duringExchange);
+    EXPECT_FALSE(readingInTransaction);
+    EXPECT_TRUE(stored) << error.toStdString();
+    EXPECT_LT(took, 1000) << "the second seat waited for the terminal's line";
+    EXPECT_EQ(lastStatus(), storedAll(300));
+    EXPECT_EQ(rowCount("cf"), 303);
+    EXPECT_EQ(rowCount("cf where c = '200001'"), 3);
 }
 
 // Seats sharing a server database.

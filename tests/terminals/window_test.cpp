@@ -4,6 +4,7 @@
 #include "store/datamodule.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
+#include "support/typing.h"
 #include "terminals/swipeinfopage.h"
 #include "terminals/terminaldevicepage.h"
 #include "terminals/terminalscommands.h"
@@ -128,6 +129,12 @@ TEST_F(TerminalWindowTest, SearchAndShowAll) {
     auto window = open(TerminalWindowKind::pickUp());
     SwipeInfoPage& page = window->infoPage();
     window->pages().setCurrentIndex(1);
+
+    // a search text longer than 200 characters is refused where it is typed
+    test::forgetNotice();
+    test::pasteInto(page.searchBox(0), QString(201, u'1'));
+    EXPECT_TRUE(page.searchBox(0)->text().isEmpty());
+    EXPECT_TRUE(test::noticeShown().startsWith(QStringLiteral("查询内容太长")));
 
     page.searchBox(0)->setText(QStringLiteral("12"));
     page.search();
