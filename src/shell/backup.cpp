@@ -2,6 +2,7 @@
 
 #include "sqlitefile.h"
 #include "store/copydatabase.h"
+#include "store/enginefailure.h"
 #include "store/programfolder.h"
 
 #include <QDir>
@@ -32,8 +33,9 @@ void removePartialBackups(const QString& folder) {
 bool copyDatabase(sqlite3* source, sqlite3* destination, int lockWaitMs, QString* error) {
     sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
     if (!backup) {
-        *error =
-            QStringLiteral("无法写入备份：%1").arg(QString::fromUtf8(sqlite3_errmsg(destination)));
+        *error = QStringLiteral("无法写入备份：%1")
+                     .arg(fileFailureText(sqlite3_extended_errcode(destination),
+                                          QString::fromUtf8(sqlite3_errmsg(destination))));
         return false;
     }
     QElapsedTimer waited;
@@ -53,7 +55,8 @@ bool copyDatabase(sqlite3* source, sqlite3* destination, int lockWaitMs, QString
         return false;
     }
     if (rc != SQLITE_DONE) {
-        *error = QStringLiteral("备份失败：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
+        *error = QStringLiteral("备份失败：%1")
+                     .arg(fileFailureText(rc, QString::fromUtf8(sqlite3_errstr(rc))));
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "jet/jetconversion.h"
 #include "sqlitefile.h"
 #include "store/datamodule.h"
+#include "store/enginefailure.h"
 #include "store/schema.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ bool firstColumn(sqlite3* db, const char* statement, QStringList* values, QStrin
     sqlite3_finalize(query);
     if (rc == SQLITE_DONE)
         return true;
-    *error = QString::fromUtf8(sqlite3_errmsg(db));
+    *error = fileFailureText(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
     return false;
 }
 

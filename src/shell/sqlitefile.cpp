@@ -1,5 +1,7 @@
 #include "sqlitefile.h"
 
+#include "store/enginefailure.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -14,7 +16,7 @@ SqliteConnection openWith(const QByteArray& name, int flags, const QString& file
     SqliteConnection connection(db);
     if (rc != SQLITE_OK) {
         *error = QStringLiteral("无法打开数据库文件 %1：%2")
-                     .arg(file, QString::fromUtf8(sqlite3_errstr(rc)));
+                     .arg(file, fileFailureText(rc, QString::fromUtf8(sqlite3_errstr(rc))));
         return {};
     }
     sqlite3_busy_timeout(db, 5000);

@@ -12,6 +12,10 @@
 namespace zlv {
 namespace {
 
+// what failed, where the engine gives no words of its own
+const QString kReading = QStringLiteral("读取数据");
+const QString kWriting = QStringLiteral("写入数据");
+
 QString bracketed(const QString& name) {
     return u'[' + name + u']';
 }
@@ -45,7 +49,7 @@ public:
         read.setForwardOnly(true);
         if (!read.exec(m_db.translate(
                 QStringLiteral("select %1 from %2").arg(columnList(table), bracketed(table.name)))))
-            return read.lastError().text();
+            return m_db.failureText(read.lastError(), kReading);
         const int columns = int(table.fields.size());
         QVariantList values;
         while (read.next()) {
@@ -55,7 +59,8 @@ public:
             if (!row(values))
                 return {};
         }
-        return read.lastError().isValid() ? read.lastError().text() : QString();
+        return read.lastError().isValid() ? m_db.failureText(read.lastError(), kReading)
+                                          : QString();
     }
 
 private:
@@ -84,10 +89,11 @@ protected:
 class DriverTableWriter final : public TableWriter {
 public:
     DriverTableWriter(Database& target, const TableDef& table)
-        : m_table(table)
+        : m_target(target)
+        , m_table(table)
         , m_write(target.handle()) {
         if (!m_write.prepare(target.translate(insertStatement(table))))
-            m_error = m_write.lastError().text();
+            m_error = target.failureText(m_write.lastError(), kWriting);
     }
 
     bool write(const QVariantList& values) override {
@@ -95,11 +101,13 @@ public:
             m_write.bindValue(i, toStoredValue(values[i]));
         if (m_write.exec())
             return true;
-        m_error = QStringLiteral("%1: %2").arg(m_table.name, m_write.lastError().text());
+        m_error = QStringLiteral("%1: %2").arg(m_table.name,
+                                               m_target.failureText(m_write.lastError(), kWriting));
         return false;
     }
 
 private:
+    Database& m_target;
     const TableDef& m_table;
     QSqlQuery m_write;
 };
@@ -113,7 +121,8 @@ public:
         , m_table(table) {
         const QByteArray statement = translateSql(insertStatement(table)).toUtf8();
         if (sqlite3_prepare_v2(db, statement.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
-            m_error = QString::fromUtf8(sqlite3_errmsg(db));
+            m_error = fileFailureText(sqlite3_extended_errcode(db),
+                                      QString::fromUtf8(sqlite3_errmsg(db)), kWriting);
     }
     ~SqliteTableWriter() override { sqlite3_finalize(m_insert); }
     SqliteTableWriter(const SqliteTableWriter&) = delete;
@@ -127,8 +136,8 @@ public:
         sqlite3_reset(m_insert);
         if (rc == SQLITE_DONE)
             return true;
-        m_error =
-            QStringLiteral("%1: %2").arg(m_table.name, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        m_error = QStringLiteral("%1: %2").arg(
+            m_table.name, fileFailureText(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), kWriting));
         return false;
     }
 
@@ -219,7 +228,7 @@ CopyOutcome copyDatabase(const DatabaseTarget& from, const DatabaseTarget& to) {
         // the transaction's first statement, before any savepoint
         QSqlQuery isolation(source.handle());
         if (!isolation.exec(QStringLiteral("set transaction isolation level repeatable read")))
-            return {isolation.lastError().text(), {}};
+            return {source.failureText(isolation.lastError(), kReading), {}};
     }
     DatabaseSource tables(source);
     return copyDatabase(tables, to);

@@ -7,26 +7,10 @@ namespace {
 
 EngineFailure classifyFileFailure(const QSqlError& error) {
     bool known = false;
-    const int code =
-        error.nativeErrorCode().toInt(&known) & 0xff; // extended codes keep the low byte
-    if (known) {
-        switch (code) {
-        case 5: // SQLITE_BUSY
-        case 6: // SQLITE_LOCKED
-            return EngineFailure::Busy;
-        case 8: // SQLITE_READONLY
-            return EngineFailure::ReadOnly;
-        case 11: // SQLITE_CORRUPT
-        case 26: // SQLITE_NOTADB
-            return EngineFailure::Damaged;
-        case 13: // SQLITE_FULL
-            return EngineFailure::DiskFull;
-        case 14: // SQLITE_CANTOPEN
-            return EngineFailure::NoSuchDatabase;
-        default:
-            break;
-        }
-    }
+    const int code = error.nativeErrorCode().toInt(&known);
+    if (const EngineFailure kind = known ? classifyFileResult(code) : EngineFailure::Other;
+        kind != EngineFailure::Other)
+        return kind;
     // the driver reports some failures (a statement it could not prepare) without the code
     const QString text = error.text();
     if (text.contains(u"malformed") || text.contains(u"not a database"))
@@ -76,6 +60,25 @@ EngineFailure classifyServerFailure(const QSqlError& error) {
 
 } // namespace
 
+EngineFailure classifyFileResult(int resultCode) {
+    switch (resultCode & 0xff) { // extended codes keep the primary code in the low byte
+    case 5:                      // SQLITE_BUSY
+    case 6:                      // SQLITE_LOCKED
+        return EngineFailure::Busy;
+    case 8: // SQLITE_READONLY
+        return EngineFailure::ReadOnly;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return EngineFailure::Damaged;
+    case 13: // SQLITE_FULL
+        return EngineFailure::DiskFull;
+    case 14: // SQLITE_CANTOPEN
+        return EngineFailure::NoSuchDatabase;
+    default:
+        return EngineFailure::Other;
+    }
+}
+
 EngineFailure classifyEngineFailure(const QSqlError& error, Engine engine) {
     return engine == Engine::Sqlite ? classifyFileFailure(error) : classifyServerFailure(error);
 }
@@ -107,10 +110,17 @@ QString engineFailureSentence(EngineFailure failure) {
 }
 
 QString engineFailureText(EngineFailure failure, const QString& detail, const QString& operation) {
-    const QString sentence = engineFailureSentence(failure);
-    const QString head = sentence.isEmpty() ? operation + QStringLiteral("失败") : sentence;
+    QString head = engineFailureSentence(failure);
+    if (head.isEmpty() && !operation.isEmpty())
+        head = operation + QStringLiteral("失败");
     const QString words = detail.trimmed();
+    if (head.isEmpty())
+        return words.isEmpty() ? QStringLiteral("数据库操作失败") : words;
     return words.isEmpty() ? head : head + QStringLiteral("：") + words;
+}
+
+QString fileFailureText(int resultCode, const QString& detail, const QString& operation) {
+    return engineFailureText(classifyFileResult(resultCode), detail, operation);
 }
 
 } // namespace zlv

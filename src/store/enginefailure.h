@@ -26,6 +26,9 @@ enum class EngineFailure {
 // back on the driver's words where the driver gives no code (a refused connection).
 [[nodiscard]] EngineFailure classifyEngineFailure(const QSqlError& error, Engine engine);
 
+// The same for a result code of the file's engine used directly (copies, backups).
+[[nodiscard]] EngineFailure classifyFileResult(int resultCode);
+
 // The sentence the office reads for a kind of failure; empty for Other.
 [[nodiscard]] QString engineFailureSentence(EngineFailure failure);
 
@@ -34,5 +37,10 @@ enum class EngineFailure {
 // ever shown as an empty box.
 [[nodiscard]] QString engineFailureText(EngineFailure failure, const QString& detail,
                                         const QString& operation);
+// A failure of the file's engine used directly, by its result code and message; without an
+// operation an unsorted failure is told by the engine's words alone (the caller says what
+// failed).
+[[nodiscard]] QString fileFailureText(int resultCode, const QString& detail,
+                                      const QString& operation = {});
 
 } // namespace zlv
