@@ -11,10 +11,12 @@ namespace zlv::test {
 //  students: 05, 105, 0501 and 9 (the last without a sex);
 //  staff: T1 and T2;
 //  fees: F1 (05, total 1200), F2 (105, total 1250), F3 (0501, all amounts empty).
-class QueryFixture : public StudentFixture {
+template <typename TestBase> class BasicQueryFixture : public BasicStudentFixture<TestBase> {
 protected:
     void SetUp() override {
-        StudentFixture::SetUp();
+        BasicStudentFixture<TestBase>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
         addPerson("05", "王小明", "男", QDate(2020, 3, 1), QDate(2023, 9, 1), "大一班");
         addPerson("105", "李小红", "女", QDate(2020, 3, 31), QDate(2023, 9, 2), "大二班");
         addPerson("0501", "O'Neil 50%_\\ 𠀀", "女", QDate(2020, 4, 1), QDate(2024, 2, 1), "大一班");
@@ -29,7 +31,7 @@ protected:
 
     void addPerson(const char* stuid, const char* name, const char* sex, const QDate& birth,
                    const QDate& joined, const char* cls) {
-        const SqlResult r = dm.database().exec(
+        const SqlResult r = this->dm.database().exec(
             QStringLiteral("insert into student (stuid, name, 性别, birth, addtime, 所在班级, "
                            "per_card, per_id) values (?, ?, ?, ?, ?, ?, ?, ?)"),
             {QString::fromUtf8(stuid), QString::fromUtf8(name),
@@ -41,7 +43,7 @@ protected:
     }
     void addStaff(const char* teachid, const char* name, const char* sex, const QDate& birth,
                   const QDate& joined, const char* studyLevel) {
-        const SqlResult r = dm.database().exec(
+        const SqlResult r = this->dm.database().exec(
             QStringLiteral("insert into teacherinfo (teachid, name, sex, birth, addtime, "
                            "studylevel, kqid, kqnum) values (?, ?, ?, ?, ?, ?, ?, ?)"),
             {QString::fromUtf8(teachid), QString::fromUtf8(name), QString::fromUtf8(sex),
@@ -54,7 +56,7 @@ protected:
     // fee.
     void addFee(const char* remark, const char* stuid, const QDate& paid, const char* payer,
                 const char* receiver, const QVariantList& amounts) {
-        const SqlResult r = dm.database().exec(
+        const SqlResult r = this->dm.database().exec(
             QStringLiteral("insert into charge (remark, id, handday, chargeman, getman, "
                            "studycharge, lifecharge, zacharge, othercharge, backcharge) "
                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -74,5 +76,8 @@ protected:
         return out;
     }
 };
+
+using QueryFixture = BasicQueryFixture<::testing::Test>;
+using QueryFixtureOnEngines = BasicQueryFixture<::testing::TestWithParam<Engine>>;
 
 } // namespace zlv::test

@@ -7,6 +7,8 @@ using namespace zlv::test;
 namespace {
 
 using QuerySearchTest = QueryFixture;
+// Searches that hold alike on the file and on a server database.
+using QuerySearchOnEnginesTest = QueryFixtureOnEngines;
 
 struct Box {
     const char* label;
@@ -54,7 +56,18 @@ QStringList list(std::initializer_list<const char*> items) {
     return out;
 }
 
+// Opens the page's dataset on the search; the engine's message when it fails.
+QString openSearch(DataModule& dm, const QueryPageSetup& page, const QueryStatement& query) {
+    Dataset* ds = page.dataset(dm);
+    ds->close();
+    ds->setStatement(query.statement);
+    ds->setParameters(query.values);
+    return ds->open() ? QString() : ds->lastError();
+}
+
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, QuerySearchOnEnginesTest, bothEngines(), engineName);
 
 TEST_F(QuerySearchTest, FindsTheRowsTheFilledBoxesDescribe) {
     const QueryPageSetup& students = studentQueryPage();
@@ -94,9 +107,6 @@ TEST_F(QuerySearchTest, FindsTheRowsTheFilledBoxesDescribe) {
         {fees, {{"姓名    ", "小"}}, false, {}, {}, 0, list({"F1", "F2"})},
         {fees, {{"班级  ", "大一"}}, false, {}, {}, 0, list({"F1", "F3"})},
         {fees, {{"学号    ", "05"}}, true, {}, {}, 0, list({"F1"})},
-        // the total as the fee window computes it, an empty amount counting 0
-        {fees, {{"交费总计", "1200"}}, false, {}, {}, 0, list({"F1"})},
-        {fees, {{"交费总计", "1250"}}, true, {}, {}, 0, list({"F2"})},
         {fees, {{"学费", "1000"}}, true, {}, {}, 0, list({"F1", "F2"})},
         // an amount of 0 adds no condition
         {fees, {{"学费", "0"}, {"交费总计", "0"}}, true, {}, {}, 0, list({"F1", "F2", "F3"})},
@@ -104,17 +114,30 @@ TEST_F(QuerySearchTest, FindsTheRowsTheFilledBoxesDescribe) {
     for (int i = 0; i < cases.size(); ++i) {
         const Case& c = cases.at(i);
         const QueryStatement query = buildQuerySearch(c.page, inputFor(c));
-        Dataset* ds = c.page.dataset(dm);
-        ds->close();
-        ds->setStatement(query.statement);
-        ds->setParameters(query.values);
-        ASSERT_TRUE(ds->open()) << i << ": " << ds->lastError().toStdString();
-        EXPECT_EQ(column(*ds, key(c.page)), c.found) << "case " << i;
+        const QString error = openSearch(dm, c.page, query);
+        ASSERT_TRUE(error.isEmpty()) << i << ": " << error.toStdString();
+        EXPECT_EQ(column(*c.page.dataset(dm), key(c.page)), c.found) << "case " << i;
         for (const Box& box : c.boxes) {
             if (box.text.trimmed().size() > 2) { // every typed value is bound
                 EXPECT_FALSE(query.statement.contains(box.text)) << "case " << i;
             }
         }
+    }
+}
+
+TEST_P(QuerySearchOnEnginesTest, FindsFeesByTheirTotal) {
+    const QueryPageSetup& fees = feeQueryPage();
+    const QList<Case> cases{
+        // the total as the fee window computes it, an empty amount counting 0
+        {fees, {{"交费总计", "1200"}}, false, {}, {}, 0, list({"F1"})},
+        {fees, {{"交费总计", "1250"}}, true, {}, {}, 0, list({"F2"})},
+        {fees, {{"交费总计", "0"}}, true, {}, {}, 0, list({"F1", "F2", "F3"})},
+    };
+    for (int i = 0; i < cases.size(); ++i) {
+        const Case& c = cases.at(i);
+        const QString error = openSearch(dm, fees, buildQuerySearch(fees, inputFor(c)));
+        ASSERT_TRUE(error.isEmpty()) << i << ": " << error.toStdString();
+        EXPECT_EQ(column(*dm.students.feeList, key(fees)), c.found) << "case " << i;
     }
 }
 

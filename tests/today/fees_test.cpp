@@ -4,7 +4,8 @@
 namespace zlv {
 namespace {
 
-class FeesTest : public test::TodayFixture {
+// The totals hold alike on the file and on a server database.
+class FeesTest : public test::TodayFixtureOnEngines {
 protected:
     void fee(const QString& stuid, const QDate& day, const QVariantList& amounts) {
         exec(QStringLiteral("insert into charge (id, handday, chargeman, getman, studycharge, "
@@ -14,7 +15,9 @@ protected:
     }
 };
 
-TEST_F(FeesTest, TheDaysAndTheMonthsTotalsPerClass) {
+INSTANTIATE_TEST_SUITE_P(Engines, FeesTest, test::bothEngines(), test::engineName);
+
+TEST_P(FeesTest, TheDaysAndTheMonthsTotalsPerClass) {
     addClass(QStringLiteral("C01"), QStringLiteral("小1班"));
     addClass(QStringLiteral("C02"), QStringLiteral("大1班"));
     addChild(QStringLiteral("1"), QStringLiteral("王一"), QStringLiteral("100001"),
@@ -32,7 +35,10 @@ TEST_F(FeesTest, TheDaysAndTheMonthsTotalsPerClass) {
     fee(QStringLiteral("2"), QDate(2026, 4, 1), {999, none, none, none, none});  // next month
     fee(QStringLiteral("3"), kToday, {none, none, none, none, none});
     fee(QStringLiteral("9"), kToday.addDays(-1), {300, none, none, none, none}); // child deleted
-    fee(QStringLiteral("1"), kToday, {QStringLiteral("abc"), none, none, none, none});
+    // only the file's number columns can hold a text
+    const bool textAmount = GetParam() == Engine::Sqlite;
+    if (textAmount)
+        fee(QStringLiteral("1"), kToday, {QStringLiteral("abc"), none, none, none, none});
 
     const FeeTotals totals = readFeeTotals(dm.database(), kToday);
     ASSERT_TRUE(totals.error.isEmpty()) << totals.error.toStdString();
@@ -44,7 +50,8 @@ TEST_F(FeesTest, TheDaysAndTheMonthsTotalsPerClass) {
                            QStringLiteral("未分班 0 0"), QStringLiteral("无学生记录 0 300")}));
     EXPECT_EQ(totals.day, 1230);
     EXPECT_EQ(totals.month, 2830);
-    EXPECT_EQ(totals.unreadable, 1); // the fee whose amount is no number is left out, and said so
+    // a fee whose amount is no number is left out, and said so
+    EXPECT_EQ(totals.unreadable, textAmount ? 1 : 0);
 }
 
 } // namespace

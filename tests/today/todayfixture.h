@@ -8,14 +8,24 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace zlv::test {
 
 // A fresh database with the data module open, children, staff and swipes added by statement,
-// and the clock fixed on a school day.
-class TodayFixture : public ::testing::Test {
+// and the clock fixed on a school day. A `::testing::TestWithParam<Engine>` base gives the engine,
+// otherwise it is the file.
+template <typename TestBase> class BasicTodayFixture : public TestBase {
 protected:
+    static Engine engine() {
+        if constexpr (std::is_base_of_v<::testing::WithParamInterface<Engine>, TestBase>)
+            return TestBase::GetParam();
+        else
+            return Engine::Sqlite;
+    }
+
     void SetUp() override {
+        ZLV_PREPARE_ENGINE(home);
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
         Dataset* failed = nullptr;
         ASSERT_TRUE(openDatasets(dm, &failed)) << failed->lastError().toStdString();
@@ -62,11 +72,14 @@ protected:
 
     static inline const QDate kToday{2026, 3, 18};
 
-    TempHome home;
+    TempHome home{engine()};
     DataModule dm{home.folder()};
     FakeServices fakes;
     Session session;
     AppContext context{dm, fakes.services(), session};
 };
+
+using TodayFixture = BasicTodayFixture<::testing::Test>;
+using TodayFixtureOnEngines = BasicTodayFixture<::testing::TestWithParam<Engine>>;
 
 } // namespace zlv::test

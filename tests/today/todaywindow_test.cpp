@@ -27,7 +27,7 @@ namespace {
 class TodayWindowTest : public test::TodayFixture {
 protected:
     void SetUp() override {
-        TodayFixture::SetUp();
+        test::TodayFixture::SetUp();
         addClass(QStringLiteral("C01"), QStringLiteral("小1班"));
         addClass(QStringLiteral("C02"), QStringLiteral("大1班"));
         addChild(QStringLiteral("1"), QStringLiteral("王一"), QStringLiteral("100001"),

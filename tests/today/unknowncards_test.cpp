@@ -9,7 +9,7 @@ namespace {
 class UnknownCardsTest : public test::TodayFixture {
 protected:
     void SetUp() override {
-        TodayFixture::SetUp();
+        test::TodayFixture::SetUp();
         addChild(QStringLiteral("1"), QStringLiteral("王一"), QStringLiteral("100001"),
                  QStringLiteral("大1班"));
         addChild(QStringLiteral("2"), QStringLiteral("李二"), QStringLiteral("100002"),
