@@ -19,8 +19,9 @@ start() {
   dir=$(mktemp -d "${TMPDIR:-/tmp}/zlv-pg.XXXXXX")
   chmod 700 "$dir"
   [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
+  # texts compare as in a Chinese office's database (ICU, pinyin), not in code-point order
   as_owner "$pg_bin/initdb" -D "$dir/data" -U zlvtest -A reject -E UTF8 --locale=C.UTF-8 \
-    --no-sync >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
+    --locale-provider=icu --icu-locale=zh-CN --no-sync >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
   # only the test user, only on the socket; nothing on the network
   as_owner sh -c "printf 'local all zlvtest trust\n' > '$dir/data/pg_hba.conf'"
   as_owner "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start -o \

@@ -1,8 +1,8 @@
 #include "copydatabase.h"
 
 #include "database.h"
+#include "sqlitehandle.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <memory>
@@ -181,16 +181,8 @@ private:
     std::vector<QByteArray> m_kept;
 };
 
-// The engine's own handle behind Qt's SQLite driver, or null.
-sqlite3* sqliteHandle(const Database& db) {
-    const QVariant handle = db.handle().driver()->handle();
-    if (db.engine() != Engine::Sqlite || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 std::unique_ptr<TableWriter> writerFor(Database& target, const TableDef& table) {
-    if (sqlite3* file = sqliteHandle(target))
+    if (sqlite3* file = sqliteHandle(target.handle()))
         return std::make_unique<SqliteTableWriter>(file, table);
     return std::make_unique<DriverTableWriter>(target, table);
 }

@@ -4,6 +4,7 @@
 #include "passworddigest.h"
 #include "schema.h"
 #include "sqldialect.h"
+#include "textorder.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -41,7 +42,9 @@ QSqlDatabase openSqlite(const QString& fileName, const QString& connectionName) 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(fileName);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-    db.open();
+    // statements order texts by pinyin and fold letter case as the server does
+    if (db.open() && !installTextOrder(db))
+        db.close();
     return db;
 }
 

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "schema.h"
 #include "sqldialect.h"
+#include "textorder.h"
 #include "typedtext.h"
 
 #include <QDateTime>
@@ -282,10 +283,9 @@ int compareFieldValues(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull())
         return int(b.isNull()) - int(a.isNull()) == 0 ? 0 : (a.isNull() ? -1 : 1);
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
-        // what the general comparison does for texts, without its look-ups
-        const int c = QString::compare(*static_cast<const QString*>(a.constData()),
-                                       *static_cast<const QString*>(b.constData()));
-        return (c > 0) - (c < 0);
+        // the office's text order, without the general comparison's look-ups
+        return compareTexts(*static_cast<const QString*>(a.constData()),
+                            *static_cast<const QString*>(b.constData()));
     }
     const QPartialOrdering order = QVariant::compare(a, b);
     if (order == QPartialOrdering::Less)
@@ -294,7 +294,7 @@ int compareFieldValues(const QVariant& a, const QVariant& b) {
         return 1;
     if (order == QPartialOrdering::Equivalent)
         return 0;
-    return QString::localeAwareCompare(a.toString(), b.toString());
+    return compareTexts(a.toString(), b.toString());
 }
 
 Dataset::Dataset(Database& db, const QString& name, QObject* parent)

@@ -28,10 +28,10 @@ class Database;
 // master dataset whose current row selects its rows. Stored changes go to the database at once
 // and show in this dataset at once; other datasets see them after they are reopened.
 // A row is written back by its row identity; a dataset over a join writes to its first table.
-// The order of field values wherever rows are sorted by one: empty first, texts by their
-// characters, numbers and dates by value, anything else by its text as the locale orders it.
-// Negative, zero or positive.
-int compareFieldValues(const QVariant& a, const QVariant& b);
+// The order of field values wherever rows are sorted by one: empty first, texts in the office's
+// text order (pinyin, as the engines' statements order them), numbers and dates by value,
+// anything else by its text in the same order. Negative, zero or positive.
+[[nodiscard]] int compareFieldValues(const QVariant& a, const QVariant& b);
 
 class Dataset : public QObject {
     Q_OBJECT

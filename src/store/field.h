@@ -14,6 +14,7 @@ struct FieldDef {
     FieldType type = FieldType::Text;
     int length = 0;
 
+    bool isText() const { return type == FieldType::Text || type == FieldType::Memo; }
     bool isNumeric() const {
         return type == FieldType::SmallInt || type == FieldType::Integer ||
                type == FieldType::AutoInc || type == FieldType::Float;

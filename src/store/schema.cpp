@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include "textorder.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -217,6 +219,17 @@ QString serverType(FieldType type) {
     }
 }
 
+// The office's text order for text columns on a server whose PostgreSQL has ICU; without it the
+// database's own order (a Chinese locale orders by pinyin too).
+QString serverTextCollation(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("select 1 from pg_collation where collname = ?"));
+    query.addBindValue(QString::fromLatin1(kServerTextCollation));
+    if (!query.exec() || !query.next())
+        return {};
+    return QStringLiteral(" collate \"%1\"").arg(QString::fromLatin1(kServerTextCollation));
+}
+
 QString quoted(const QString& identifier) {
     return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
@@ -298,12 +311,16 @@ FieldDefs tableFields(const QString& table) {
 QString createSchema(QSqlDatabase& db, Engine engine) {
     const bool server = engine == Engine::PostgreSql;
     auto name = [engine](const QString& n) { return nameFor(engine, n); };
+    const QString textCollation = server ? serverTextCollation(db) : QString();
+    auto type = [&](const FieldDef& f) {
+        return server ? serverType(f.type) + (f.isText() ? textCollation : QString())
+                      : sqlType(f.type);
+    };
     QStringList statements;
     for (const TableDef& table : schemaTables()) {
         QStringList columns;
         for (const FieldDef& f : table.fields)
-            columns << (name(f.name) + u' ' + (server ? serverType(f.type) : sqlType(f.type)))
-                           .trimmed();
+            columns << (name(f.name) + u' ' + type(f)).trimmed();
         if (server)
             columns << QStringLiteral("rowid bigint generated always as identity unique");
         statements << QStringLiteral("CREATE TABLE %1 (%2)")

@@ -1,9 +1,11 @@
 #include "sqldialect.h"
 
 #include "schema.h"
+#include "textorder.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace zlv {
 namespace {
@@ -125,6 +127,82 @@ QString serverStatementShape(QString sql) {
     return sql;
 }
 
+// True for a name that some table declares as a text column.
+bool isTextColumn(const QString& name) {
+    static const QSet<QString> names = [] {
+        QSet<QString> texts;
+        for (const TableDef& table : schemaTables())
+            for (const FieldDef& f : table.fields)
+                if (f.isText())
+                    texts.insert(f.name.toLower());
+        return texts;
+    }();
+    return names.contains(name.toLower());
+}
+
+// One term of an "order by" list in the office's text order when it names a text column: the
+// file's collation, and on a server empty values first as on the file. Other terms (dates,
+// numbers, expressions) keep the engine's order, and the indexes that give it.
+QString inTextOrder(const QString& term, Engine engine) {
+    static const QRegularExpression column(
+        QStringLiteral("^(\\s*(?:\\w+\\.)?(\\[[^\\]]+\\]|\"[^\"]+\"|\\w+))(?:\\s+(asc|desc))?(\\s+"
+                       "nulls\\s+(?:first|last))?(\\s*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = column.match(term);
+    if (!m.hasMatch() || !isTextColumn(m.captured(2).remove(u'[').remove(u']').remove(u'"')))
+        return term;
+    const bool descending = m.captured(3).compare(u"desc", Qt::CaseInsensitive) == 0;
+    const QString direction = m.captured(3).isEmpty() ? QString() : u' ' + m.captured(3);
+    if (engine == Engine::Sqlite)
+        return m.captured(1) + QStringLiteral(" collate ") +
+               QString::fromLatin1(kFileTextCollation) + direction + m.captured(4) + m.captured(5);
+    const QString nulls = m.captured(4).isEmpty() ? (descending ? QStringLiteral(" nulls last")
+                                                                : QStringLiteral(" nulls first"))
+                                                  : m.captured(4);
+    return m.captured(1) + direction + nulls + m.captured(5);
+}
+
+// Every "order by" list of a part of a statement (outside literals), term by term. A list ends
+// at the end of its (sub)query: a closing bracket, "limit" or "offset".
+QString orderListsInTextOrder(const QString& part, Engine engine) {
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression listEnd(QStringLiteral("\\s+(limit|offset)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = orderBy.globalMatch(part); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() < last)
+            continue;
+        out += QStringView(part).mid(last, m.capturedEnd() - last);
+        qsizetype termStart = m.capturedEnd();
+        qsizetype i = termStart;
+        int depth = 0;
+        for (; i < part.size(); ++i) {
+            const QChar c = part.at(i);
+            if (depth == 0 &&
+                (c == u')' || listEnd
+                                  .match(part, i, QRegularExpression::NormalMatch,
+                                         QRegularExpression::AnchorAtOffsetMatchOption)
+                                  .hasMatch()))
+                break;
+            if (c == u'(')
+                ++depth;
+            else if (c == u')')
+                --depth;
+            else if (c == u',' && depth == 0) {
+                out += inTextOrder(part.mid(termStart, i - termStart), engine) + u',';
+                termStart = i + 1;
+            }
+        }
+        out += inTextOrder(part.mid(termStart, i - termStart), engine);
+        last = i;
+    }
+    out += QStringView(part).mid(last);
+    return out;
+}
+
 } // namespace
 
 QString likeContaining(const QString& text) {
@@ -194,7 +272,10 @@ QString translateSql(const QString& statement, Engine engine) {
             out += c;
         }
     }
-    const QString shaped = rewriteStatementShape(out);
+    const QString shaped =
+        outsideLiterals(rewriteStatementShape(out), [engine](const QString& part) {
+            return orderListsInTextOrder(part, engine);
+        });
     if (engine == Engine::Sqlite)
         return shaped;
     return serverStatementShape(outsideLiterals(shaped, serverNamesAndOperators));

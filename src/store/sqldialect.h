@@ -13,7 +13,10 @@ namespace zlv {
 //  - "delete * from" becomes "delete from";
 //  - "select distinct * into T from S ..." becomes "create table T as select distinct * from S
 //  ...";
-//  - "[user]" and other bracketed names are kept: the engine reads them as quoted names.
+//  - "[user]" and other bracketed names are kept: the engine reads them as quoted names;
+//  - an "order by" term naming a text column orders in the office's text order (textorder.h):
+//    "collate pinyin" on the file; on a server the columns have the collation, and the term
+//    puts empty values first ("nulls first", descending "nulls last") as the file does.
 // For PostgreSQL besides:
 //  - bracketed and double-quoted names become lower-case quoted names (the server's tables are
 //    created in lower case, so quoted and unquoted names meet);

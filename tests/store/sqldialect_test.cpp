@@ -65,3 +65,44 @@ TEST(SqlDialect, TranslatesForTheServer) {
                   QString::fromUtf8(c.out))
             << c.in;
 }
+
+// Terms naming text columns take the office's text order; dates, numbers, the row identity and
+// anything already ordered explicitly keep the engine's order (and the indexes that give it).
+TEST(SqlDialect, OrdersTextColumnsInTheOfficesTextOrder) {
+    const struct {
+        const char* in;
+        const char* file;
+        const char* server;
+    } cases[] = {
+        {"select * from student order by name",
+         "select * from student order by name collate pinyin",
+         "select * from student order by name nulls first"},
+        {"select * from student order by [所在班级], b.name desc, stuid asc limit 5",
+         "select * from student order by [所在班级] collate pinyin, b.name collate pinyin desc, "
+         "stuid collate pinyin asc limit 5",
+         "select * from student order by \"所在班级\" nulls first, b.name desc nulls last, stuid "
+         "asc nulls first limit 5"},
+        {"select * from cf order by b desc, rowid", "select * from cf order by b desc, rowid",
+         "select * from cf order by b desc, rowid"},
+        {"select (select c from cf order by rowid desc limit 1), (select name from student order "
+         "by name) from t order by 1",
+         "select (select c from cf order by rowid desc limit 1), (select name from student order "
+         "by name collate pinyin) from t order by 1",
+         "select (select c from cf order by rowid desc limit 1), (select name from student order "
+         "by name nulls first) from t order by 1"},
+        {"select * from t order by \"name\" asc nulls first, upper(name)",
+         "select * from t order by \"name\" collate pinyin asc nulls first, upper(name)",
+         "select * from t order by \"name\" asc nulls first, upper(cast(name as text))"},
+        {"select 'order by name' from t", "select 'order by name' from t",
+         "select 'order by name' from t"},
+    };
+    for (const auto& c : cases) {
+        const QString file = translateSql(QString::fromUtf8(c.in), Engine::Sqlite);
+        const QString server = translateSql(QString::fromUtf8(c.in), Engine::PostgreSql);
+        EXPECT_EQ(file.toStdString(), c.file);
+        EXPECT_EQ(server.toStdString(), c.server);
+        // a statement translated twice (a listing's own statement inside a sorted one) is kept
+        EXPECT_EQ(translateSql(file, Engine::Sqlite), file) << c.in;
+        EXPECT_EQ(translateSql(server, Engine::PostgreSql), server) << c.in;
+    }
+}
