@@ -18,19 +18,14 @@ std::optional<int> firstFree(const SqlResult& result, int start, QString* error)
         return std::nullopt;
     }
 
-    QList<qint32> values;
-    values.reserve(result.rows.size());
+    QSet<qint32> held;
+    held.reserve(result.rows.size());
     for (const QVariantList& row : result.rows)
-        values << qint32(row.value(0).toLongLong()); // a null reads as 0
-    const QSet<qint32> held(values.cbegin(), values.cend());
-    if (!held.contains(start))
-        return start;
+        held << qint32(row.value(0).toLongLong()); // a null reads as 0
+    // counting up from start walks the numbers in their order, whatever order the rows came in
     int candidate = start;
-    for (qint32 v : values) {
-        candidate = v + 1;
-        if (!held.contains(candidate))
-            return candidate;
-    }
+    while (held.contains(candidate))
+        ++candidate;
     return candidate;
 }
 

@@ -7,11 +7,10 @@ namespace zlv {
 
 class Database;
 
-// A number that the column does not hold yet, from `start`: `start` itself when free, otherwise
-// the first v + 1 that is free, walking the values in the order the rows come back (so the rows
-// {1, 5, 2, 3} give 6). Reads through a connection of its own to `databaseFile`, so it sees only
-// stored rows. Table and column are fixed names chosen by the caller, never user input.
-// Empty on failure, with the engine's message in *error.
+// The lowest number from `start` on that the column does not hold yet, whatever order the rows
+// come back in (so the rows {1, 5, 2, 3} give 4 on both engines). Reads through a connection of its
+// own to `databaseFile`, so it sees only stored rows. Table and column are fixed names chosen by
+// the caller, never user input. Empty on failure, with the engine's message in *error.
 std::optional<int> nextFreeNumber(const QString& databaseFile, const QString& table,
                                   const QString& column, int start, QString* error = nullptr);
 // The same for the database `db` is connected to: a file through a connection of its own, a

@@ -131,14 +131,14 @@ TEST(Database, TransactionScopeRollsBackWithoutCommit) {
     EXPECT_EQ(r.rows[0][0].toString(), QStringLiteral("b"));
 }
 
-TEST(nextFreeNumber, WalksTheValuesInRowOrder) {
+TEST(nextFreeNumber, TakesTheLowestFreeNumberFromTheStart) {
     const struct {
         QList<int> values;
         int start;
         int expected;
     } cases[] = {
         {{}, 1, 1},     {{1, 2, 3}, 1, 4},    {{2, 3}, 1, 1},    {{0, 1, 2}, 0, 3},
-        {{1, 2}, 0, 0}, {{1, 5, 2, 3}, 1, 6}, {{1, 3, 2}, 1, 4}, {{9999}, 1, 1},
+        {{1, 2}, 0, 0}, {{1, 5, 2, 3}, 1, 4}, {{1, 3, 2}, 1, 4}, {{9999}, 1, 1},
     };
     for (const auto& c : cases) {
         test::TempHome home;
@@ -152,6 +152,24 @@ TEST(nextFreeNumber, WalksTheValuesInRowOrder) {
                   c.expected)
             << c.values.size() << " values, start " << c.start;
     }
+}
+
+class NextFreeNumberOnEngines : public ::testing::TestWithParam<Engine> {};
+INSTANTIATE_TEST_SUITE_P(Engines, NextFreeNumberOnEngines, test::bothEngines(), test::engineName);
+
+TEST_P(NextFreeNumberOnEngines, AChangedRowDoesNotMoveTheAnswer) {
+    test::TempHome home(GetParam());
+    ZLV_PREPARE_ENGINE(home);
+    Database db;
+    ASSERT_TRUE(db.open(home.target(), QStringLiteral("seat"))) << db.lastError().toStdString();
+    for (const char* slot : {"0001", "0002", "0003", "0004"})
+        ASSERT_TRUE(db.exec(QStringLiteral("insert into tmp (per_id) values (?)"),
+                            {QString::fromLatin1(slot)})
+                        .ok);
+    // a server returns the changed row last: 3, 4, 1
+    ASSERT_TRUE(db.exec(QStringLiteral("delete from tmp where per_id = '0002'")).ok);
+    ASSERT_TRUE(db.exec(QStringLiteral("update tmp set per_name = 'x' where per_id = '0001'")).ok);
+    EXPECT_EQ(nextFreeNumber(db, QStringLiteral("tmp"), QStringLiteral("per_id"), 1), 2);
 }
 
 TEST(nextFreeNumber, ANullReadsAsZeroAndFailuresReachTheCaller) {
