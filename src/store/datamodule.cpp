@@ -28,9 +28,9 @@ DataModule::DataModule(const ProgramFolder& programFolder, QObject* parent)
     , m_programFolder(programFolder) {
     setObjectName(QStringLiteral("dm"));
     // Created in the order in which start-up opens them; the object names say what each holds.
-    lists.nations =
-        query(QStringLiteral("lists.nations"), QStringLiteral("select * from nation order by pid"),
-              QStringLiteral("dsnation"));
+    lists.nations = query(QStringLiteral("lists.nations"),
+                          QStringLiteral("select * from nation order by pid nulls first"),
+                          QStringLiteral("dsnation"));
     lists.nations->setDeclaredFields(fieldsOf(QStringLiteral("nation")));
     affairs.addressBook = query(QStringLiteral("affairs.addressBook"),
                                 QStringLiteral("select * from address"), QStringLiteral("dsadd"));

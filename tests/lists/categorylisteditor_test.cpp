@@ -76,6 +76,33 @@ protected:
     AppContext context{dm, fakes.services(), session};
 };
 
+// The lists' own order holds alike on the file and on a server database.
+class CategoryListOrderTest : public ::testing::TestWithParam<Engine> {
+protected:
+    test::TempHome home{GetParam()};
+    DataModule dm{home.folder()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, CategoryListOrderTest, test::bothEngines(), test::engineName);
+
+TEST_P(CategoryListOrderTest, AnEntryWithoutANumberComesFirst) {
+    ZLV_PREPARE_ENGINE(home);
+    ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
+    for (const auto& [nation, pid] : {std::pair{"回族", QVariant(2)}, std::pair{"新族", QVariant()},
+                                      std::pair{"汉族", QVariant(1)}})
+        ASSERT_TRUE(dm.database()
+                        .exec(QStringLiteral("insert into nation (nation, pid) values (?, ?)"),
+                              {QString::fromUtf8(nation), pid})
+                        .ok);
+    Dataset& nations = *dm.lists.nations;
+    ASSERT_TRUE(nations.open()) << nations.lastError().toStdString();
+    QStringList order;
+    for (int row = 0; row < nations.recordCount(); ++row)
+        order << nations.valueAt(row, QStringLiteral("nation")).toString();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("新族"), QStringLiteral("汉族"),
+                                  QStringLiteral("回族")}));
+}
+
 TEST_F(CategoryListEditorTest, ListsShowTheirRowsInTheirOwnOrder) {
     const QList<QPair<CategoryList, QStringList>> cases = {
         {CategoryList::Classes, {"1|大一班", "2|大二班"}}, // sorted by class number
