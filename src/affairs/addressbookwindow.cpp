@@ -72,6 +72,7 @@ AddressBookWindow::AddressBookWindow(AppContext& context, QWidget* parent)
                                    this);
     // contacts change in the person dialog only, so the list cannot bypass its rights
     contactList = new DataGrid(model);
+    contactList->reportFailuresTo(m_context.services.messages);
     contactList->setAccessibleName(QStringLiteral("通讯录"));
     contactList->installEventFilter(this);
     connect(contactList, &QAbstractItemView::doubleClicked, this, &AddressBookWindow::editContact);

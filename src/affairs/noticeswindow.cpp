@@ -59,6 +59,7 @@ NoticesWindow::NoticesWindow(AppContext& context, QWidget* parent)
                                    this);
     // the list only shows: notices change in the fields on the right
     noticeList = new DataGrid(model);
+    noticeList->reportFailuresTo(m_context.services.messages);
     noticeList->setAccessibleName(QStringLiteral("通知列表"));
     split->addWidget(noticeList);
     split->addWidget(buildDetails());

@@ -41,6 +41,7 @@ CommentsEditor::CommentsEditor(AppContext& context, QWidget* parent)
                                        {QStringLiteral("name"), QStringLiteral("姓名"), 80}},
                                       this));
     m_students->setAccessibleName(QStringLiteral("学生列表"));
+    m_students->reportFailuresTo(m_context.services.messages);
     leftLayout->addWidget(m_students);
     left->setMaximumWidth(220);
     columns->addWidget(left);

@@ -49,6 +49,7 @@ QAbstractItemView* CategoryListEditor::createListView() {
     auto* model = new DatasetModel(&m_dataset, gridColumns(m_setup), this);
     if (m_setup.sortedByFirstColumn) {
         auto* grid = new DataGrid(model);
+        grid->reportFailuresTo(m_context.services.messages);
         grid->verticalHeader()->hide();
         grid->horizontalHeader()->setStretchLastSection(true);
         return grid;
@@ -62,9 +63,15 @@ QAbstractItemView* CategoryListEditor::createListView() {
             list->setCurrentIndex(model->index(row, 0));
     };
     connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && m_dataset.recNo() != current.row())
-                    m_dataset.moveTo(current.row());
+            [this, list, showCurrent](const QModelIndex& current) {
+                if (!current.isValid() || m_dataset.recNo() == current.row() ||
+                    m_dataset.moveTo(current.row()))
+                    return;
+                // the record could not be left: the selection stays on it
+                QMetaObject::invokeMethod(
+                    list, [this, showCurrent] { showCurrent(m_dataset.recNo()); },
+                    Qt::QueuedConnection);
+                reportUnlessOk(false, m_dataset, m_context.services.messages, this);
             });
     connect(&m_dataset, &Dataset::currentChanged, list, showCurrent);
     connect(model, &QAbstractItemModel::modelReset, list,

@@ -97,6 +97,7 @@ void LogisticsWindow::buildLog(LogParts& log) {
     const int id = int(log.setup.log);
     log.dataset = m_context.dm.logistics.*log.setup.dataset;
     log.list = new DataGrid(new DatasetModel(log.dataset, log.setup.listColumns, this));
+    log.list->reportFailuresTo(m_context.services.messages);
     log.list->setObjectName(log.setup.pageTitle + QStringLiteral("列表"));
     log.list->setEditTriggers(QAbstractItemView::NoEditTriggers); // records change on the page
     applyListOrder(log);

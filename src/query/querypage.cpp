@@ -89,6 +89,7 @@ QueryPage::QueryPage(AppContext& context, const QueryPageSetup& setup, QWidget* 
         QStringLiteral("QLabel { color: #90ee90; background-color: #1f2f2f; padding: 2px; }"));
 
     m_grid = new DataGrid(new DatasetModel(m_dataset, setup.gridColumns, this));
+    m_grid->reportFailuresTo(m_context.services.messages);
     m_grid->setAccessibleName(setup.title);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &QueryPage::recordChosen);
 

@@ -149,6 +149,7 @@ QWidget* RecordWindow::buildRecordList() {
     auto* model = new DatasetModel(m_records, m_setup.listColumns, this);
     model->setEditable(m_context.session.isAdmin);
     recordList = new DataGrid(model);
+    recordList->reportFailuresTo(m_context.services.messages);
     recordList->setAccessibleName(m_setup.listName);
     column->addWidget(recordList, 1);
     panel->setMaximumWidth(200);

@@ -51,6 +51,7 @@ AccountsWindow::AccountsWindow(AppContext& context, QWidget* parent)
     , m_confirmation(textBox(this, 50, true))
     , m_admin(new QCheckBox(QStringLiteral("是否为系统管理员"), this)) {
     setWindowTitle(QStringLiteral("用户设置"));
+    m_grid->reportFailuresTo(context.services.messages);
     Dataset& users = *context.dm.accounts.users;
     if (!users.isActive() && !users.open())
         context.services.messages.error(this, users.lastError());

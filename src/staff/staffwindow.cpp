@@ -11,6 +11,7 @@
 #include "staffrecordreport.h"
 #include "staffrules.h"
 #include "store/datamodule.h"
+#include "widgets/datagrid.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbmemo.h"
 
@@ -83,6 +84,8 @@ QList<QWidget*> StaffWindow::buildPages() {
     basicPage = new StaffBasicPage(dm);
     workHistoryPage = new DetailListPage(dm.staff.workHistory, changeGridColumns());
     awardsPage = new DetailListPage(dm.staff.awards, awardGridColumns());
+    for (DetailListPage* page : {workHistoryPage, awardsPage})
+        page->grid()->reportFailuresTo(m_context.services.messages);
     auto* papersMemo = new DbMemo(dm.staff.records, QStringLiteral("lunwen"));
     auto* resumeMemo = new DbMemo(dm.staff.records, QStringLiteral("remark"));
 

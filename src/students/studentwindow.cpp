@@ -16,6 +16,7 @@
 #include "studentrecordreport.h"
 #include "studentrules.h"
 #include "studentsearch.h"
+#include "widgets/datagrid.h"
 #include "widgets/dbcombo.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbmemo.h"
@@ -137,6 +138,8 @@ void StudentWindow::buildPages() {
                             {QStringLiteral("expectresult"), QStringLiteral("期望教学成果")},
                             {QStringLiteral("testresult"), QStringLiteral("实际教学效果")},
                             {QStringLiteral("caseimportant"), QStringLiteral("教学计划重要性")}});
+    for (DetailListPage* page : {statusChangesPage, awardsPage, feesPage, trackingPage})
+        page->grid()->reportFailuresTo(m_context.services.messages);
     commentsMemo = new DbMemo(dm.students.records, QStringLiteral("老师评语"));
     resumeMemo = new DbMemo(dm.students.records, QStringLiteral("resume"));
 

@@ -75,7 +75,7 @@ SwipeInfoPage::SwipeInfoPage(AppContext& context, const TerminalWindowKind& kind
         nullptr, GridOrder::Dataset); // a header sorts the listing fetched as needed
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setAccessibleName(QStringLiteral("DBGrid1"));
-    m_grid->reportUnreadableRowsTo(context.services.messages);
+    m_grid->reportFailuresTo(context.services.messages);
     gridLayout->addWidget(m_grid);
 
     m_menu = new QMenu(this);

@@ -102,7 +102,7 @@ TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindow
                      nullptr, GridOrder::Dataset); // a header sorts the listing fetched as needed
     m_grid->setObjectName(QStringLiteral("gridinfo"));
     m_grid->setAccessibleName(QStringLiteral("gridinfo"));
-    m_grid->reportUnreadableRowsTo(context.services.messages);
+    m_grid->reportFailuresTo(context.services.messages);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(link);

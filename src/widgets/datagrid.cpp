@@ -1,5 +1,6 @@
 #include "datagrid.h"
 
+#include "app/datasetfailures.h"
 #include "app/services.h"
 #include "datasetmodel.h"
 #include "inputrefusal.h"
@@ -89,9 +90,11 @@ DataGrid::DataGrid(DatasetModel* model, QWidget* parent, GridOrder order)
                 if (m_removingRows || row < 0 || ds->recNo() == row)
                     return;
                 // a record that may not be left keeps the selection on it
-                if (!ds->moveTo(row))
-                    QMetaObject::invokeMethod(this, &DataGrid::showCurrentRecord,
-                                              Qt::QueuedConnection);
+                if (ds->moveTo(row))
+                    return;
+                QMetaObject::invokeMethod(this, &DataGrid::showCurrentRecord, Qt::QueuedConnection);
+                if (m_messages)
+                    reportUnlessOk(false, *ds, *m_messages, window());
             });
 
     connect(ds, &Dataset::currentChanged, this, &DataGrid::showCurrentRecord);
@@ -123,7 +126,8 @@ void DataGrid::moveToFirstShownRow() {
         setCurrentIndex(model()->index(0, std::max(currentIndex().column(), 0)));
 }
 
-void DataGrid::reportUnreadableRowsTo(MessageService& messages) {
+void DataGrid::reportFailuresTo(MessageService& messages) {
+    m_messages = &messages;
     // queued: the failure is met while the grid paints its rows
     connect(
         m_model, &DatasetModel::rowsUnreadable, this,

@@ -39,9 +39,10 @@ public:
     // Makes the row the grid shows first the dataset's current row.
     void moveToFirstShownRow();
     void applyColumnLayout();
-    // Rows of the dataset that cannot be read (a listing fetched as needed) are told in the
-    // error box, once for each failure, after the read that met it.
-    void reportUnreadableRowsTo(MessageService& messages);
+    // Failures are told through `messages`: rows of the dataset that cannot be read (a listing
+    // fetched as needed), once for each failure, after the read that met it; a move to another
+    // row that the database could not make (the record being left could not be stored).
+    void reportFailuresTo(MessageService& messages);
 
 private:
     void showCurrentRecord();
@@ -49,6 +50,7 @@ private:
     DatasetModel* m_model;
     QSortFilterProxyModel* m_sorted = nullptr; // the view's order, GridOrder::View
     bool m_removingRows = false;
+    MessageService* m_messages = nullptr;
 };
 
 } // namespace zlv

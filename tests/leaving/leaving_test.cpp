@@ -1,7 +1,8 @@
 // Every way of leaving a record, tried in every window that edits one, with a record nobody
 // touched, one changed the way the rules take it, and one changed the way they refuse it.
 // Untouched: nothing is stored. Valid: it is stored. Refused: the path does not happen and the
-// input stays.
+// input stays. A valid record the database cannot store (full disk, lost connection) is no
+// refusal of the rules: the failure is told and the input stays, on every path.
 #include "affairs/addressbookwindow.h"
 #include "affairs/noticeswindow.h"
 #include "affairs/weeklymenudialog.h"
@@ -14,8 +15,11 @@
 #include "store/database.h"
 #include "store/datamodule.h"
 #include "students/studentwindow.h"
+#include "support/failingsql.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
+#include "widgets/datagrid.h"
+#include "widgets/datasetmodel.h"
 #include "widgets/dbnavigator.h"
 
 #include <QComboBox>
@@ -32,7 +36,7 @@ namespace {
 
 using Button = DbNavigator::Button;
 
-enum class Record { Untouched, Valid, Refused };
+enum class Record { Untouched, Valid, Refused, NotStorable };
 enum class Path { Move, Refresh, Search, SearchField, ShowAll, Close, Escape };
 
 const char* nameOf(Record r) {
@@ -43,6 +47,8 @@ const char* nameOf(Record r) {
         return "changed and valid";
     case Record::Refused:
         return "changed and refused";
+    case Record::NotStorable:
+        return "changed, the database failing";
     }
     return "";
 }
@@ -68,6 +74,7 @@ const char* nameOf(Path p) {
 }
 
 const QString kTyped = QStringLiteral("新输入");
+const QString kEngineFailure = QStringLiteral("disk full");
 
 // A window under test: how to open it over two stored rows, the record it edits, what is typed
 // into it, what makes the rules refuse it and how each of its paths is taken.
@@ -84,6 +91,8 @@ struct WindowCase {
     bool refusalDropsTheRecord = false;
     // The staff window lets an unstored change go as it closes, as it always did.
     bool closingDropsTheRecord = false;
+    // The record moves in another window, which tells a failure there.
+    bool movesElsewhere = false;
 };
 
 using PathAction = std::function<void(QDialog&, Dataset&)>;
@@ -92,9 +101,22 @@ template <typename W> PathAction on(std::function<void(W&)> action) {
     return [action](QDialog& d, Dataset&) { action(dynamic_cast<W&>(d)); };
 }
 
-// A list without a navigator: choosing another row moves the record, as a click does.
+// A list without a navigator: choosing the next row in the list that shows the dataset moves
+// the record, as a click does.
 void addListMove(WindowCase& c) {
-    c.paths.insert(Path::Move, [](QDialog&, Dataset& ds) { std::ignore = ds.next(); });
+    c.paths.insert(Path::Move, [](QDialog& d, Dataset& ds) {
+        for (QAbstractItemView* view : d.findChildren<QAbstractItemView*>()) {
+            const auto* grid = qobject_cast<DataGrid*>(view);
+            const auto* model =
+                grid ? grid->datasetModel() : qobject_cast<const DatasetModel*>(view->model());
+            if (model && model->dataset() == &ds) {
+                const int next = grid ? grid->viewRow(ds.recNo() + 1) : ds.recNo() + 1;
+                view->setCurrentIndex(view->model()->index(next, 0));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no list shows the dataset";
+    });
 }
 
 void click(QPushButton* button) {
@@ -262,7 +284,10 @@ QList<WindowCase> windowCases() {
                     QStringLiteral("chargeman"),
                     {}};
     fees.closingDropsTheRecord = true; // "退出" lets an unstored fee go, as it always did
-    addListMove(fees);
+    // the fee window lists nothing: its record moves in the student window's fee list, which
+    // tells its own failures
+    fees.paths.insert(Path::Move, [](QDialog&, Dataset& ds) { std::ignore = ds.next(); });
+    fees.movesElsewhere = true;
     addClosing(fees, reject);
     cases << fees;
 
@@ -347,7 +372,8 @@ struct Office {
 TEST(LeavingARecord, EveryPathOfEveryWindowStoresWhatIsValidAndKeepsWhatIsRefused) {
     for (const WindowCase& c : windowCases()) {
         for (auto path = c.paths.cbegin(); path != c.paths.cend(); ++path) {
-            for (const Record record : {Record::Untouched, Record::Valid, Record::Refused}) {
+            for (const Record record :
+                 {Record::Untouched, Record::Valid, Record::Refused, Record::NotStorable}) {
                 if (record == Record::Refused && c.refusedField.isEmpty())
                     continue;
                 SCOPED_TRACE(std::string(c.name) + ", " + nameOf(path.key()) + ", " +
@@ -366,6 +392,9 @@ TEST(LeavingARecord, EveryPathOfEveryWindowStoresWhatIsValidAndKeepsWhatIsRefuse
                 if (record == Record::Refused) {
                     ASSERT_TRUE(ds->setValue(c.refusedField, QString()));
                 }
+                if (record == Record::NotStorable) {
+                    ASSERT_TRUE(test::refuseUpdates(office.dm.database(), c.table, kEngineFailure));
+                }
                 path.value()(*window, *ds);
                 const bool closing = path.key() == Path::Close || path.key() == Path::Escape;
                 if (closing && c.closingDropsTheRecord) {
@@ -375,6 +404,16 @@ TEST(LeavingARecord, EveryPathOfEveryWindowStoresWhatIsValidAndKeepsWhatIsRefuse
                 } else if (record == Record::Refused && c.refusalDropsTheRecord) {
                     EXPECT_EQ(office.storedTyped(c), 0);
                     EXPECT_FALSE(ds->isEditing());
+                } else if (record == Record::NotStorable) {
+                    EXPECT_EQ(office.storedTyped(c), 0);
+                    EXPECT_TRUE(ds->isEditing());
+                    EXPECT_EQ(ds->text(c.typedField), kTyped) << "the input stays";
+                    EXPECT_TRUE(!closing || window->isVisible()) << "the window stays open";
+                    const QStringList told = office.fakes.messages.texts();
+                    EXPECT_TRUE((path.key() == Path::Move && c.movesElsewhere) ||
+                                (!told.isEmpty() && told.last().contains(kEngineFailure)))
+                        << told.join(u'|').toStdString();
+                    ds->cancel();
                 } else if (record == Record::Refused) {
                     EXPECT_EQ(office.storedTyped(c), 0);
                     EXPECT_TRUE(ds->isEditing());

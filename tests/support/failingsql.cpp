@@ -18,6 +18,24 @@ void deleteMessage(void* message) {
     delete static_cast<QByteArray*>(message);
 }
 
+// A trigger that refuses every `event` ("insert", "update") of the table's rows, written for
+// each engine as it is: the dialect would rewrite the quoted message.
+bool refuse(Database& db, const QString& table, const QString& event, const QString& message) {
+    db.finishReaders();
+    QSqlQuery query(db.handle());
+    const QString name = QStringLiteral("zlv_refuse_%1_%2").arg(event, table);
+    if (db.engine() == Engine::Sqlite)
+        return query.exec(QStringLiteral("create trigger %1 before %2 on %3 begin "
+                                         "select raise(abort, '%4'); end")
+                              .arg(name, event, table, message));
+    return query.exec(QStringLiteral("create function %1() returns trigger language plpgsql as "
+                                     "$$ begin raise exception '%2'; end $$")
+                          .arg(name, message)) &&
+           query.exec(QStringLiteral("create trigger %1 before %2 on %3 for each row execute "
+                                     "function %1()")
+                          .arg(name, event, table));
+}
+
 } // namespace
 
 bool failCaseInsensitiveComparisons(Database& db, const QString& message) {
@@ -42,28 +60,21 @@ bool failCaseInsensitiveComparisons(Database& db, const QString& message) {
 }
 
 bool refuseInserts(Database& db, const QString& table, const QString& message) {
-    db.finishReaders();
-    QSqlQuery query(db.handle());
-    // written for each engine as it is: the dialect would rewrite the quoted message
-    if (db.engine() == Engine::Sqlite)
-        return query.exec(QStringLiteral("create trigger zlv_refuse_%1 before insert on %1 begin "
-                                         "select raise(abort, '%2'); end")
-                              .arg(table, message));
-    return query.exec(QStringLiteral("create function zlv_refuse_%1() returns trigger language "
-                                     "plpgsql as $$ begin raise exception '%2'; end $$")
-                          .arg(table, message)) &&
-           query.exec(QStringLiteral("create trigger zlv_refuse_%1 before insert on %1 for each "
-                                     "row execute function zlv_refuse_%1()")
-                          .arg(table));
+    return refuse(db, table, QStringLiteral("insert"), message);
+}
+
+bool refuseUpdates(Database& db, const QString& table, const QString& message) {
+    return refuse(db, table, QStringLiteral("update"), message);
 }
 
 bool allowInserts(Database& db, const QString& table) {
     db.finishReaders();
     QSqlQuery query(db.handle());
+    const QString name = QStringLiteral("zlv_refuse_insert_%1").arg(table);
     if (db.engine() == Engine::Sqlite)
-        return query.exec(QStringLiteral("drop trigger zlv_refuse_%1").arg(table));
-    return query.exec(QStringLiteral("drop trigger zlv_refuse_%1 on %1").arg(table)) &&
-           query.exec(QStringLiteral("drop function zlv_refuse_%1()").arg(table));
+        return query.exec(QStringLiteral("drop trigger %1").arg(name));
+    return query.exec(QStringLiteral("drop trigger %1 on %2").arg(name, table)) &&
+           query.exec(QStringLiteral("drop function %1()").arg(name));
 }
 
 } // namespace zlv::test

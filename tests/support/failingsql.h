@@ -20,5 +20,7 @@ namespace zlv::test {
 // file, a trigger and its function on a server. allowInserts takes it away again.
 [[nodiscard]] bool refuseInserts(Database& db, const QString& table, const QString& message);
 [[nodiscard]] bool allowInserts(Database& db, const QString& table);
+// The same for every change of a stored row.
+[[nodiscard]] bool refuseUpdates(Database& db, const QString& table, const QString& message);
 
 } // namespace zlv::test

@@ -19,7 +19,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, GridOverUnreadablePagesTest, test::bothEngines
 TEST_P(GridOverUnreadablePagesTest, TellsOnceWhyRowsCannotBeShown) {
     test::FakeMessageService messages;
     DataGrid grid(new DatasetModel(&listing, {{QStringLiteral("c"), QStringLiteral("卡号")}}));
-    grid.reportUnreadableRowsTo(messages);
+    grid.reportFailuresTo(messages);
     grid.resize(300, 400);
     grid.show();
     const auto showRow = [&grid](int row) {
