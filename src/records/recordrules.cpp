@@ -42,6 +42,7 @@ RegisterColumn copiedField(const QString& column, const QString& field) {
 RecordRules::RecordRules(Database& db, MessageService& messages, RecordRulesSetup setup)
     : m_db(db)
     , m_messages(messages)
+    , m_told(db, messages)
     , m_setup(std::move(setup)) {}
 
 bool RecordRules::beforeInsert(RecordRulesWindow& window) {
@@ -62,8 +63,8 @@ bool RecordRules::beforeInsert(RecordRulesWindow& window) {
 bool RecordRules::requiredFieldsFilled(Dataset& record, RecordRulesWindow& window) {
     for (const QString& field : m_setup.required) {
         if (record.value(field).toString().isEmpty()) {
-            m_messages.info(window.messageOwner(), greeting(QStringLiteral("必填信息不能为空！")),
-                            kCaption);
+            m_told.info(window.messageOwner(), greeting(QStringLiteral("必填信息不能为空！")),
+                        kCaption);
             return false;
         }
     }
@@ -116,8 +117,8 @@ bool RecordRules::numbersFree(Dataset& record, const QList<UniqueColumn>& column
             return false;
         }
         if (!r.rows.isEmpty() && r.rows.first().value(0).toLongLong() > 0) {
-            m_messages.warning(window.messageOwner(), greeting(unique.body + QStringLiteral("   ")),
-                               kCaption);
+            m_told.warning(window.messageOwner(), greeting(unique.body + QStringLiteral("   ")),
+                           kCaption);
             return false;
         }
     }
@@ -208,7 +209,7 @@ bool RecordRules::beforeDelete(Dataset& record, RecordRulesWindow& window) {
         if (m_messages.askYesNo(window.messageOwner(), deleteCurrentQuestion(), kWarning,
                                 QMessageBox::Warning) &&
             detail->isActive() && !detail->isEmpty())
-            reportUnlessOk(detail->deleteRecord(), *detail, m_messages, window.messageOwner());
+            reportUnlessOk(detail->deleteRecord(), *detail, m_told, window.messageOwner());
         return false;
     }
     if (!m_messages.askYesNo(window.messageOwner(), m_setup.deleteRecordQuestion, kWarning,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/messagesaftertransaction.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -86,7 +88,8 @@ struct RecordRulesSetup {
 // from the row as stored, each against the other records), the register (its row found by the
 // stored number), and the redirection of insert and delete to the detail list of the window's
 // active page. A lock or a check the database cannot run refuses the store with the engine's
-// message as the record's lastError(), which the window shows; a rule's refusal shows its own.
+// message as the record's lastError(), which the window shows; a rule's refusal shows its own
+// once the store's transaction has ended, so no seat waits while it is read.
 class RecordRules {
 public:
     RecordRules(Database& db, MessageService& messages, RecordRulesSetup setup);
@@ -109,7 +112,8 @@ private:
     void storeDetails();
 
     Database& m_db;
-    MessageService& m_messages;
+    MessageService& m_messages; // questions, asked at once
+    MessagesAfterTransaction m_told;
     RecordRulesSetup m_setup;
 };
 

@@ -70,6 +70,7 @@ StudentRules::StudentRules(DataModule& dm, MessageService& messages)
     : QObject(&dm)
     , m_dm(dm)
     , m_messages(messages)
+    , m_told(dm.database(), messages)
     , m_records(dm.database(), messages, studentRecordRules(dm))
     , m_noWindow(std::make_unique<NoWindow>()) {
     setObjectName(QStringLiteral("studentRules"));
@@ -114,8 +115,8 @@ bool StudentRules::beforeStudentDelete(Dataset& ds) {
 bool StudentRules::requireType(Dataset& ds, const QString& field) {
     if (!text(ds, field).isEmpty())
         return true;
-    m_messages.info(m_detailOwner ? m_detailOwner.data() : window().messageOwner(),
-                    greeting(QStringLiteral("对不起，必填信息不能为空！  ")), kCaption);
+    m_told.info(m_detailOwner ? m_detailOwner.data() : window().messageOwner(),
+                greeting(QStringLiteral("对不起，必填信息不能为空！  ")), kCaption);
     return false;
 }
 

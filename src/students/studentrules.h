@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/messagesaftertransaction.h"
 #include "studentwindowstate.h"
 
 #include <QObject>
@@ -47,6 +48,7 @@ private:
 
     DataModule& m_dm;
     MessageService& m_messages;
+    MessagesAfterTransaction m_told; // what the detail rules say while a store is open
     RecordRules m_records;
     StudentWindowState* m_window = nullptr;
     QPointer<QWidget> m_detailOwner;

@@ -6,6 +6,7 @@
 #include "store/datamodule.h"
 #include "support/fakeservices.h"
 #include "support/sqlrows.h"
+#include "support/storing.h"
 #include "support/temphome.h"
 
 #include <QStringList>
@@ -60,7 +61,7 @@ protected:
         staff->setValue(QStringLiteral("name"), name);
         staff->setValue(QStringLiteral("kqid"), kqid);
         staff->setValue(QStringLiteral("kqnum"), kqnum);
-        return staff->post();
+        return store(*staff);
     }
     bool locateStaff(const QString& teachid) {
         return dm.staff.records->locate(QStringLiteral("teachid"), teachid);

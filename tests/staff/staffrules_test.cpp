@@ -55,7 +55,7 @@ TEST_F(StaffRulesTest, EveryStoreNeedsTheFourRequiredFieldsButBlanksCount) {
                     staff->setValue(QString::fromLatin1(other), QStringLiteral("N"));
             }
             staff->setValue(QString::fromLatin1(field), QVariant());
-            EXPECT_FALSE(staff->post()) << field;
+            EXPECT_FALSE(store(*staff)) << field;
             EXPECT_TRUE(staff->isEditing()) << "the input stays on screen";
             EXPECT_EQ(fake.messages.texts(), QStringList{kRequiredFieldsMissing}) << field;
             staff->cancel();
@@ -63,7 +63,7 @@ TEST_F(StaffRulesTest, EveryStoreNeedsTheFourRequiredFieldsButBlanksCount) {
     }
     ASSERT_TRUE(staff->edit());
     staff->setValue(QStringLiteral("name"), QStringLiteral(" "));
-    EXPECT_TRUE(staff->post());
+    EXPECT_TRUE(store(*staff));
 }
 
 TEST_F(StaffRulesTest, ARepeatedNumberNeverReachesTheTable) {
@@ -85,10 +85,10 @@ TEST_F(StaffRulesTest, ARepeatedNumberNeverReachesTheTable) {
              {std::pair{"teachid", "T1"}, {"name", "甲"}, {"kqid", "1"}, {"kqnum", "1"}})
             staff->setValue(QString::fromLatin1(field), QString::fromUtf8(value));
         staff->setValue(c.field, c.value);
-        EXPECT_FALSE(staff->post());
+        EXPECT_FALSE(store(*staff));
         EXPECT_EQ(fake.messages.texts(), QStringList{c.onInsert});
         staff->setValue(c.field, QStringLiteral("9"));
-        ASSERT_TRUE(staff->post());
+        ASSERT_TRUE(store(*staff));
 
         // a stored record: on the first edit of the box and again later in the same visit,
         // after a store in between
@@ -96,13 +96,13 @@ TEST_F(StaffRulesTest, ARepeatedNumberNeverReachesTheTable) {
             fake.messages.shown.clear();
             ASSERT_TRUE(staff->edit());
             staff->setValue(c.field, c.value);
-            EXPECT_FALSE(staff->post()) << c.field.toStdString() << attempt;
+            EXPECT_FALSE(store(*staff)) << c.field.toStdString() << attempt;
             EXPECT_EQ(staff->value(c.field).toString(), c.value);
             EXPECT_EQ(fake.messages.texts(), QStringList{c.onEdit});
             staff->cancel();
             ASSERT_TRUE(staff->edit());
             staff->setValue(QStringLiteral("name"), QStringLiteral("丙"));
-            ASSERT_TRUE(staff->post()) << "its own numbers never count against it";
+            ASSERT_TRUE(store(*staff)) << "its own numbers never count against it";
         }
         fake.messages.answers.enqueue(QMessageBox::Yes);
         ASSERT_TRUE(staff->deleteRecord());
@@ -118,11 +118,11 @@ TEST_F(StaffRulesTest, LaterStoresKeepTheNameAndSlotAndFollowTheOldNumber) {
     ASSERT_TRUE(staff->edit());
     staff->setValue(QStringLiteral("name"), QStringLiteral("乙"));
     staff->setValue(QStringLiteral("kqnum"), QStringLiteral("100009"));
-    ASSERT_TRUE(staff->post());
+    ASSERT_TRUE(store(*staff));
     // a new number: the row is found by the number stored before
     ASSERT_TRUE(staff->edit());
     staff->setValue(QStringLiteral("teachid"), QStringLiteral("T9"));
-    ASSERT_TRUE(staff->post());
+    ASSERT_TRUE(store(*staff));
     EXPECT_EQ(rows(QStringLiteral("select teachid, per_name, per_kqnum, per_id from teachtmp")),
               QStringList{QStringLiteral("T9|甲|100009|0001")});
     EXPECT_TRUE(fake.messages.shown.isEmpty());
@@ -200,7 +200,7 @@ TEST_F(StaffRulesTest, PendingDetailChangesAreStoredWithTheStaffRecord) {
     dm.staff.awards->setValue(QStringLiteral("reason"), QStringLiteral("优秀"));
     ASSERT_TRUE(dm.staff.records->edit());
     dm.staff.records->setValue(QStringLiteral("name"), QStringLiteral("乙"));
-    ASSERT_TRUE(dm.staff.records->post());
+    ASSERT_TRUE(store(*dm.staff.records));
     EXPECT_EQ(rows(QStringLiteral("select unit from jobhistory")),
               QStringList{QStringLiteral("二园")});
     EXPECT_EQ(rows(QStringLiteral("select id, reason from tawd")),
@@ -212,7 +212,7 @@ TEST_F(StaffRulesTest, AttendanceListingFindsStoredStaffByCardNumber) {
                             QStringLiteral("100001")));
     ASSERT_TRUE(dm.staff.records->edit());
     dm.staff.records->setValue(QStringLiteral("duty"), QStringLiteral("园长"));
-    ASSERT_TRUE(dm.staff.records->post());
+    ASSERT_TRUE(store(*dm.staff.records));
     std::ignore = dm.database().exec(
         QStringLiteral("insert into teachkq (yymmdd, hhmmss, cardnum, eqipnum) values "
                        "('2026-12-15 00:00:00', '2026-12-15 08:00:00', '100001', '1')"));
@@ -238,7 +238,7 @@ TEST_F(StaffRulesTest, AnUntouchedNewDetailEntryIsNeverStoredWithTheStaffRecord)
     }
     ASSERT_TRUE(staff->edit());
     staff->setValue(QStringLiteral("name"), QStringLiteral("乙"));
-    ASSERT_TRUE(staff->post());
+    ASSERT_TRUE(store(*staff));
     EXPECT_TRUE(rows(QStringLiteral("select id from jobhistory")).isEmpty());
     EXPECT_TRUE(rows(QStringLiteral("select id from tawd")).isEmpty());
     EXPECT_FALSE(dm.staff.workHistory->isEditing()) << "the untouched entry is gone";
@@ -247,13 +247,13 @@ TEST_F(StaffRulesTest, AnUntouchedNewDetailEntryIsNeverStoredWithTheStaffRecord)
     // started by "保存并新添" (an append after a stored entry), then typed into or not
     ASSERT_TRUE(dm.staff.awards->append());
     dm.staff.awards->setValue(QStringLiteral("reason"), QStringLiteral("优秀"));
-    ASSERT_TRUE(dm.staff.awards->post());
+    ASSERT_TRUE(store(*dm.staff.awards));
     ASSERT_TRUE(dm.staff.awards->append());
     ASSERT_TRUE(dm.staff.workHistory->append());
     dm.staff.workHistory->setValue(QStringLiteral("unit"), QStringLiteral("一园"));
     ASSERT_TRUE(staff->edit());
     staff->setValue(QStringLiteral("name"), QStringLiteral("丙"));
-    ASSERT_TRUE(staff->post());
+    ASSERT_TRUE(store(*staff));
     EXPECT_EQ(rows(QStringLiteral("select id, reason from tawd")),
               QStringList{QStringLiteral("T1|优秀")});
     EXPECT_EQ(rows(QStringLiteral("select id, unit from jobhistory")),
@@ -271,7 +271,7 @@ TEST_F(StaffRulesTest, EveryCorrectionOfTheNumberMovesTheRegisterRow) {
         ASSERT_TRUE(staff->edit());
         staff->setValue(QStringLiteral("teachid"), QString::fromLatin1(typed));
         staff->setValue(QStringLiteral("kqnum"), QStringLiteral("10000") + QLatin1Char(typed[1]));
-        ASSERT_TRUE(staff->post()) << typed;
+        ASSERT_TRUE(store(*staff)) << typed;
         EXPECT_EQ(rows(QStringLiteral("select teachid, per_kqnum, per_id from teachtmp")),
                   QStringList{QString::fromLatin1(typed) + QStringLiteral("|10000") +
                               QLatin1Char(typed[1]) + QStringLiteral("|0001")})
@@ -293,14 +293,14 @@ TEST_F(StaffRulesTest, AnEditTestsOnlyTheNumbersItChanges) {
     ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
     ASSERT_TRUE(staff->edit());
     staff->setValue(QStringLiteral("homephone"), QStringLiteral("12345678"));
-    EXPECT_TRUE(staff->post());
+    EXPECT_TRUE(store(*staff));
     EXPECT_TRUE(fake.messages.shown.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("select homephone from teacherinfo where teachid = 'T1'")),
               QStringList{QStringLiteral("12345678")});
 
     ASSERT_TRUE(staff->edit());
     staff->setValue(QStringLiteral("kqnum"), QStringLiteral("300003"));
-    EXPECT_FALSE(staff->post());
+    EXPECT_FALSE(store(*staff));
     EXPECT_EQ(fake.messages.texts(), QStringList{kCardNumberHeld});
     staff->cancel();
 }
@@ -314,7 +314,7 @@ TEST_F(StaffRulesTest, AUniquenessCheckTheDatabaseCannotRunRefusesTheStore) {
     Dataset* staff = dm.staff.records;
     ASSERT_TRUE(staff->edit());
     staff->setValue(QStringLiteral("kqnum"), QStringLiteral("2"));
-    EXPECT_FALSE(staff->post());
+    EXPECT_FALSE(store(*staff));
     EXPECT_TRUE(staff->lastError().contains(QStringLiteral("disk I/O error")));
     EXPECT_EQ(staff->state(), Dataset::State::Edit);
     staff->cancel();
@@ -327,5 +327,5 @@ TEST_F(StaffRulesTest, AUniquenessCheckTheDatabaseCannotRunRefusesTheStore) {
               QStringList{QStringLiteral("T1|1")});
     ASSERT_TRUE(staff->edit());
     staff->setValue(QStringLiteral("name"), QStringLiteral("乙"));
-    EXPECT_TRUE(staff->post());
+    EXPECT_TRUE(store(*staff));
 }

@@ -116,7 +116,8 @@ TEST_F(DbControlsTest, NavigatorActsThroughTheHooksAndStaysSilentOnARefusal) {
     window.page = StudentPage::Basic;
     nav.run(DbNavigator::Button::Insert);
     EXPECT_TRUE(nav.button(DbNavigator::Button::Post)->isEnabled());
-    nav.run(DbNavigator::Button::Post); // required fields missing: that message only
+    nav.run(DbNavigator::Button::Post);   // required fields missing: that message only
+    QCoreApplication::sendPostedEvents(); // told once the store has ended
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_EQ(fake.messages.shown[0].caption, QStringLiteral("提示信息"));
     nav.run(DbNavigator::Button::Cancel);

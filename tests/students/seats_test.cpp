@@ -36,13 +36,27 @@ struct Seat {
         students.setValue(QStringLiteral("name"), number);
         students.setValue(QStringLiteral("per_id"), cardId);
         students.setValue(QStringLiteral("per_card"), card);
-        return students.post();
+        return store(students);
     }
 
     FakeServices fake;
     DataModule dm;
     StubStudentWindow window;
     bool ready = false;
+};
+
+// Two seats on one database of either engine, both ready.
+class SeatsOnEnginesTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        ZLV_PREPARE_ENGINE(home);
+        for (Seat* seat : {&a, &b})
+            ASSERT_TRUE(seat->ready) << seat->dm.lastError().toStdString();
+    }
+
+    TempHome home{GetParam()};
+    Seat a{home.folder()};
+    Seat b{home.folder()};
 };
 
 // What the second seat did, on a thread of its own while the first seat is in the middle of
@@ -180,4 +194,33 @@ TEST_F(TwoSeatsTest, AStoreThatCannotLockTheTableIsRefusedWithTheEnginesMessage)
     EXPECT_EQ(rows(QStringLiteral("select stuid, name from student")),
               QStringList{QStringLiteral("S1|S1")});
     EXPECT_EQ(rows(QStringLiteral("select stuid from tmp")), QStringList{QStringLiteral("S1")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SeatsOnEnginesTest, bothEngines(), engineName);
+
+TEST_P(SeatsOnEnginesTest, AMessageBeingReadHoldsUpNoOtherSeatsStore) {
+    ASSERT_TRUE(a.addStudent(QStringLiteral("S1"), QStringLiteral("1"), QStringLiteral("1")));
+    const struct {
+        QString number;
+        QString told;
+    } cases[] = {
+        {QStringLiteral("s1"), kDuplicateStudentNumber},
+        {QString(), QStringLiteral("用户你好：\r\r必填信息不能为空！")},
+    };
+    int stored = 0;
+    for (const auto& c : cases) {
+        a.dm.students.records->cancel();
+        a.fake.messages.shown.clear();
+        // while seat A's box is open, seat B stores a student
+        QString otherSeatsError = QStringLiteral("nothing stored");
+        a.fake.messages.onShow = [&](const Message&) {
+            const QString number = QStringLiteral("B%1").arg(++stored);
+            otherSeatsError = b.addStudent(number, number, number)
+                                  ? QString()
+                                  : b.dm.students.records->lastError();
+        };
+        EXPECT_FALSE(a.addStudent(c.number, QStringLiteral("2"), QStringLiteral("2")));
+        EXPECT_EQ(a.fake.messages.texts(), QStringList{c.told});
+        EXPECT_TRUE(otherSeatsError.isEmpty()) << otherSeatsError.toStdString();
+    }
 }

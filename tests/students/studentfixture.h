@@ -6,6 +6,7 @@
 #include "students/studentrules.h"
 #include "support/fakeservices.h"
 #include "support/sqlrows.h"
+#include "support/storing.h"
 #include "support/temphome.h"
 
 #include <QStringList>
@@ -87,7 +88,7 @@ protected:
         stu->setValue(QStringLiteral("per_card"), card);
         if (!cls.isEmpty())
             stu->setValue(QStringLiteral("所在班级"), cls);
-        return stu->post();
+        return store(*stu);
     }
 
     TempHome home{engine()};

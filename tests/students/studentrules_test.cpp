@@ -74,7 +74,7 @@ TEST_P(StudentRulesTest, AnEmptyClassIsUnassignedOnlyWhenTheRegisterRowIsCreated
 
     ASSERT_TRUE(dm.students.records->edit());
     dm.students.records->setValue(QStringLiteral("name"), QStringLiteral("乙"));
-    ASSERT_TRUE(dm.students.records->post());
+    ASSERT_TRUE(store(*dm.students.records));
     EXPECT_EQ(rows(QStringLiteral("select per_name, per_class, per_id from tmp")),
               QStringList{QStringLiteral("乙||0001")});
 }
@@ -88,7 +88,7 @@ TEST_P(StudentRulesTest, RequiredFieldsRefuseEmptyButAcceptBlanks) {
         for (const QString& f : fields)
             if (f != missing)
                 dm.students.records->setValue(f, QStringLiteral("v") + f);
-        EXPECT_FALSE(dm.students.records->post()) << missing.toStdString();
+        EXPECT_FALSE(store(*dm.students.records)) << missing.toStdString();
         EXPECT_EQ(dm.students.records->state(), Dataset::State::Insert);
         EXPECT_EQ(dm.students.records->value(QStringLiteral("name")).toString(),
                   missing == QStringLiteral("name") ? QString() : QStringLiteral("vname"));
@@ -146,7 +146,7 @@ TEST_P(StudentRulesTest, AnEditUpdatesTheRegisterRowOfTheStudent) {
     ASSERT_TRUE(dm.students.records->edit());
     dm.students.records->setValue(QStringLiteral("name"), QStringLiteral("丙"));
     dm.students.records->setValue(QStringLiteral("所在班级"), QStringLiteral(" 大二班 "));
-    ASSERT_TRUE(dm.students.records->post());
+    ASSERT_TRUE(store(*dm.students.records));
     EXPECT_TRUE(fake.messages.shown.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("select stuid, per_name, per_class, per_id from tmp")),
               QStringList{QStringLiteral("S1|丙|大二班|0001")});
@@ -169,14 +169,14 @@ TEST_P(StudentRulesTest, ChangedNumbersAreTestedAgainstOtherStudents) {
         fake.messages.shown.clear();
         ASSERT_TRUE(dm.students.records->edit());
         dm.students.records->setValue(c.field, c.typed);
-        EXPECT_FALSE(dm.students.records->post());
+        EXPECT_FALSE(store(*dm.students.records));
         EXPECT_EQ(dm.students.records->state(), Dataset::State::Edit);
         EXPECT_EQ(dm.students.records->value(c.field).toString(), c.typed);
         ASSERT_EQ(fake.messages.shown.size(), 1);
         EXPECT_EQ(fake.messages.shown[0].text, c.message);
         // the next attempt compares again
         fake.messages.shown.clear();
-        EXPECT_FALSE(dm.students.records->post());
+        EXPECT_FALSE(store(*dm.students.records));
         EXPECT_EQ(fake.messages.texts(), QStringList{c.message});
         dm.students.records->cancel();
     }
@@ -184,7 +184,7 @@ TEST_P(StudentRulesTest, ChangedNumbersAreTestedAgainstOtherStudents) {
     ASSERT_TRUE(dm.students.records->edit());
     dm.students.records->setValue(QStringLiteral("per_card"), QStringLiteral("100001"));
     dm.students.records->setValue(QStringLiteral("name"), QStringLiteral("丁"));
-    EXPECT_TRUE(dm.students.records->post());
+    EXPECT_TRUE(store(*dm.students.records));
 }
 
 TEST_P(StudentRulesTest, EveryStoreOfAnEditIsCheckedForTakenNumbersIgnoringCase) {
@@ -195,7 +195,7 @@ TEST_P(StudentRulesTest, EveryStoreOfAnEditIsCheckedForTakenNumbersIgnoringCase)
     // first edit of the box in this visit, stored
     ASSERT_TRUE(dm.students.records->edit());
     dm.students.records->setValue(QStringLiteral("stuid"), QStringLiteral("S3"));
-    ASSERT_TRUE(dm.students.records->post());
+    ASSERT_TRUE(store(*dm.students.records));
     struct Case {
         QString field, typed, message;
     };
@@ -210,7 +210,7 @@ TEST_P(StudentRulesTest, EveryStoreOfAnEditIsCheckedForTakenNumbersIgnoringCase)
         fake.messages.shown.clear();
         ASSERT_TRUE(dm.students.records->edit());
         dm.students.records->setValue(c.field, c.typed);
-        EXPECT_FALSE(dm.students.records->post()) << c.typed.toStdString();
+        EXPECT_FALSE(store(*dm.students.records)) << c.typed.toStdString();
         ASSERT_EQ(fake.messages.shown.size(), 1);
         EXPECT_EQ(fake.messages.shown[0].text, c.message);
         dm.students.records->cancel();
@@ -221,7 +221,7 @@ TEST_P(StudentRulesTest, EveryStoreOfAnEditIsCheckedForTakenNumbersIgnoringCase)
     // its own numbers are no obstacle
     ASSERT_TRUE(dm.students.records->edit());
     dm.students.records->setValue(QStringLiteral("name"), QStringLiteral("丁"));
-    EXPECT_TRUE(dm.students.records->post());
+    EXPECT_TRUE(store(*dm.students.records));
 }
 
 TEST_P(StudentRulesTest, ANewStudentNumberMovesTheRegisterRowFoundByTheOldNumber) {
@@ -229,7 +229,7 @@ TEST_P(StudentRulesTest, ANewStudentNumberMovesTheRegisterRowFoundByTheOldNumber
                               QStringLiteral("1")));
     ASSERT_TRUE(dm.students.records->edit());
     dm.students.records->setValue(QStringLiteral("stuid"), QStringLiteral("S9"));
-    ASSERT_TRUE(dm.students.records->post());
+    ASSERT_TRUE(store(*dm.students.records));
     EXPECT_EQ(rows(QStringLiteral("select stuid, per_id from tmp")),
               QStringList{QStringLiteral("S9|0001")});
 }
@@ -331,7 +331,7 @@ TEST_P(StudentRulesTest, RegisterFailuresNeverStopOrSpoilTheStudent) {
                               QStringLiteral("1")));
     ASSERT_TRUE(dm.students.records->edit());
     dm.students.records->setValue(QStringLiteral("name"), QStringLiteral("乙"));
-    ASSERT_TRUE(dm.students.records->post());
+    ASSERT_TRUE(store(*dm.students.records));
     EXPECT_TRUE(fake.messages.shown.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("select stuid, name, per_id, per_card from student")),
               QStringList{QStringLiteral("S1|乙|1|1")});
@@ -356,7 +356,7 @@ TEST_F(StudentRulesFileTest, AStudentTheDatabaseCannotStoreLeavesTheRegisterAsIt
     ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
     ASSERT_TRUE(dm.students.records->edit());
     dm.students.records->setValue(QStringLiteral("per_card"), QStringLiteral("9"));
-    EXPECT_FALSE(dm.students.records->post());
+    EXPECT_FALSE(store(*dm.students.records));
     EXPECT_EQ(rows(QStringLiteral("select * from tmp")), register_);
 }
 
@@ -369,14 +369,14 @@ TEST_P(StudentRulesTest, AwardsAndStatusChangesNeedTheirType) {
         fake.messages.shown.clear();
         ASSERT_TRUE(ds->append());
         ds->setValue(QStringLiteral("remark"), QStringLiteral("备注"));
-        EXPECT_FALSE(ds->post());
+        EXPECT_FALSE(store(*ds));
         EXPECT_EQ(ds->state(), Dataset::State::Insert);
         ASSERT_EQ(fake.messages.shown.size(), 1);
         EXPECT_EQ(fake.messages.shown[0].text,
                   QStringLiteral("用户你好：\r\r对不起，必填信息不能为空！  "));
         EXPECT_EQ(fake.messages.shown[0].icon, QMessageBox::Information);
         ds->setValue(field, QStringLiteral("自定义类型"));
-        EXPECT_TRUE(ds->post());
+        EXPECT_TRUE(store(*ds));
     }
     EXPECT_EQ(rows(QStringLiteral("select id, sorts from award")),
               QStringList{QStringLiteral("S1|自定义类型")});
@@ -408,7 +408,7 @@ TEST_P(StudentRulesTest, AnEditTestsOnlyTheNumbersItChangesFromTheStoredRow) {
     for (const Stored& c : stored) {
         ASSERT_TRUE(stu->edit());
         stu->setValue(c.field, c.typed);
-        EXPECT_TRUE(stu->post()) << c.field.toStdString();
+        EXPECT_TRUE(store(*stu)) << c.field.toStdString();
         EXPECT_TRUE(fake.messages.shown.isEmpty()) << c.field.toStdString();
         stu->cancel();
     }
@@ -427,7 +427,7 @@ TEST_P(StudentRulesTest, AnEditTestsOnlyTheNumbersItChangesFromTheStoredRow) {
         fake.messages.shown.clear();
         ASSERT_TRUE(stu->edit());
         stu->setValue(c.field, c.typed);
-        EXPECT_FALSE(stu->post()) << c.typed.toStdString();
+        EXPECT_FALSE(store(*stu)) << c.typed.toStdString();
         EXPECT_EQ(fake.messages.texts(), QStringList{c.message});
         EXPECT_TRUE(stu->lastError().isEmpty()) << "a rule's refusal is no database error";
         EXPECT_EQ(stu->value(c.field).toString(), c.typed) << "the input stays";
@@ -447,11 +447,11 @@ TEST_P(StudentRulesTest, EveryCorrectionOfTheNumberMovesTheRegisterRow) {
     for (const char* typed : {"S2", " S3 ", "S4"}) {
         ASSERT_TRUE(stu->edit());
         stu->setValue(QStringLiteral("stuid"), QString::fromLatin1(typed));
-        ASSERT_TRUE(stu->post()) << typed;
+        ASSERT_TRUE(store(*stu)) << typed;
         const QString number = QString::fromLatin1(typed).trimmed();
         ASSERT_TRUE(stu->edit());
         stu->setValue(QStringLiteral("name"), QStringLiteral("丙") + number);
-        ASSERT_TRUE(stu->post()) << typed;
+        ASSERT_TRUE(store(*stu)) << typed;
         EXPECT_EQ(rows(QStringLiteral("select stuid, per_name, per_id from tmp order by per_id")),
                   (QStringList{number + QStringLiteral("|丙") + number + QStringLiteral("|0001"),
                                QStringLiteral("S7||0007")}))
@@ -475,7 +475,7 @@ TEST_P(StudentRulesTest, AUniquenessCheckTheDatabaseCannotRunRefusesTheStore) {
     for (const char* field : {"stuid", "per_id", "per_card"}) {
         ASSERT_TRUE(stu->edit());
         stu->setValue(QString::fromLatin1(field), QStringLiteral("2"));
-        EXPECT_FALSE(stu->post()) << field;
+        EXPECT_FALSE(store(*stu)) << field;
         EXPECT_TRUE(stu->lastError().contains(QStringLiteral("database is locked")))
             << field << ": " << stu->lastError().toStdString();
         EXPECT_EQ(stu->state(), Dataset::State::Edit) << "the input stays";
@@ -494,7 +494,7 @@ TEST_P(StudentRulesTest, AUniquenessCheckTheDatabaseCannotRunRefusesTheStore) {
 
     ASSERT_TRUE(stu->edit());
     stu->setValue(QStringLiteral("name"), QStringLiteral("乙"));
-    EXPECT_TRUE(stu->post()) << stu->lastError().toStdString();
+    EXPECT_TRUE(store(*stu)) << stu->lastError().toStdString();
     EXPECT_EQ(rows(QStringLiteral("select name from student where stuid = 'S1'")),
               QStringList{QStringLiteral("乙")});
 }
@@ -515,7 +515,7 @@ TEST_P(StudentRulesTest, AnUntouchedNewDetailEntryIsNeverStoredWithTheStudent) {
     }
     ASSERT_TRUE(stu->edit());
     stu->setValue(QStringLiteral("name"), QStringLiteral("丙"));
-    ASSERT_TRUE(stu->post());
+    ASSERT_TRUE(store(*stu));
     ASSERT_TRUE(stu->moveTo(stu->recNo() == 0 ? 1 : 0));
     EXPECT_TRUE(fake.messages.shown.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("select (select count(*) from award) + (select count(*) from "

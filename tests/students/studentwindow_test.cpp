@@ -278,6 +278,7 @@ TEST_F(StudentWindowTest, EscAfterADuplicateCardShowsTheMessageAndClosesWithoutS
     card->setText(QStringLiteral("100002"));
     Q_EMIT card->textEdited(card->text());
     w->reject();
+    QCoreApplication::sendPostedEvents(); // told once the store has ended
     EXPECT_EQ(fake.messages.texts(),
               QStringList{QStringLiteral("用户你好：\r\r对不起，接送卡号不能重复！   ")});
     w.reset();
@@ -320,7 +321,8 @@ TEST_F(StudentWindowTest, AwardDialogRefusesAnEmptyTypeAndStoresFreeText) {
         award.saveAndNew(); // nothing typed: simply another new entry
         EXPECT_TRUE(fake.messages.shown.isEmpty());
         dm.students.awards->setValue(QStringLiteral("reason"), QStringLiteral("原因"));
-        award.saveAndNew(); // typed, but no type: refused, the entry stays
+        award.saveAndNew();                   // typed, but no type: refused, the entry stays
+        QCoreApplication::sendPostedEvents(); // told once the store has ended
         EXPECT_EQ(fake.messages.texts(),
                   QStringList{QStringLiteral("用户你好：\r\r对不起，必填信息不能为空！  ")});
         EXPECT_EQ(dm.students.awards->value(QStringLiteral("reason")).toString(),

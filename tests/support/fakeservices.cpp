@@ -6,6 +6,8 @@ namespace zlv::test {
 
 QMessageBox::StandardButton FakeMessageService::show(const Message& message) {
     shown << message;
+    if (onShow)
+        onShow(message);
     if (!answers.isEmpty())
         return answers.dequeue();
     if (message.defaultButton != QMessageBox::NoButton)

@@ -17,6 +17,8 @@ public:
 
     QList<Message> shown;
     QQueue<QMessageBox::StandardButton> answers;
+    // Runs while the box is open, before it is answered: what other seats do meanwhile.
+    std::function<void(const Message&)> onShow;
 
     QStringList texts() const;
 };

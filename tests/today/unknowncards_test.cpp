@@ -3,6 +3,8 @@
 #include "today/todayreads.h"
 #include "todayfixture.h"
 
+#include <QCoreApplication>
+
 namespace zlv {
 namespace {
 
@@ -77,6 +79,7 @@ TEST_F(UnknownCardsTest, ACardAnotherChildHoldsIsRefusedByTheRules) {
     exec(QStringLiteral("update student set per_card = 'A10001' where stuid = '1'"));
     EXPECT_EQ(assignCard(dm, fakes.messages, nullptr, row, QStringLiteral("a10001")),
               CardAssignment::Refused);
+    QCoreApplication::sendPostedEvents(); // told once the store has ended
     EXPECT_EQ(fakes.messages.texts(),
               QStringList{QStringLiteral("用户你好：\r\r对不起，接送卡号不能重复！   ")});
     EXPECT_EQ(rows(QStringLiteral("select per_card from student where stuid = '2'")),
