@@ -8,9 +8,7 @@
 #include "support/temphome.h"
 
 #include <QElapsedTimer>
-#include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -234,11 +232,7 @@ protected:
                         .ok);
         ASSERT_TRUE(other.open(home.target(), QStringLiteral("other")));
         ASSERT_TRUE(seat.students.records->open());
-        backend = seat.database()
-                      .exec(QStringLiteral("select pg_backend_pid()"))
-                      .rows.value(0)
-                      .value(0)
-                      .toInt();
+        backend = int(test::serverBackend(seat.database()));
         ASSERT_GT(backend, 0);
     }
     void TearDown() override {
@@ -252,25 +246,13 @@ protected:
         ASSERT_TRUE(other.exec(QStringLiteral("select pg_terminate_backend(?)"), {backend}).ok);
         QThread::msleep(200); // the server ends it at once; its end reaches the socket soon
     }
-    // From the server's own database: a database cannot refuse its own connections.
     void refuseNewConnections(bool refuse) {
-        const ServerSettings admin = *test::testServer();
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-            db.setHostName(admin.host);
-            db.setPort(admin.port);
-            db.setDatabaseName(admin.name);
-            db.setUserName(admin.user);
-            ASSERT_TRUE(db.open());
-            QSqlQuery alter(db);
-            EXPECT_TRUE(
-                alter.exec(QStringLiteral("alter database %1 allow_connections %2")
-                               .arg(home.target().server.name,
-                                    refuse ? QStringLiteral("false") : QStringLiteral("true"))))
-                << alter.lastError().text().toStdString();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+        const QString error = test::runAsAdministrator(
+            *test::testServer(),
+            QStringLiteral("alter database %1 allow_connections %2")
+                .arg(home.target().server.name,
+                     refuse ? QStringLiteral("false") : QStringLiteral("true")));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         refused = refuse;
     }
 

@@ -1,5 +1,7 @@
 #include "testserver.h"
 
+#include "store/database.h"
+
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -8,7 +10,6 @@
 #include <QUuid>
 
 namespace zlv::test {
-namespace {
 
 // Runs one statement as the test server's user on its administration database.
 QString runAsAdministrator(const ServerSettings& admin, const QString& statement) {
@@ -30,7 +31,9 @@ QString runAsAdministrator(const ServerSettings& admin, const QString& statement
     return error;
 }
 
-} // namespace
+qint64 serverBackend(Database& db) {
+    return db.exec(QStringLiteral("select pg_backend_pid()")).rows.value(0).value(0).toLongLong();
+}
 
 std::optional<ServerSettings> testServer() {
     const QString text = qEnvironmentVariable("ZLV_TEST_PG");

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace zlv {
+class Database;
+}
+
 namespace zlv::test {
 
 // The PostgreSQL server of the test run: ZLV_TEST_PG holds its connection string (set by
@@ -29,6 +33,13 @@ private:
     ServerSettings m_server;
     QString m_problem;
 };
+
+// Runs one statement as the test server's user on its administration database (what a database
+// cannot do to itself, such as refusing its own connections); empty when it ran, else why not.
+QString runAsAdministrator(const ServerSettings& admin, const QString& statement);
+
+// The server process that serves a connection (pg_backend_pid), 0 when it cannot be asked.
+qint64 serverBackend(Database& db);
 
 // Waits (up to half a minute) until `count` connections to the server wait for a lock another
 // holds: how a test knows a second seat stands at a lock before the first lets go.

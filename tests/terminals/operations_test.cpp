@@ -1000,11 +1000,7 @@ TEST_P(ReadsOnEngines, AReadWhoseDatabaseIsLostOrLockedBeforeItStoresSaysSo) {
     QSqlQuery otherSeat(other.handle());
     qint64 readingBackend = 0;
     if (server) {
-        readingBackend = dm.database()
-                             .exec(QStringLiteral("select pg_backend_pid()"))
-                             .rows.value(0)
-                             .value(0)
-                             .toLongLong();
+        readingBackend = test::serverBackend(dm.database());
         ASSERT_NE(readingBackend, 0);
     } else {
         // neither seat waits the usual seconds for the other's lock
