@@ -49,7 +49,7 @@ TEST_F(AddressBookTest, SearchesByPartOfANameAndAnotherFieldShowsAllAgain) {
     window.show();
     EXPECT_EQ(window.searchFieldBox->currentText(), QStringLiteral("按姓名"));
     EXPECT_EQ(names(window),
-              (QStringList{"赵六", "王小明", "李明", "张三"})); // by name, descending
+              (QStringList{"赵六", "张三", "王小明", "李明"})); // by name (pinyin), descending
     search(window, 0, QStringLiteral("明"));
     EXPECT_EQ(names(window), (QStringList{"王小明", "李明"}));
     QTest::keyClick(window.searchTextBox, Qt::Key_Return); // the default button

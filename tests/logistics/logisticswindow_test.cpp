@@ -139,27 +139,29 @@ TEST_F(LogisticsWindowTest, ListsShowTheirColumnsPurchasesByNameDescendingAndSho
     };
     EXPECT_EQ(headings(purchases), (QStringList{"采购编号", "物品名"}));
     EXPECT_EQ(headings(repairs), (QStringList{"维修编号", "物品名"}));
-    const QStringList descending{"胶水", "彩纸", "剪刀"}; // by code point, as the data sorts
+    const QStringList descending{"胶水", "剪刀", "彩纸"}; // by pinyin: jiao, jian, cai
     EXPECT_EQ(listTexts(purchases, 1), descending);
     EXPECT_EQ(listTexts(repairs, 0), (QStringList{"R2", "R1"}));
 
     addPurchase(QStringLiteral("P4"), QStringLiteral("画笔"));
     addRepair(QStringLiteral("R3"), QStringLiteral("窗"));
     window->showAll();
-    EXPECT_EQ(listTexts(purchases, 1), (QStringList{"胶水", "画笔", "彩纸", "剪刀"}));
+    EXPECT_EQ(listTexts(purchases, 1), (QStringList{"胶水", "剪刀", "画笔", "彩纸"}));
     EXPECT_EQ(listTexts(repairs, 0), (QStringList{"R2", "R1", "R3"}));
 }
 
 // The purchase list is shown by name, descending, while the log keeps the order of its
 // statement, which the navigator and "列印全部记录" follow.
 TEST_F(LogisticsWindowTest, ThePurchaseListIsOrderedByNameAndTheNavigatorAndListReportAreNot) {
-    addPurchase(QStringLiteral("P1"), QStringLiteral("彩纸"));
-    addPurchase(QStringLiteral("P2"), QStringLiteral("剪刀"));
+    // no purchase is shown at its row in the log
+    addPurchase(QStringLiteral("P1"), QStringLiteral("剪刀"));
+    addPurchase(QStringLiteral("P2"), QStringLiteral("彩纸"));
     addPurchase(QStringLiteral("P3"), QStringLiteral("胶水"));
     reopen(dm.logistics.purchases);
     auto window = open(LogisticsLog::Purchases);
     DataGrid& list = window->list(LogisticsLog::Purchases);
-    EXPECT_EQ(listTexts(list, 0), (QStringList{"P3", "P1", "P2"})); // 胶水, 彩纸, 剪刀
+    EXPECT_EQ(listTexts(list, 0),
+              (QStringList{"P3", "P1", "P2"})); // 胶水 jiao, 剪刀 jian, 彩纸 cai
     Dataset& purchases = *dm.logistics.purchases;
     QStringList stored;
     for (int row = 0; row < purchases.recordCount(); ++row)

@@ -290,7 +290,8 @@ TEST_F(StaffWindowTest, ReportsShowTheCurrentStaffMemberOrEveryListedOne) {
 // The staff list is shown by name, descending, while the staff dataset keeps its
 // statement's order (by number), which the navigator, "列印所有记录" and the export follow.
 TEST_F(StaffWindowTest, TheListIsOrderedByNameWhileNavigatorReportAndExportFollowTheNumbers) {
-    addStaff(QStringLiteral("T3"), QStringLiteral("癸"), QStringLiteral("3"),
+    // no teacher is listed at the row the dataset holds them
+    addStaff(QStringLiteral("T3"), QStringLiteral("王"), QStringLiteral("3"),
              QStringLiteral("100003"));
     auto w = openWindow();
     const auto listed = [&w] {
@@ -299,7 +300,7 @@ TEST_F(StaffWindowTest, TheListIsOrderedByNameWhileNavigatorReportAndExportFollo
             names << w->recordList->model()->index(row, 0).data().toString();
         return names;
     };
-    EXPECT_EQ(listed(), (QStringList{"癸", "甲", "乙"})); // by code point, descending
+    EXPECT_EQ(listed(), (QStringList{"乙", "王", "甲"})); // by pinyin, descending: yi, wang, jia
     Dataset& staff = *dm.staff.records;
     const auto numbers = [&staff] {
         QStringList ids;
@@ -314,11 +315,11 @@ TEST_F(StaffWindowTest, TheListIsOrderedByNameWhileNavigatorReportAndExportFollo
 
     w->navigator->run(DbNavigator::Button::First);
     EXPECT_EQ(staff.value(QStringLiteral("teachid")).toString(), QStringLiteral("T1"));
-    EXPECT_EQ(w->recordList->currentIndex().row(), 1);
+    EXPECT_EQ(w->recordList->currentIndex().row(), 2);
     w->navigator->run(DbNavigator::Button::Next);
     EXPECT_EQ(staff.value(QStringLiteral("teachid")).toString(), QStringLiteral("T2"));
-    EXPECT_EQ(w->recordList->currentIndex().row(), 2);
-    w->recordList->setCurrentIndex(w->recordList->model()->index(0, 0));
+    EXPECT_EQ(w->recordList->currentIndex().row(), 0);
+    w->recordList->setCurrentIndex(w->recordList->model()->index(1, 0));
     EXPECT_EQ(staff.value(QStringLiteral("teachid")).toString(), QStringLiteral("T3"));
     EXPECT_EQ(w->basicPage->numberBox->text(), QStringLiteral("T3"));
 
@@ -334,7 +335,7 @@ TEST_F(StaffWindowTest, TheListIsOrderedByNameWhileNavigatorReportAndExportFollo
     // a search lists its rows by name again; the dataset keeps the search's order
     chooseField(*w, QStringLiteral("按编号"));
     w->searchValueBox->setEditText(QStringLiteral("T"));
-    EXPECT_EQ(listed(), (QStringList{"癸", "甲", "乙"}));
+    EXPECT_EQ(listed(), (QStringList{"乙", "王", "甲"}));
     EXPECT_EQ(numbers(), byNumber);
 }
 

@@ -21,7 +21,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
         // the statement's order (row order) differs from the order by number and by name
-        for (const auto& [id, name] : {std::pair{"S2", "乙"}, {"S1", "丙"}, {"S3", "甲"}})
+        // (li < wang < zhao in pinyin as in code points)
+        for (const auto& [id, name] : {std::pair{"S2", "王"}, {"S1", "李"}, {"S3", "赵"}})
             dm.database().exec(
                 QStringLiteral("insert into student (stuid, name, 所在班级) values (?, ?, ?)"),
                 {QString::fromLatin1(id), QString::fromUtf8(name), QStringLiteral("大一班")});
@@ -68,7 +69,7 @@ TEST_F(DataGridTest, AHeaderSortOrdersTheViewAndLeavesTheDatasetInTheStatementsO
     EXPECT_EQ(shown(grid), (QStringList{"S1", "S2", "S3"}));
     EXPECT_EQ(datasetOrder(), statement);
     grid.horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder); // a click on "姓名"
-    EXPECT_EQ(shown(grid, 1), (QStringList{"甲", "乙", "丙"}));        // by code point
+    EXPECT_EQ(shown(grid, 1), (QStringList{"赵", "王", "李"}));        // by pinyin
     EXPECT_EQ(shown(grid), (QStringList{"S3", "S2", "S1"}));
     EXPECT_EQ(datasetOrder(), statement);
 
