@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <memory>
 #include <tuple>
 
 namespace zlv {
@@ -56,6 +57,13 @@ QAbstractItemView* CategoryListEditor::createListView() {
     }
     // A plain list keeps the query's order (a grid sorts by its first column when it is made).
     auto* list = new QListView;
+    // while a row goes (a cancelled entry) the list moves its own selection, no move of the user's
+    // (known before the list hears of it)
+    auto removingRows = std::make_shared<bool>(false);
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, list,
+            [removingRows] { *removingRows = true; });
+    connect(model, &QAbstractItemModel::rowsRemoved, list,
+            [removingRows] { *removingRows = false; });
     list->setModel(model);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     const auto showCurrent = [list, model](int row) {
@@ -63,8 +71,8 @@ QAbstractItemView* CategoryListEditor::createListView() {
             list->setCurrentIndex(model->index(row, 0));
     };
     connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, list, showCurrent](const QModelIndex& current) {
-                if (!current.isValid() || m_dataset.recNo() == current.row() ||
+            [this, list, showCurrent, removingRows](const QModelIndex& current) {
+                if (*removingRows || !current.isValid() || m_dataset.recNo() == current.row() ||
                     m_dataset.moveTo(current.row()))
                     return;
                 // the record could not be left: the selection stays on it
