@@ -8,7 +8,7 @@ class QSqlDatabase;
 namespace zlv {
 
 // The order of texts a Chinese office expects, as its spreadsheets sort: Chinese by pinyin,
-// Latin letters before it without regard to letter case first, the empty text before all.
+// then Latin letters without regard to letter case first, the empty text before all.
 // Two texts are equal in it only when they are the same text (the server's collation breaks
 // ties the same way), so it can order keys and stand beside a uniqueness check.
 class TextOrder {

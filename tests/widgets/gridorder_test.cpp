@@ -13,7 +13,7 @@ using namespace zlv;
 
 namespace {
 
-// Issue 27: a grid's sort orders what the grid shows, not the shared dataset, whose order the
+// A grid's sort orders what the grid shows, not the shared dataset, whose order the
 // navigator, the reports and the exports follow; the grid's selection and the dataset's current
 // row still follow each other.
 class DataGridTest : public ::testing::Test {
