@@ -215,7 +215,7 @@ CopyOutcome copyDatabase(const DatabaseTarget& from, const DatabaseTarget& to) {
     if (!source.open(from, QStringLiteral("copy-source")))
         return {source.lastError(), {}};
     // one consistent view of every table, whatever other seats write meanwhile
-    TransactionScope reading(source, TransactionScope::Intent::ReadConsistently);
+    TransactionScope reading(source);
     if (source.engine() == Engine::PostgreSql) {
         // the transaction's first statement, before any savepoint
         QSqlQuery isolation(source.handle());

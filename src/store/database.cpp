@@ -485,29 +485,22 @@ QVariant toStoredValue(const QVariant& value) {
     }
 }
 
-bool Database::beginTransaction(bool willWrite) {
+bool Database::beginTransaction() {
     finishReaders();
     if (!ensureConnected())
         return false;
-    QSqlQuery begin(handle());
-    // the file's transaction takes the write lock at once, waiting its turn under the busy
-    // time-out: a transaction that read first and then found another connection writing would
-    // fail at once, without waiting
-    const bool ok = awaitAnswer([&] {
-        return engine() == Engine::Sqlite && willWrite
-                   ? begin.exec(QStringLiteral("begin immediate"))
-                   : handle().transaction();
-    });
-    if (!ok)
-        m_lastError =
-            failureText(begin.lastError().isValid() ? begin.lastError() : handle().lastError(),
-                        QStringLiteral("开始保存"));
-    return ok;
+    // a transaction takes its locks as it writes, so a rule that asks the office before it
+    // writes holds nothing while the question is open (on the file, a write that meets another
+    // connection's newer write is refused as busy rather than waited for)
+    if (awaitAnswer([this] { return handle().transaction(); }))
+        return true;
+    m_lastError = failureText(handle().lastError(), QStringLiteral("开始保存"));
+    return false;
 }
 
-TransactionScope::TransactionScope(Database& db, Intent intent)
+TransactionScope::TransactionScope(Database& db)
     : m_db(db)
-    , m_active(!db.m_inTransaction && db.beginTransaction(intent == Intent::Write)) {
+    , m_active(!db.m_inTransaction && db.beginTransaction()) {
     if (m_active)
         m_db.m_inTransaction = true;
 }

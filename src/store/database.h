@@ -140,7 +140,7 @@ public:
 private:
     friend class TransactionScope;
 
-    bool beginTransaction(bool willWrite);
+    bool beginTransaction();
 
     QList<OpenReader*> m_readers;
     DatabaseTarget m_target;
@@ -169,11 +169,7 @@ QVariant toStoredValue(const QVariant& value);
 // its writes join the outer transaction.
 class TransactionScope {
 public:
-    // A transaction that writes takes the file's write lock when it begins (waiting its turn);
-    // one that only reads sees one consistent state of every table and lets others write.
-    enum class Intent { Write, ReadConsistently };
-
-    explicit TransactionScope(Database& db, Intent intent = Intent::Write);
+    explicit TransactionScope(Database& db);
     ~TransactionScope();
     TransactionScope(const TransactionScope&) = delete;
     TransactionScope& operator=(const TransactionScope&) = delete;

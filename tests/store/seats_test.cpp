@@ -156,6 +156,27 @@ TEST_P(Seats, ADeleteThatFailsKeepsWhatItsRulesRemovedBesideIt) {
     EXPECT_EQ(storedCount(), 1);
 }
 
+TEST_P(Seats, WhileARuleAsksBeforeItWritesNoOtherSeatWaits) {
+    // the rule's question is open: another seat stores meanwhile, at once
+    const auto otherSeatStores = [this](Dataset&) {
+        return seatB.database()
+            .exec(QStringLiteral("insert into notes (caption) values ('meanwhile')"))
+            .ok;
+    };
+    Dataset& a = *seatA.students.records;
+    a.setBeforePost(otherSeatStores);
+    a.setBeforeDelete(otherSeatStores);
+    type(a, kAddress, QStringLiteral("西街2号"));
+    EXPECT_TRUE(a.post()) << a.lastError().toStdString();
+    EXPECT_TRUE(a.deleteRecord()) << a.lastError().toStdString();
+    EXPECT_EQ(seatA.database()
+                  .exec(QStringLiteral("select count(*) from notes where caption = 'meanwhile'"))
+                  .rows.value(0)
+                  .value(0)
+                  .toInt(),
+              2);
+}
+
 TEST_P(Seats, AStoreWaitsItsTurnAndThenSaysTheDatabaseIsBusy) {
     // the other seat holds the table for longer than this one waits
     Database& other = seatB.database();
