@@ -161,30 +161,24 @@ QString Database::failureText(const QSqlError& error, const QString& operation) 
         if (kind == EngineFailure::ConnectionLost || kind == EngineFailure::TimedOut)
             m_connectionLost = true;
     }
-    m_lastFailure = kind;
     return engineFailureText(kind, error.text(), operation);
 }
 
 bool Database::ensureConnected() {
-    if (!m_connectionLost)
-        return true;
+    return !m_connectionLost || reconnect();
+}
+
+bool Database::reconnect() {
     if (m_inTransaction) {
         // what the transaction wrote went with the connection: its statements must all fail
         m_lastError = engineFailureText(EngineFailure::ConnectionLost, {}, {});
         return false;
     }
-    return reconnect();
-}
-
-bool Database::reconnect() {
-    if (m_inTransaction)
-        return ensureConnected(); // says why not
     finishReaders();
     QSqlDatabase db = handle();
     db.close();
     if (!db.open()) {
         const QSqlError error = db.lastError();
-        m_lastFailure = EngineFailure::ConnectionLost;
         m_lastError = engineFailureText(
             EngineFailure::ConnectionLost,
             QStringLiteral("重新连接没有成功。") +

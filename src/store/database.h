@@ -108,8 +108,6 @@ public:
     // "保存记录"): the kind's sentence, then the engine's words. A lost connection is remembered
     // here, so every failure of a statement goes through it.
     [[nodiscard]] QString failureText(const QSqlError& error, const QString& operation);
-    // The kind of the last failure failureText() described.
-    EngineFailure lastFailure() const { return m_lastFailure; }
 
     // Runs one statement (translated from the program's dialect) with positional bound values.
     // Open readers are finished first.
@@ -154,7 +152,6 @@ private:
     bool m_connectionLost = false;
     int m_connectionNumber = 0;
     std::function<void()> m_relogin;
-    EngineFailure m_lastFailure = EngineFailure::Other;
 };
 
 // A column of the query's current row; a null reads alike from both engines (a null text, where
