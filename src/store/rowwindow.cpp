@@ -42,6 +42,7 @@ RowWindow::RowWindow(Database& db, QString statement, QVariantList values, QStri
     , m_source(std::move(statement))
     , m_statement(db.translate(m_source))
     , m_keepsCursor(db.engine() == Engine::Sqlite)
+    , m_unordered(withoutClosingOrder(m_statement))
     , m_values(std::move(values))
     , m_identityName(std::move(identityColumn))
     , m_onFailure(std::move(onFailure)) {
@@ -74,9 +75,12 @@ std::unique_ptr<QSqlQuery> RowWindow::run(const QString& sql, const QVariantList
 }
 
 bool RowWindow::start() {
-    if (!openCursor(0))
-        return false;
-    const QSqlRecord record = m_cursor->record();
+    // the columns, without reading a row
+    const std::unique_ptr<QSqlQuery> probe =
+        run(QStringLiteral("select * from (%1) as listed limit 0").arg(m_statement), {});
+    if (!probe->isActive())
+        return fail(failureText(*probe));
+    const QSqlRecord record = probe->record();
     m_identityColumn = record.count() > 0 && record.fieldName(0) == m_identityName;
     // a server's tables show their row identity column in "*"; it is the identity, not a value
     for (int i = m_identityColumn ? 1 : 0; i < record.count(); ++i) {
@@ -85,8 +89,21 @@ bool RowWindow::start() {
         m_sources << i;
         m_columns << record.fieldName(i);
     }
+    if (m_identityColumn ? !readIdentities() : !openCursor(0))
+        return false;
     m_started = page(0) != nullptr;
     return m_started;
+}
+
+bool RowWindow::readIdentities() {
+    const std::unique_ptr<QSqlQuery> ids = run(
+        QStringLiteral("select \"%1\" from (%2) as listed").arg(m_identityName, m_statement), {});
+    while (ids->isActive() && ids->next())
+        m_ids << ids->value(0).toLongLong();
+    if (!ids->isActive() || ids->lastError().isValid())
+        return fail(failureText(*ids));
+    m_count = int(m_ids.size());
+    return true;
 }
 
 QString RowWindow::failureText(const QSqlQuery& query) const {
@@ -120,6 +137,46 @@ DatasetRow RowWindow::rowOf(const QSqlQuery& query, int position) const {
 }
 
 bool RowWindow::readPage(int index, Page* rows) {
+    return m_identityColumn ? readPageByIdentity(index, rows) : readPageByPosition(index, rows);
+}
+
+bool RowWindow::readPageByIdentity(int index, Page* rows) {
+    const int from = index * kPageRows;
+    const int to = std::min(from + kPageRows, int(m_ids.size()));
+    if (from >= to)
+        return true;
+    const QVariantList ids(m_ids.cbegin() + from, m_ids.cbegin() + to);
+    const std::unique_ptr<QSqlQuery> query =
+        run(QStringLiteral("select * from (%1) as listed where \"%2\" in (%3)")
+                .arg(m_unordered, m_identityName,
+                     QStringList(ids.size(), QStringLiteral("?")).join(u',')),
+            ids);
+    QHash<qint64, QList<DatasetRow>> found;
+    while (query->isActive() && query->next()) {
+        DatasetRow row = rowOf(*query, -1);
+        found[row.id] << std::move(row);
+    }
+    if (!query->isActive() || query->lastError().isValid())
+        return fail(failureText(*query));
+    rows->reserve(to - from);
+    for (int position = from; position < to; ++position) {
+        const qint64 id = m_ids[position];
+        const QList<DatasetRow> matches = found.value(id);
+        if (matches.isEmpty()) {
+            // removed since the identities were read: the row keeps its place, empty
+            rows->append(DatasetRow{id, QVariantList(m_columns.size()), false});
+        } else if (matches.size() == 1) {
+            rows->append(matches.first());
+        } else {
+            // a join that shows one source row several times: the n-th place takes the n-th
+            const auto occurrence = std::count(m_ids.cbegin(), m_ids.cbegin() + position, id);
+            rows->append(matches.value(int(occurrence % matches.size())));
+        }
+    }
+    return true;
+}
+
+bool RowWindow::readPageByPosition(int index, Page* rows) {
     const int from = index * kPageRows;
     if ((!m_cursor || m_cursorPosition != from) && !openCursor(from))
         return false;
@@ -197,34 +254,21 @@ int RowWindow::keptRows() const {
 int RowWindow::find(qint64 id) {
     if (!m_identityColumn)
         return id >= 0 && hasRow(int(id)) ? int(id) : -1;
-    for (auto p = m_pages.cbegin(); p != m_pages.cend(); ++p)
-        for (int i = 0; i < p->size(); ++i)
-            if (p->at(i).id == id)
-                return p.key() * kPageRows + i;
-    if (m_failed)
-        return -1;
-    // the identities alone, in order: the engine leaves the other columns unread
-    const std::unique_ptr<QSqlQuery> ids = run(
-        QStringLiteral("select \"%1\" from (%2) as listed").arg(m_identityName, m_statement), {});
-    for (int position = 0; ids->isActive() && ids->next(); ++position)
-        if (ids->value(0).toLongLong() == id)
-            return position;
-    if (ids->lastError().isValid())
-        fail(failureText(*ids));
-    return -1;
+    return int(m_ids.indexOf(id));
 }
 
 bool RowWindow::forEach(const std::function<bool(int, const DatasetRow&)>& visit) {
     if (m_failed)
         return false;
-    if (m_keepsCursor) {
+    if (m_keepsCursor && !m_identityColumn) {
         const std::unique_ptr<QSqlQuery> query = run(m_statement, {});
         for (int position = 0; query->isActive() && query->next(); ++position)
             if (!visit(position, rowOf(*query, position)))
                 return true;
         return !query->lastError().isValid() || fail(failureText(*query));
     }
-    // a page at a time, so that what the visitor runs cannot cut the rows short
+    // a page at a time (the rows the identities hold, when there are identities), so that what
+    // the visitor runs cannot cut the rows short
     for (int index = 0;; ++index) {
         Page rows;
         if (!readPage(index, &rows))

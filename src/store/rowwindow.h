@@ -23,10 +23,18 @@ struct DatasetRow {
 };
 
 // The rows of a statement read a page at a time when they are asked for, the way viewers of
-// large tables keep a row cache: only a few pages stay in memory, the row count is counted by
-// the engine the first time it is wanted, and a read that goes on where the previous page ended
-// continues the same statement, so reading every row in order runs the statement once.
-// Pages show the rows as they are when the page is read.
+// large tables keep a row cache: only a few pages stay in memory.
+//
+// A statement whose rows have identities holds still: starting reads the identities of every
+// row in the statement's order, once, in one statement (one consistent view of which rows there
+// are and where each stands), and a page is read by the identities at its positions, so a jump
+// anywhere costs one page and rows other seats add or remove meanwhile neither repeat nor go
+// missing between pages. A page shows its rows' values as they are when it is read; a row
+// removed since starting keeps its place with empty values (a store through it finds it gone).
+//
+// Without identities the row count is counted by the engine the first time it is wanted, pages
+// are read by position, and on the file a read that goes on where the previous page ended
+// continues the same statement.
 //
 // A read that fails after the start (a page, the count, the identities) is an error: the window
 // reads nothing more, so rows it does not keep read empty and failed() stays true, with the
@@ -60,7 +68,10 @@ public:
     [[nodiscard]] int count();
     std::optional<int> knownCount() const { return m_count; }
     // The same rows in another order: their count is known already.
-    void takeCount(const RowWindow& other) { m_count = other.m_count; }
+    void takeCount(const RowWindow& other) {
+        if (!m_identityColumn)
+            m_count = other.m_count;
+    }
     // The position of the row with the identity, or -1.
     [[nodiscard]] int find(qint64 id);
     // Every row in order, through a statement of its own, until the visitor returns false; false
@@ -73,6 +84,9 @@ private:
     using Page = QList<DatasetRow>;
     const Page* page(int index);
     bool readPage(int index, Page* rows);
+    bool readPageByPosition(int index, Page* rows);
+    bool readPageByIdentity(int index, Page* rows);
+    bool readIdentities();
     bool openCursor(int from);
     std::optional<int> countRows();
     int keptRows() const;
@@ -85,6 +99,7 @@ private:
     QString m_source;
     QString m_statement; // translated
     bool m_keepsCursor;  // the file reads on where a page ended; a server reads page by page
+    QString m_unordered; // translated, without its closing order: the rows of a page by identity
 
     QVariantList m_values;
     QString m_identityName;
@@ -96,6 +111,7 @@ private:
     bool m_started = false;
     bool m_failed = false;
     std::optional<int> m_count;
+    QList<qint64> m_ids; // every row's identity in order, when the rows have identities
     QHash<int, Page> m_pages;
     QList<int> m_recent; // page indexes, most recently used last
     std::unique_ptr<QSqlQuery> m_cursor;

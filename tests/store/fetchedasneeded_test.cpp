@@ -331,10 +331,74 @@ TEST_P(UnreadablePagesTest, APageThatCannotBeReadIsAnErrorUntilTheListingIsReadA
 }
 
 TEST_P(UnreadablePagesTest, ACountThatCannotBeReadIsAnErrorAndKeepsTheRowsRead) {
+    // rows without identities are counted when the count is first wanted
     listing.close();
+    listing.setStatement(
+        QStringLiteral("select c, count(*) as swipes from cf group by c order by c"));
     ASSERT_TRUE(listing.open());
     dropTable();
     EXPECT_EQ(listing.recordCount(), 256); // the first page, read at opening
     EXPECT_FALSE(listing.readFailure().isEmpty());
     EXPECT_EQ(listing.lastError(), listing.readFailure());
+}
+
+namespace {
+
+// A second seat changes the swipes while the listing is walked.
+class HoldingStillTest : public test::PagedListingTest {
+protected:
+    void otherSeat(const QString& statement) {
+        Database other;
+        ASSERT_TRUE(other.open(home.target(), QStringLiteral("other seat")));
+        const SqlResult result = other.exec(statement);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+    }
+    QStringList storedCards(const QString& where) {
+        QStringList cards;
+        const SqlResult result =
+            dm.database().exec(QStringLiteral("select c from cf where ") + where);
+        for (const QVariantList& row : result.rows)
+            cards << row.value(0).toString();
+        return cards;
+    }
+    int card() const { return listing.fieldIndex(QStringLiteral("c")); }
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, HoldingStillTest, test::bothEngines(), test::engineName);
+
+TEST_P(HoldingStillTest, EveryPageShowsTheRowsOfTheOpeningOnceEach) {
+    ASSERT_EQ(listing.displayText(0, card()), QStringLiteral("100000"));
+    // swipes earlier than all the listed ones, and one listed swipe removed
+    otherSeat(QStringLiteral("insert into cf (a, b, c, d) select a, '2026-01-05 07:00:00', "
+                             "'9' || c, d from cf where c < '100300'"));
+    otherSeat(QStringLiteral("delete from cf where c = '100600'"));
+
+    EXPECT_EQ(listing.recordCount(), kRows);
+    for (int row = 0; row < kRows; ++row) {
+        SCOPED_TRACE(row);
+        const QString expected = row == 600 ? QString() : QString::number(100000 + row);
+        ASSERT_EQ(listing.displayText(row, card()), expected);
+    }
+    // a jump to the end and back reads the same rows
+    EXPECT_EQ(listing.displayText(kRows - 1, card()), QStringLiteral("100999"));
+    EXPECT_EQ(listing.displayText(1, card()), QStringLiteral("100001"));
+}
+
+TEST_P(HoldingStillTest, StoresAndDeletionsFindTheirRowByIdentity) {
+    ASSERT_TRUE(listing.moveTo(700));
+    otherSeat(QStringLiteral("insert into cf (a, b, c, d) select a, '2026-01-05 07:00:00', "
+                             "'9' || c, d from cf where c < '100300'"));
+
+    ASSERT_TRUE(listing.edit()) << listing.lastError().toStdString();
+    ASSERT_TRUE(listing.setValue(QStringLiteral("d"), QStringLiteral("09")));
+    ASSERT_TRUE(listing.post()) << listing.lastError().toStdString();
+    EXPECT_EQ(storedCards(QStringLiteral("d = '09'")), QStringList{QStringLiteral("100700")});
+
+    ASSERT_TRUE(listing.moveTo(701));
+    ASSERT_TRUE(listing.deleteRecord()) << listing.lastError().toStdString();
+    EXPECT_TRUE(storedCards(QStringLiteral("c = '100701'")).isEmpty());
+    EXPECT_EQ(storedCards(QStringLiteral("1 = 1")).size(), kRows + 300 - 1);
+    EXPECT_EQ(listing.displayText(701, card()), QStringLiteral("100702"));
 }
