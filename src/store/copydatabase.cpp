@@ -1,5 +1,6 @@
 #include "copydatabase.h"
 
+#include "batchedinserts.h"
 #include "database.h"
 #include "sqlitehandle.h"
 
@@ -20,11 +21,15 @@ QString bracketed(const QString& name) {
     return u'[' + name + u']';
 }
 
-QString columnList(const TableDef& table) {
+QStringList columnNames(const TableDef& table) {
     QStringList columns;
     for (const FieldDef& f : table.fields)
         columns << bracketed(f.name);
-    return columns.join(QStringLiteral(", "));
+    return columns;
+}
+
+QString columnList(const TableDef& table) {
+    return columnNames(table).join(QStringLiteral(", "));
 }
 
 qint64 rowCount(Database& db, const QString& table, QString* error) {
@@ -73,43 +78,46 @@ QString insertStatement(const TableDef& table) {
              QStringList(table.fields.size(), QStringLiteral("?")).join(u','));
 }
 
-// Writes the rows of one table through one prepared statement.
+// Writes the rows of one table.
 class TableWriter {
 public:
     virtual ~TableWriter() = default;
     // False with the reason in error() when the row could not be written.
     [[nodiscard]] virtual bool write(const QVariantList& values) = 0;
+    // Writes what is still held back; false with the reason in error().
+    [[nodiscard]] virtual bool finish() { return m_error.isEmpty(); }
     QString error() const { return m_error; }
 
 protected:
     QString m_error;
 };
 
-// Through the driver: a server.
-class DriverTableWriter final : public TableWriter {
+// A server: rows wait in the connection's queue and are written many to a statement.
+class ServerTableWriter final : public TableWriter {
 public:
-    DriverTableWriter(Database& target, const TableDef& table)
+    ServerTableWriter(Database& target, const TableDef& table)
         : m_target(target)
         , m_table(table)
-        , m_write(target.handle()) {
-        if (!m_write.prepare(target.translate(insertStatement(table))))
-            m_error = target.failureText(m_write.lastError(), kWriting);
-    }
+        , m_columns(columnNames(table)) {}
 
     bool write(const QVariantList& values) override {
-        for (int i = 0; i < values.size(); ++i)
-            m_write.bindValue(i, toStoredValue(values[i]));
-        if (m_write.exec())
-            return true;
-        m_error = QStringLiteral("%1: %2").arg(m_table.name,
-                                               m_target.failureText(m_write.lastError(), kWriting));
+        // the copy writes inside the new database's transaction, where rows are queued
+        return batch().queue(bracketed(m_table.name), m_columns, values) || failed();
+    }
+
+    bool finish() override { return batch().flush() || failed(); }
+
+private:
+    BatchedInserts& batch() { return *m_target.batchedInserts(); }
+
+    bool failed() {
+        m_error = QStringLiteral("%1: %2").arg(m_table.name, batch().failure());
         return false;
     }
 
-private:
     Database& m_target;
     const TableDef& m_table;
-    QSqlQuery m_write;
+    QStringList m_columns;
 };
 
 // Straight through the file's engine, which Qt's driver wraps: a million swipes otherwise spend
@@ -184,7 +192,7 @@ private:
 std::unique_ptr<TableWriter> writerFor(Database& target, const TableDef& table) {
     if (sqlite3* file = sqliteHandle(target.handle()))
         return std::make_unique<SqliteTableWriter>(file, table);
-    return std::make_unique<DriverTableWriter>(target, table);
+    return std::make_unique<ServerTableWriter>(target, table);
 }
 
 // A server's counters start at 1 whatever was copied: they continue after the highest number.
@@ -261,7 +269,7 @@ CopyOutcome copyDatabase(CopySource& from, const DatabaseTarget& to, const CopyO
                     report();
                 return true;
             });
-            if (error.isEmpty())
+            if (error.isEmpty() && !writer->finish())
                 error = writer->error();
             if (error.isEmpty())
                 error = continueCounters(target, table);

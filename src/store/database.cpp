@@ -1,8 +1,10 @@
 #include "database.h"
 
 #include "answerwatchdog.h"
+#include "batchedinserts.h"
 #include "passworddigest.h"
 #include "schema.h"
+#include "serverhandle.h"
 #include "sqldialect.h"
 #include "textorder.h"
 
@@ -128,18 +130,6 @@ Database::Filler firstAdministrator(const QString& loginName, const QString& pas
     };
 }
 
-// The client library's connection of a server handle, or nothing.
-PGconn* serverConnection(const QSqlDatabase& db) {
-    if (!db.isValid() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    // the driver names the type by the client library's struct
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
-}
-
 } // namespace
 
 Database::Database()
@@ -153,7 +143,7 @@ QString Database::failureText(const QSqlError& error, const QString& operation) 
     EngineFailure kind = classifyEngineFailure(error, engine());
     if (engine() == Engine::PostgreSql && !m_connectionName.isEmpty()) {
         // the client library knows its connection broke whatever words the error carries
-        const PGconn* connection = serverConnection(handle());
+        const PGconn* connection = serverHandle(handle());
         if (std::exchange(m_answerCut, false))
             kind = EngineFailure::TimedOut;
         else if (connection && PQstatus(connection) == CONNECTION_BAD)
@@ -165,7 +155,28 @@ QString Database::failureText(const QSqlError& error, const QString& operation) 
 }
 
 bool Database::ensureConnected() {
-    return !m_connectionLost || reconnect();
+    // rows queued for the transaction are written before anything else reads or writes
+    return writeQueuedRows() && (!m_connectionLost || reconnect());
+}
+
+BatchedInserts* Database::batchedInserts() {
+    if (engine() != Engine::PostgreSql || !m_inTransaction)
+        return nullptr;
+    if (!m_batched)
+        m_batched = std::make_unique<BatchedInserts>(*this);
+    return m_batched.get();
+}
+
+bool Database::writeQueuedRows() {
+    if (!m_batched || m_batched->flush())
+        return true;
+    m_lastError = m_batched->failure();
+    return false;
+}
+
+void Database::dropQueuedRows() {
+    if (m_batched)
+        m_batched->reset();
 }
 
 bool Database::reconnect() {
@@ -193,8 +204,7 @@ bool Database::reconnect() {
 }
 
 bool Database::awaitAnswer(const std::function<bool()>& call) {
-    const PGconn* connection =
-        engine() == Engine::PostgreSql ? serverConnection(handle()) : nullptr;
+    const PGconn* connection = engine() == Engine::PostgreSql ? serverHandle(handle()) : nullptr;
     const int socket = connection ? PQsocket(connection) : -1;
     if (socket < 0)
         return call();
@@ -334,6 +344,7 @@ void Database::removeUnfinishedCreation(const QString& fileName) {
 
 void Database::close() {
     m_inTransaction = false;
+    dropQueuedRows();
     m_connectionLost = false;
     m_watchdog.reset();
     if (!m_heldFile.isEmpty())
@@ -501,6 +512,7 @@ TransactionScope::TransactionScope(Database& db)
 
 TransactionScope::~TransactionScope() {
     if (m_active) {
+        m_db.dropQueuedRows();
         m_db.handle().rollback();
         m_db.m_inTransaction = false;
     }
@@ -510,7 +522,14 @@ bool TransactionScope::commit() {
     if (!m_active)
         return false;
     m_active = false;
+    const bool written = m_db.writeQueuedRows();
+    m_db.dropQueuedRows();
     m_db.m_inTransaction = false;
+    if (!written) {
+        // the rows that could not be written take the transaction with them
+        m_db.handle().rollback();
+        return false;
+    }
     if (m_db.awaitAnswer([this] { return m_db.handle().commit(); }))
         return true;
     m_db.m_lastError = m_db.failureText(m_db.handle().lastError(), QStringLiteral("保存"));

@@ -15,6 +15,7 @@
 namespace zlv {
 
 class AnswerWatchdog;
+class BatchedInserts;
 class Database;
 
 // Something that keeps a statement open between calls (rows fetched as they are needed) and can
@@ -114,6 +115,10 @@ public:
     SqlResult exec(const QString& statement, const QVariantList& values = {});
     // True inside a TransactionScope's transaction.
     bool inTransaction() const { return m_inTransaction; }
+    // Inside a transaction on a server: the queue that writes new rows many to a statement,
+    // before any other statement and before the commit. Nothing on the file (its inserts cost
+    // no round trip) or outside a transaction, where rows are written at once.
+    [[nodiscard]] BatchedInserts* batchedInserts();
     // A statement of the program's dialect as this engine runs it.
     QString translate(const QString& statement) const { return translateSql(statement, engine()); }
 
@@ -139,6 +144,10 @@ private:
     friend class TransactionScope;
 
     bool beginTransaction();
+    // Writes the rows queued for the transaction; false (lastError says why) once a write failed.
+    bool writeQueuedRows();
+    // The transaction ended: rows still queued are not written.
+    void dropQueuedRows();
 
     QList<OpenReader*> m_readers;
     DatabaseTarget m_target;
@@ -152,6 +161,7 @@ private:
     bool m_connectionLost = false;
     int m_connectionNumber = 0;
     std::function<void()> m_relogin;
+    std::unique_ptr<BatchedInserts> m_batched; // made on a server's first transaction that asks
 };
 
 // A column of the query's current row; a null reads alike from both engines (a null text, where

@@ -1,5 +1,6 @@
 #include "dataset.h"
 
+#include "batchedinserts.h"
 #include "database.h"
 #include "schema.h"
 #include "sqldialect.h"
@@ -1048,7 +1049,7 @@ bool Dataset::insertAt(int row) {
     return true;
 }
 
-bool Dataset::writeRow() {
+bool Dataset::writeRow(bool joinsTransaction) {
     Row& row = m_rows[m_current];
     QStringList columns;
     QVariantList values;
@@ -1088,6 +1089,27 @@ bool Dataset::writeRow() {
             return fail(r.error);
         return r.rowsAffected > 0 || rowNotFound(row.id);
     }
+    // counters the row leaves empty take the table's next numbers
+    const auto takesCounter = [&](int f) {
+        return m_fields[f].type == FieldType::AutoInc && row.values[f].isNull();
+    };
+    // a run of appends inside a caller's transaction waits in the server's queue and is written
+    // many rows at a time; a post that commits its own transaction right after gains nothing
+    if (BatchedInserts* batch = joinsTransaction ? m_db.batchedInserts() : nullptr) {
+        QStringList counters;
+        for (int f = 0; f < m_dataFieldCount; ++f)
+            if (takesCounter(f))
+                counters << m_fields[f].name;
+        const std::optional<BatchedInserts::NewRow> stored =
+            batch->append(table, columns, values, counters);
+        if (!stored)
+            return fail(batch->failure());
+        row.id = stored->rowId;
+        for (int f = 0, next = 0; f < m_dataFieldCount; ++f)
+            if (takesCounter(f))
+                row.values[f] = stored->counters.value(next++);
+        return true;
+    }
     const QString sql =
         columns.isEmpty()
             ? QStringLiteral("insert into %1 default values").arg(table)
@@ -1099,7 +1121,7 @@ bool Dataset::writeRow() {
     if (m_db.engine() == Engine::PostgreSql) {
         returned << QStringLiteral("rowid");
         for (int f = 0; f < m_dataFieldCount; ++f)
-            if (m_fields[f].type == FieldType::AutoInc && row.values[f].isNull())
+            if (takesCounter(f))
                 returned << quotedName(m_fields[f].name);
     }
     const QString returning =
@@ -1129,7 +1151,7 @@ bool Dataset::writeRow() {
     if (returned.isEmpty()) {
         row.id = query.lastInsertId().toLongLong();
         for (int f = 0; f < m_dataFieldCount; ++f)
-            if (m_fields[f].type == FieldType::AutoInc && row.values[f].isNull())
+            if (takesCounter(f))
                 row.values[f] = row.id;
         return true;
     }
@@ -1137,7 +1159,7 @@ bool Dataset::writeRow() {
         return fail(m_db.failureText(query.lastError(), kStoring));
     row.id = query.value(0).toLongLong();
     for (int f = 0, next = 1; f < m_dataFieldCount; ++f)
-        if (m_fields[f].type == FieldType::AutoInc && row.values[f].isNull())
+        if (takesCounter(f))
             row.values[f] = query.value(next++);
     query.finish();
     return true;
@@ -1155,7 +1177,7 @@ bool Dataset::post() {
     if (m_beforePost && !m_beforePost(*this))
         return false;
     const bool settledByHook = !isEditing();
-    if (!settledByHook && !writeRow())
+    if (!settledByHook && !writeRow(!transaction.isActive()))
         return false;
     if (transaction.isActive() && !transaction.commit())
         return fail(m_db.lastError());

@@ -235,7 +235,8 @@ private:
     bool sortWindow(int field, Qt::SortOrder order);
     bool buildFields(const QStringList& columns, const QString& sql);
     bool insertAt(int row);
-    bool writeRow();
+    // Inside a caller's transaction (`joinsTransaction`) a new row may wait to be written.
+    bool writeRow(bool joinsTransaction);
     // An update matched no row: tells a deleted row from one changed by another seat.
     bool rowNotFound(Bookmark id);
     void removeCurrentRow();

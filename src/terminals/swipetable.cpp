@@ -1,5 +1,6 @@
 #include "swipetable.h"
 
+#include "store/batchedinserts.h"
 #include "store/database.h"
 #include "store/sqldialect.h"
 
@@ -34,19 +35,19 @@ const QString kStoringSwipes = QStringLiteral("保存刷卡记录");
 
 SwipeWriter::SwipeWriter(Database& db, const SwipeTable& table)
     : m_db(db)
+    , m_table(table.name)
+    , m_columns{table.dateColumn, table.timeColumn, table.cardColumn, table.terminalColumn}
     , m_transaction(std::make_unique<TransactionScope>(db))
-    , m_insert(db.handle())
-    , m_returnsRowId(db.engine() != Engine::Sqlite) {
+    , m_insert(db.handle()) {
     if (!m_transaction->isActive() && !db.inTransaction()) {
         // without a transaction rows would be kept one by one: write none
         fail(db.lastError());
         return;
     }
-    QString statement = QStringLiteral("insert into %1 (%2, %3, %4, %5) values (?, ?, ?, ?)")
-                            .arg(table.name, table.dateColumn, table.timeColumn, table.cardColumn,
-                                 table.terminalColumn);
-    if (m_returnsRowId)
-        statement += QStringLiteral(" returning rowid");
+    if (db.batchedInserts())
+        return;
+    const QString statement = QStringLiteral("insert into %1 (%2) values (?, ?, ?, ?)")
+                                  .arg(m_table, m_columns.join(QStringLiteral(", ")));
     if (!db.awaitAnswer([&] { return m_insert.prepare(db.translate(statement)); }))
         fail(db.failureText(m_insert.lastError(), kStoringSwipes));
 }
@@ -62,19 +63,26 @@ void SwipeWriter::fail(const QString& error) {
 bool SwipeWriter::add(const SwipeRecord& swipe) {
     if (m_failed)
         return false;
-    m_insert.bindValue(0, toStoredValue(swipe.swipeDate));
-    m_insert.bindValue(1, toStoredValue(swipe.swipeTime));
-    m_insert.bindValue(2, swipe.cardNumber);
-    m_insert.bindValue(3, swipe.terminalNumber);
+    const QVariantList values{swipe.swipeDate, swipe.swipeTime, swipe.cardNumber,
+                              swipe.terminalNumber};
+    if (BatchedInserts* batch = m_db.batchedInserts()) {
+        const std::optional<BatchedInserts::NewRow> row = batch->append(m_table, m_columns, values);
+        if (!row) {
+            fail(batch->failure());
+            return false;
+        }
+        ++m_written;
+        m_rows.add(row->rowId);
+        return true;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        m_insert.bindValue(i, toStoredValue(values[i]));
     if (!m_db.awaitAnswer([this] { return m_insert.exec(); })) {
         fail(m_db.failureText(m_insert.lastError(), kStoringSwipes));
         return false;
     }
     ++m_written;
-    if (m_returnsRowId)
-        m_rows.add(m_insert.next() ? m_insert.value(0).toLongLong() : 0);
-    else
-        m_rows.add(m_insert.lastInsertId().toLongLong());
+    m_rows.add(m_insert.lastInsertId().toLongLong());
     return true;
 }
 

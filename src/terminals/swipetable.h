@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <utility>
 
@@ -62,9 +63,10 @@ private:
     void fail(const QString& error);
 
     Database& m_db;
+    QString m_table;
+    QStringList m_columns;
     std::unique_ptr<TransactionScope> m_transaction;
-    QSqlQuery m_insert;
-    bool m_returnsRowId = false; // a server names the new row's identity in the insert's result
+    QSqlQuery m_insert; // the file's; a server queues the rows and writes many at a time
     bool m_failed = false;
     int m_written = 0;
     RowIdRuns m_rows;
