@@ -1,5 +1,6 @@
 #include "rowwindow.h"
 
+#include "identitylistreader.h"
 #include "sqldialect.h"
 
 #include <QRegularExpression>
@@ -75,12 +76,9 @@ std::unique_ptr<QSqlQuery> RowWindow::run(const QString& sql, const QVariantList
 }
 
 bool RowWindow::start() {
-    // the columns, without reading a row
-    const std::unique_ptr<QSqlQuery> probe =
-        run(QStringLiteral("select * from (%1) as listed limit 0").arg(m_statement), {});
-    if (!probe->isActive())
-        return fail(failureText(*probe));
-    const QSqlRecord record = probe->record();
+    if (!openCursor(0))
+        return false;
+    const QSqlRecord record = m_cursor->record();
     m_identityColumn = record.count() > 0 && record.fieldName(0) == m_identityName;
     // a server's tables show their row identity column in "*"; it is the identity, not a value
     for (int i = m_identityColumn ? 1 : 0; i < record.count(); ++i) {
@@ -89,21 +87,33 @@ bool RowWindow::start() {
         m_sources << i;
         m_columns << record.fieldName(i);
     }
-    if (m_identityColumn ? !readIdentities() : !openCursor(0))
-        return false;
     m_started = page(0) != nullptr;
+    // rows beyond the first page: their places are found behind the first screen
+    if (m_started && m_identityColumn && !m_count)
+        m_identities = std::make_unique<IdentityListReader>(
+            m_db.target(),
+            QStringLiteral("select \"%1\" from (%2) as listed").arg(m_identityName, m_statement),
+            m_values);
     return m_started;
 }
 
-bool RowWindow::readIdentities() {
-    const std::unique_ptr<QSqlQuery> ids = run(
-        QStringLiteral("select \"%1\" from (%2) as listed").arg(m_identityName, m_statement), {});
-    while (ids->isActive() && ids->next())
-        m_ids << ids->value(0).toLongLong();
-    if (!ids->isActive() || ids->lastError().isValid())
-        return fail(failureText(*ids));
+void RowWindow::takeIdentities(bool wait) {
+    if (!m_identities || (!wait && !m_identities->isFinished()))
+        return;
+    std::optional<QList<qint64>> ids = m_identities->take(true);
+    m_identities.reset();
+    // rows another seat added or removed between the first page and the read: the rows shown
+    // so far stand by position, and so do the rest
+    if (!ids || (m_count && *m_count != ids->size()))
+        return;
+    for (auto p = m_pages.cbegin(); p != m_pages.cend(); ++p)
+        for (int i = 0; i < p->size(); ++i)
+            if (p->at(i).id != ids->value(p.key() * kPageRows + i, -1))
+                return;
+    m_ids = std::move(*ids);
     m_count = int(m_ids.size());
-    return true;
+    m_byIdentity = true;
+    m_cursor.reset();
 }
 
 QString RowWindow::failureText(const QSqlQuery& query) const {
@@ -137,7 +147,7 @@ DatasetRow RowWindow::rowOf(const QSqlQuery& query, int position) const {
 }
 
 bool RowWindow::readPage(int index, Page* rows) {
-    return m_identityColumn ? readPageByIdentity(index, rows) : readPageByPosition(index, rows);
+    return m_byIdentity ? readPageByIdentity(index, rows) : readPageByPosition(index, rows);
 }
 
 bool RowWindow::readPageByIdentity(int index, Page* rows) {
@@ -200,6 +210,8 @@ const RowWindow::Page* RowWindow::page(int index) {
         m_recent << index;
         return &*found;
     }
+    // the page after one kept is read on at once; a jump waits for every row's place
+    takeIdentities(!m_pages.contains(index - 1));
     Page rows;
     if (m_failed || !readPage(index, &rows))
         return nullptr;
@@ -226,6 +238,7 @@ DatasetRow RowWindow::row(int position) {
 }
 
 int RowWindow::count() {
+    takeIdentities(false);
     if (!m_count && !m_failed)
         m_count = countRows();
     return m_count.value_or(keptRows());
@@ -254,13 +267,31 @@ int RowWindow::keptRows() const {
 int RowWindow::find(qint64 id) {
     if (!m_identityColumn)
         return id >= 0 && hasRow(int(id)) ? int(id) : -1;
-    return int(m_ids.indexOf(id));
+    takeIdentities(true);
+    if (m_byIdentity)
+        return int(m_ids.indexOf(id));
+    for (auto p = m_pages.cbegin(); p != m_pages.cend(); ++p)
+        for (int i = 0; i < p->size(); ++i)
+            if (p->at(i).id == id)
+                return p.key() * kPageRows + i;
+    if (m_failed)
+        return -1;
+    // the identities alone, in order: the engine leaves the other columns unread
+    const std::unique_ptr<QSqlQuery> ids = run(
+        QStringLiteral("select \"%1\" from (%2) as listed").arg(m_identityName, m_statement), {});
+    for (int position = 0; ids->isActive() && ids->next(); ++position)
+        if (ids->value(0).toLongLong() == id)
+            return position;
+    if (ids->lastError().isValid())
+        fail(failureText(*ids));
+    return -1;
 }
 
 bool RowWindow::forEach(const std::function<bool(int, const DatasetRow&)>& visit) {
     if (m_failed)
         return false;
-    if (m_keepsCursor && !m_identityColumn) {
+    takeIdentities(true);
+    if (m_keepsCursor && !m_byIdentity) {
         const std::unique_ptr<QSqlQuery> query = run(m_statement, {});
         for (int position = 0; query->isActive() && query->next(); ++position)
             if (!visit(position, rowOf(*query, position)))

@@ -14,6 +14,8 @@ class QSqlQuery;
 
 namespace zlv {
 
+class IdentityListReader;
+
 // One row of a dataset: its identity (the row id of the table it writes to, or its position
 // when its rows have no single source row) and its stored values.
 struct DatasetRow {
@@ -25,16 +27,18 @@ struct DatasetRow {
 // The rows of a statement read a page at a time when they are asked for, the way viewers of
 // large tables keep a row cache: only a few pages stay in memory.
 //
-// A statement whose rows have identities holds still: starting reads the identities of every
-// row in the statement's order, once, in one statement (one consistent view of which rows there
-// are and where each stands), and a page is read by the identities at its positions, so a jump
-// anywhere costs one page and rows other seats add or remove meanwhile neither repeat nor go
-// missing between pages. A page shows its rows' values as they are when it is read; a row
-// removed since starting keeps its place with empty values (a store through it finds it gone).
+// A statement whose rows have identities holds still: behind the first page, the identities of
+// every row are read in the statement's order, once, in one statement on a connection of its own
+// (one consistent view of which rows there are and where each stands); from then on a page is
+// read by the identities at its places, so a jump anywhere costs one page and rows other seats
+// add or remove meanwhile neither repeat nor go missing between pages. A jump, a search by
+// identity and a walk over every row wait for that read; the page after one kept does not. A
+// page shows its rows' values as they are when it is read; a row removed since keeps its place
+// with empty values (a store through it finds it gone). When the read finds other rows than the
+// pages already shown (another seat stored in between), the listing goes on by position.
 //
-// Without identities the row count is counted by the engine the first time it is wanted, pages
-// are read by position, and on the file a read that goes on where the previous page ended
-// continues the same statement.
+// By position, the row count is counted by the engine the first time it is wanted, and on the
+// file a read that goes on where the previous page ended continues the same statement.
 //
 // A read that fails after the start (a page, the count, the identities) is an error: the window
 // reads nothing more, so rows it does not keep read empty and failed() stays true, with the
@@ -68,10 +72,7 @@ public:
     [[nodiscard]] int count();
     std::optional<int> knownCount() const { return m_count; }
     // The same rows in another order: their count is known already.
-    void takeCount(const RowWindow& other) {
-        if (!m_identityColumn)
-            m_count = other.m_count;
-    }
+    void takeCount(const RowWindow& other) { m_count = other.m_count; }
     // The position of the row with the identity, or -1.
     [[nodiscard]] int find(qint64 id);
     // Every row in order, through a statement of its own, until the visitor returns false; false
@@ -86,7 +87,9 @@ private:
     bool readPage(int index, Page* rows);
     bool readPageByPosition(int index, Page* rows);
     bool readPageByIdentity(int index, Page* rows);
-    bool readIdentities();
+    // Takes the identities read behind the first page once they are there (waiting for them when
+    // asked to) if they agree with the pages kept.
+    void takeIdentities(bool wait);
     bool openCursor(int from);
     std::optional<int> countRows();
     int keptRows() const;
@@ -111,7 +114,9 @@ private:
     bool m_started = false;
     bool m_failed = false;
     std::optional<int> m_count;
-    QList<qint64> m_ids; // every row's identity in order, when the rows have identities
+    std::unique_ptr<IdentityListReader> m_identities; // while they are being read
+    QList<qint64> m_ids;                              // every row's identity in order, once read
+    bool m_byIdentity = false;
     QHash<int, Page> m_pages;
     QList<int> m_recent; // page indexes, most recently used last
     std::unique_ptr<QSqlQuery> m_cursor;

@@ -369,7 +369,8 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Engines, HoldingStillTest, test::bothEngines(), test::engineName);
 
 TEST_P(HoldingStillTest, EveryPageShowsTheRowsOfTheOpeningOnceEach) {
-    ASSERT_EQ(listing.displayText(0, card()), QStringLiteral("100000"));
+    // a jump: the places of every row are known from here on
+    ASSERT_EQ(listing.displayText(kRows - 1, card()), QStringLiteral("100999"));
     // swipes earlier than all the listed ones, and one listed swipe removed
     otherSeat(QStringLiteral("insert into cf (a, b, c, d) select a, '2026-01-05 07:00:00', "
                              "'9' || c, d from cf where c < '100300'"));
@@ -381,9 +382,6 @@ TEST_P(HoldingStillTest, EveryPageShowsTheRowsOfTheOpeningOnceEach) {
         const QString expected = row == 600 ? QString() : QString::number(100000 + row);
         ASSERT_EQ(listing.displayText(row, card()), expected);
     }
-    // a jump to the end and back reads the same rows
-    EXPECT_EQ(listing.displayText(kRows - 1, card()), QStringLiteral("100999"));
-    EXPECT_EQ(listing.displayText(1, card()), QStringLiteral("100001"));
 }
 
 TEST_P(HoldingStillTest, StoresAndDeletionsFindTheirRowByIdentity) {
