@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 
@@ -35,9 +36,40 @@ SwipeRecord swipe(int i) {
 struct Figures {
     double openStudents = 0;
     double openListing = 0;
+    double insertRowByRow = 0;
     double appendThroughDataset = 0;
+    double writeSwipes = 0;
+    double removeRepeats = 0;
     double readCycle = 0;
 };
+
+// Writing runs are repeated more: a loaded machine disturbs them most.
+constexpr int kWriteRuns = 5;
+
+// Swipes written as every row was before batching: one prepared insert per row, one transaction.
+void insertRowByRow(Database& db) {
+    TransactionScope scope(db);
+    QSqlQuery insert(db.handle());
+    std::ignore = insert.prepare(
+        db.translate(QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, ?)")));
+    for (int i = 0; i < kBlocks; ++i) {
+        const SwipeRecord s = swipe(i);
+        insert.bindValue(0, toStoredValue(s.swipeDate));
+        insert.bindValue(1, toStoredValue(s.swipeTime));
+        insert.bindValue(2, s.cardNumber);
+        insert.bindValue(3, s.terminalNumber);
+        std::ignore = insert.exec();
+    }
+    insert.finish();
+    std::ignore = scope.commit();
+}
+
+void writeSwipes(Database& db) {
+    SwipeWriter writer(db, SwipeTable::pickUp());
+    for (int i = 0; i < kBlocks; ++i)
+        std::ignore = writer.add(swipe(i));
+    std::ignore = writer.commit();
+}
 
 // What the office does every day, measured on one data module.
 Figures measure(DataModule& dm) {
@@ -50,10 +82,11 @@ Figures measure(DataModule& dm) {
         dm.terminals.pickUpListing->close();
         std::ignore = dm.terminals.pickUpListing->open();
     });
+    f.insertRowByRow = bestOf(kWriteRuns, [&] { insertRowByRow(dm.database()); });
     Dataset swipes(dm.database(), QStringLiteral("swipes"));
     swipes.setStatement(QStringLiteral("select * from cf where 1=0"));
     std::ignore = swipes.open();
-    f.appendThroughDataset = bestOf(3, [&] {
+    f.appendThroughDataset = bestOf(kWriteRuns, [&] {
         TransactionScope scope(dm.database());
         for (int i = 0; i < kBlocks; ++i) {
             const SwipeRecord s = swipe(i);
@@ -66,14 +99,19 @@ Figures measure(DataModule& dm) {
         }
         std::ignore = scope.commit();
     });
+    f.writeSwipes = bestOf(kWriteRuns, [&] { writeSwipes(dm.database()); });
+    // the removal alone, after each read's swipes were written
+    f.removeRepeats = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        writeSwipes(dm.database());
+        f.removeRepeats =
+            std::min(f.removeRepeats, bestOf(1, [&] {
+                         std::ignore = removeRepeatedSwipes(dm.database(), SwipeTable::pickUp());
+                     }));
+    }
     // a terminal read: its swipes written in one transaction, repeats removed, listing reopened
     f.readCycle = bestOf(3, [&] {
-        {
-            SwipeWriter writer(dm.database(), SwipeTable::pickUp());
-            for (int i = 0; i < kBlocks; ++i)
-                std::ignore = writer.add(swipe(i));
-            std::ignore = writer.commit();
-        }
+        writeSwipes(dm.database());
         std::ignore = removeRepeatedSwipes(dm.database(), SwipeTable::pickUp());
         dm.terminals.pickUpListing->close();
         std::ignore = dm.terminals.pickUpListing->open();
@@ -100,7 +138,7 @@ bool runOnServer(const ServerSettings& admin, const QString& statement) {
 }
 
 void printRow(const char* what, double file, double server) {
-    std::printf("%-58s file %9.1f ms  server %9.1f ms  server/file %5.2f\n", what, file, server,
+    std::printf("%-64s file %9.1f ms  server %9.1f ms  server/file %5.2f\n", what, file, server,
                 file > 0 ? server / file : 0.0);
 }
 
@@ -163,8 +201,13 @@ int main(int argc, char** argv) {
     }
     printRow("open students.records", onFile.openStudents, onServer.openStudents);
     printRow("open the pick-up listing", onFile.openListing, onServer.openListing);
+    printRow("12,000 swipes one insert each (as before), one transaction", onFile.insertRowByRow,
+             onServer.insertRowByRow);
     printRow("append 12,000 swipes through a dataset, one transaction", onFile.appendThroughDataset,
              onServer.appendThroughDataset);
+    printRow("write 12,000 swipes through SwipeWriter", onFile.writeSwipes, onServer.writeSwipes);
+    printRow("remove the repeats of 12,000 new swipes", onFile.removeRepeats,
+             onServer.removeRepeats);
     printRow("read cycle: write 12,000 swipes, remove repeats, reopen listing", onFile.readCycle,
              onServer.readCycle);
     return runOnServer(*admin, QStringLiteral("drop database %1 with (force)").arg(server.name))
