@@ -27,17 +27,22 @@ public:
     QList<StaffPage> detailWindows;
 };
 
-// A fresh database with the data module open and the staff rules attached.
-class StaffFixture : public ::testing::Test {
+// A fresh database with the data module open and the staff rules attached; a
+// `::testing::TestWithParam<Engine>` base gives the engine, otherwise it is the file.
+template <typename TestBase> class BasicStaffFixture : public TestBase {
 protected:
     void SetUp() override {
+        ZLV_PREPARE_ENGINE(home);
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
         Dataset* failed = nullptr;
         ASSERT_TRUE(openDatasets(dm, &failed)) << failed->lastError().toStdString();
         rules = &StaffRules::install(dm, fake.messages);
         rules->setWindow(&window);
     }
-    void TearDown() override { rules->setWindow(nullptr); }
+    void TearDown() override {
+        if (rules)
+            rules->setWindow(nullptr);
+    }
 
     void addStaff(const QString& teachid, const QString& name, const QString& kqid,
                   const QString& kqnum) {
@@ -67,11 +72,14 @@ protected:
         return dm.staff.records->locate(QStringLiteral("teachid"), teachid);
     }
 
-    TempHome home;
+    TempHome home{engineOf<TestBase>()};
     FakeServices fake;
     DataModule dm{home.folder()};
     StubStaffWindow window;
     StaffRules* rules = nullptr;
 };
+
+using StaffFixture = BasicStaffFixture<::testing::Test>;
+using StaffFixtureOnEngines = BasicStaffFixture<::testing::TestWithParam<Engine>>;
 
 } // namespace zlv::test

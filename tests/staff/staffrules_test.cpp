@@ -20,11 +20,14 @@ const QString kCardNumberHeld = greeted(QStringLiteral("对不起，考勤卡号
 const QString kCardIdHeld = greeted(QStringLiteral("对不起，考勤卡ID号不能重复！   "));
 const QString kConfirmDelete = greeted(QStringLiteral("您确定要删除当前记录吗？   "));
 
-using StaffRulesTest = StaffFixture;
+// The rules hold alike on the file and on a server database.
+using StaffRulesTest = StaffFixtureOnEngines;
 
 } // namespace
 
-TEST_F(StaffRulesTest, StaffSlotsStartAtOneWhateverTheStudentsHold) {
+INSTANTIATE_TEST_SUITE_P(Engines, StaffRulesTest, bothEngines(), engineName);
+
+TEST_P(StaffRulesTest, StaffSlotsStartAtOneWhateverTheStudentsHold) {
     for (const char* slot : {"0001", "0002", "0003"})
         std::ignore =
             dm.database().exec(QStringLiteral("insert into tmp (stuid, per_id) values ('S', ?)"),
@@ -40,7 +43,7 @@ TEST_F(StaffRulesTest, StaffSlotsStartAtOneWhateverTheStudentsHold) {
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
-TEST_F(StaffRulesTest, EveryStoreNeedsTheFourRequiredFieldsButBlanksCount) {
+TEST_P(StaffRulesTest, EveryStoreNeedsTheFourRequiredFieldsButBlanksCount) {
     ASSERT_TRUE(insertStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
                             QStringLiteral("1")));
     Dataset* staff = dm.staff.records;
@@ -66,7 +69,7 @@ TEST_F(StaffRulesTest, EveryStoreNeedsTheFourRequiredFieldsButBlanksCount) {
     EXPECT_TRUE(store(*staff));
 }
 
-TEST_F(StaffRulesTest, ARepeatedNumberNeverReachesTheTable) {
+TEST_P(StaffRulesTest, ARepeatedNumberNeverReachesTheTable) {
     addStaff(QStringLiteral("T2"), QStringLiteral("乙"), QStringLiteral("0000000002"),
              QStringLiteral("200002"));
     reopen(dm.staff.records);
@@ -111,7 +114,7 @@ TEST_F(StaffRulesTest, ARepeatedNumberNeverReachesTheTable) {
               QStringList{QStringLiteral("T2")});
 }
 
-TEST_F(StaffRulesTest, LaterStoresKeepTheNameAndSlotAndFollowTheOldNumber) {
+TEST_P(StaffRulesTest, LaterStoresKeepTheNameAndSlotAndFollowTheOldNumber) {
     ASSERT_TRUE(insertStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
                             QStringLiteral("1")));
     Dataset* staff = dm.staff.records;
@@ -128,7 +131,7 @@ TEST_F(StaffRulesTest, LaterStoresKeepTheNameAndSlotAndFollowTheOldNumber) {
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
-TEST_F(StaffRulesTest, InsertAndDeleteOnADetailPageActOnItsList) {
+TEST_P(StaffRulesTest, InsertAndDeleteOnADetailPageActOnItsList) {
     addStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"), QStringLiteral("1"));
     addStaff(QStringLiteral("T2"), QStringLiteral("乙"), QStringLiteral("2"), QStringLiteral("2"));
     for (const char* unit : {"一园", "二园"})
@@ -173,7 +176,7 @@ TEST_F(StaffRulesTest, InsertAndDeleteOnADetailPageActOnItsList) {
     dm.staff.records->cancel();
 }
 
-TEST_F(StaffRulesTest, DeletingAStaffMemberAsksAndKeepsTheHistories) {
+TEST_P(StaffRulesTest, DeletingAStaffMemberAsksAndKeepsTheHistories) {
     ASSERT_TRUE(insertStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
                             QStringLiteral("1")));
     std::ignore = dm.database().exec(
@@ -188,7 +191,7 @@ TEST_F(StaffRulesTest, DeletingAStaffMemberAsksAndKeepsTheHistories) {
     EXPECT_EQ(rows(QStringLiteral("select id from tawd")), QStringList{QStringLiteral("T1")});
 }
 
-TEST_F(StaffRulesTest, PendingDetailChangesAreStoredWithTheStaffRecord) {
+TEST_P(StaffRulesTest, PendingDetailChangesAreStoredWithTheStaffRecord) {
     addStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"), QStringLiteral("1"));
     std::ignore = dm.database().exec(
         QStringLiteral("insert into jobhistory (id, unit) values ('T1', '一园')"));
@@ -207,7 +210,7 @@ TEST_F(StaffRulesTest, PendingDetailChangesAreStoredWithTheStaffRecord) {
               QStringList{QStringLiteral("T1|优秀")});
 }
 
-TEST_F(StaffRulesTest, AttendanceListingFindsStoredStaffByCardNumber) {
+TEST_P(StaffRulesTest, AttendanceListingFindsStoredStaffByCardNumber) {
     ASSERT_TRUE(insertStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
                             QStringLiteral("100001")));
     ASSERT_TRUE(dm.staff.records->edit());
@@ -227,7 +230,7 @@ TEST_F(StaffRulesTest, AttendanceListingFindsStoredStaffByCardNumber) {
 // Showing a detail page puts its empty list into a new entry, and a dialog's close box
 // leaves one behind after "保存并新添": neither is stored with the staff record, while an entry
 // with something typed is.
-TEST_F(StaffRulesTest, AnUntouchedNewDetailEntryIsNeverStoredWithTheStaffRecord) {
+TEST_P(StaffRulesTest, AnUntouchedNewDetailEntryIsNeverStoredWithTheStaffRecord) {
     addStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"), QStringLiteral("1"));
     reopen(dm.staff.records);
     Dataset* staff = dm.staff.records;
@@ -263,7 +266,7 @@ TEST_F(StaffRulesTest, AnUntouchedNewDetailEntryIsNeverStoredWithTheStaffRecord)
 
 // Every correction of the staff number in one visit moves the register row, found by
 // the number stored before that correction.
-TEST_F(StaffRulesTest, EveryCorrectionOfTheNumberMovesTheRegisterRow) {
+TEST_P(StaffRulesTest, EveryCorrectionOfTheNumberMovesTheRegisterRow) {
     ASSERT_TRUE(insertStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
                             QStringLiteral("1")));
     Dataset* staff = dm.staff.records;
@@ -281,7 +284,7 @@ TEST_F(StaffRulesTest, EveryCorrectionOfTheNumberMovesTheRegisterRow) {
 
 // Editing the phone of one of two staff members who share a card number (a database
 // this program did not create) is stored; changing a number to one another holds is refused.
-TEST_F(StaffRulesTest, AnEditTestsOnlyTheNumbersItChanges) {
+TEST_P(StaffRulesTest, AnEditTestsOnlyTheNumbersItChanges) {
     addStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
              QStringLiteral("100001"));
     addStaff(QStringLiteral("T2"), QStringLiteral("乙"), QStringLiteral("1"),
@@ -307,9 +310,12 @@ TEST_F(StaffRulesTest, AnEditTestsOnlyTheNumbersItChanges) {
 
 // A uniqueness check the database cannot run refuses the store with the engine's
 // message for the window (no rule's message); a store that changes no number needs no check.
-TEST_F(StaffRulesTest, AUniquenessCheckTheDatabaseCannotRunRefusesTheStore) {
+TEST_P(StaffRulesTest, AUniquenessCheckTheDatabaseCannotRunRefusesTheStore) {
     ASSERT_TRUE(insertStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
                             QStringLiteral("1")));
+    // another row, so that the check compares with some row (a server tests the row identity
+    // first and would otherwise never run the comparison)
+    addStaff(QStringLiteral("T9"), QStringLiteral("丁"), QStringLiteral("9"), QStringLiteral("9"));
     ASSERT_TRUE(failCaseInsensitiveComparisons(dm.database(), QStringLiteral("disk I/O error")));
     Dataset* staff = dm.staff.records;
     ASSERT_TRUE(staff->edit());
@@ -323,8 +329,8 @@ TEST_F(StaffRulesTest, AUniquenessCheckTheDatabaseCannotRunRefusesTheStore) {
     EXPECT_TRUE(staff->lastError().contains(QStringLiteral("disk I/O error")));
     staff->cancel();
     EXPECT_TRUE(fake.messages.shown.isEmpty());
-    EXPECT_EQ(rows(QStringLiteral("select teachid, kqnum from teacherinfo")),
-              QStringList{QStringLiteral("T1|1")});
+    EXPECT_EQ(rows(QStringLiteral("select teachid, kqnum from teacherinfo order by teachid")),
+              (QStringList{QStringLiteral("T1|1"), QStringLiteral("T9|9")}));
     ASSERT_TRUE(staff->edit());
     staff->setValue(QStringLiteral("name"), QStringLiteral("乙"));
     EXPECT_TRUE(store(*staff));

@@ -35,10 +35,12 @@ using namespace zlv::test;
 
 namespace {
 
-class StaffWindowTest : public StaffFixture {
+class StaffWindowTest : public StaffFixtureOnEngines {
 protected:
     void SetUp() override {
-        StaffFixture::SetUp();
+        StaffFixtureOnEngines::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         session.isAdmin = true;
         for (const char* list : {"dz", "jg"})
             home.writeFile(QStringLiteral("text/%1.txt").arg(QLatin1String(list)),
@@ -79,7 +81,9 @@ protected:
 
 } // namespace
 
-TEST_F(StaffWindowTest, OthersThanAdministratorsBrowseAndSearchOnly) {
+INSTANTIATE_TEST_SUITE_P(Engines, StaffWindowTest, bothEngines(), engineName);
+
+TEST_P(StaffWindowTest, OthersThanAdministratorsBrowseAndSearchOnly) {
     session.isAdmin = false;
     auto w = openWindow();
     for (QWidget* locked :
@@ -98,7 +102,7 @@ TEST_F(StaffWindowTest, OthersThanAdministratorsBrowseAndSearchOnly) {
     EXPECT_TRUE(award.saveAndNewButton()->isEnabled());
 }
 
-TEST_F(StaffWindowTest, ChoosingAFieldShowsAllAtOnceAndTypedTextMatchesLiterally) {
+TEST_P(StaffWindowTest, ChoosingAFieldShowsAllAtOnceAndTypedTextMatchesLiterally) {
     auto w = openWindow();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("教师信息管理中心"));
     EXPECT_FALSE(w->searchValueBox->isEnabled());
@@ -127,7 +131,7 @@ TEST_F(StaffWindowTest, ChoosingAFieldShowsAllAtOnceAndTypedTextMatchesLiterally
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
-TEST_F(StaffWindowTest, SearchValueListsFollowTheChosenField) {
+TEST_P(StaffWindowTest, SearchValueListsFollowTheChosenField) {
     auto w = openWindow();
     struct Case {
         QString entry;
@@ -145,7 +149,7 @@ TEST_F(StaffWindowTest, SearchValueListsFollowTheChosenField) {
     }
 }
 
-TEST_F(StaffWindowTest, NativePlaceOffersTheFixedEntriesUntilItsListDropsDown) {
+TEST_P(StaffWindowTest, NativePlaceOffersTheFixedEntriesUntilItsListDropsDown) {
     auto w = openWindow();
     DbComboBox* native = w->basicPage->nativePlaceBox;
     auto entries = [native] {
@@ -160,7 +164,7 @@ TEST_F(StaffWindowTest, NativePlaceOffersTheFixedEntriesUntilItsListDropsDown) {
     EXPECT_EQ(entries(), QStringList{QStringLiteral("北京")});
 }
 
-TEST_F(StaffWindowTest, ExitLeavesAnEditedStaffRecordUnstored) {
+TEST_P(StaffWindowTest, ExitLeavesAnEditedStaffRecordUnstored) {
     auto w = openWindow();
     ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
     ASSERT_TRUE(dm.staff.records->edit());
@@ -172,7 +176,7 @@ TEST_F(StaffWindowTest, ExitLeavesAnEditedStaffRecordUnstored) {
     EXPECT_FALSE(dm.staff.records->isEditing());
 }
 
-TEST_F(StaffWindowTest, NavigatorInsertOnWorkHistoryOpensTheDialogForTheCurrentStaffMember) {
+TEST_P(StaffWindowTest, NavigatorInsertOnWorkHistoryOpensTheDialogForTheCurrentStaffMember) {
     auto w = openWindow();
     ASSERT_TRUE(locateStaff(QStringLiteral("T2")));
     w->pages->setCurrentIndex(int(StaffPage::WorkHistory));
@@ -191,7 +195,7 @@ TEST_F(StaffWindowTest, NavigatorInsertOnWorkHistoryOpensTheDialogForTheCurrentS
               QStringList{QStringLiteral("T2|自定")});
 }
 
-TEST_F(StaffWindowTest, DialogsStoreAnyTypeAndTheCloseBoxLeavesTheChangePending) {
+TEST_P(StaffWindowTest, DialogsStoreAnyTypeAndTheCloseBoxLeavesTheChangePending) {
     auto w = openWindow();
     ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
     Dataset* awards = dm.staff.awards;
@@ -215,7 +219,7 @@ TEST_F(StaffWindowTest, DialogsStoreAnyTypeAndTheCloseBoxLeavesTheChangePending)
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
-TEST_F(StaffWindowTest, APhotoIsStoredAsJpegAndANonPictureGivesNone) {
+TEST_P(StaffWindowTest, APhotoIsStoredAsJpegAndANonPictureGivesNone) {
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     picture.save(home.path(QStringLiteral("photo.bmp")), "BMP");
@@ -236,7 +240,7 @@ TEST_F(StaffWindowTest, APhotoIsStoredAsJpegAndANonPictureGivesNone) {
     }
 }
 
-TEST_F(StaffWindowTest, ExportGridNamesTheSheetAndHoldsTheStaffColumns) {
+TEST_P(StaffWindowTest, ExportGridNamesTheSheetAndHoldsTheStaffColumns) {
     auto w = openWindow();
     DataGrid* grid = w->basicPage->exportGrid;
     EXPECT_EQ(grid->objectName(), QStringLiteral("DBGrid1"));
@@ -252,7 +256,7 @@ TEST_F(StaffWindowTest, ExportGridNamesTheSheetAndHoldsTheStaffColumns) {
     EXPECT_EQ(w->searchStatus->text(), QStringLiteral("用户您好：当前没有数据记录可供输出"));
 }
 
-TEST_F(StaffWindowTest, ReportsShowTheCurrentStaffMemberOrEveryListedOne) {
+TEST_P(StaffWindowTest, ReportsShowTheCurrentStaffMemberOrEveryListedOne) {
     auto w = openWindow();
     ASSERT_TRUE(locateStaff(QStringLiteral("T2")));
     QByteArray jpeg;
@@ -289,7 +293,7 @@ TEST_F(StaffWindowTest, ReportsShowTheCurrentStaffMemberOrEveryListedOne) {
 
 // The staff list is shown by name, descending, while the staff dataset keeps its
 // statement's order (by number), which the navigator, "列印所有记录" and the export follow.
-TEST_F(StaffWindowTest, TheListIsOrderedByNameWhileNavigatorReportAndExportFollowTheNumbers) {
+TEST_P(StaffWindowTest, TheListIsOrderedByNameWhileNavigatorReportAndExportFollowTheNumbers) {
     // no teacher is listed at the row the dataset holds them
     addStaff(QStringLiteral("T3"), QStringLiteral("王"), QStringLiteral("3"),
              QStringLiteral("100003"));
@@ -339,7 +343,7 @@ TEST_F(StaffWindowTest, TheListIsOrderedByNameWhileNavigatorReportAndExportFollo
     EXPECT_EQ(numbers(), byNumber);
 }
 
-TEST_F(StaffWindowTest, APickedRowIsShownWhenTheWindowOpens) {
+TEST_P(StaffWindowTest, APickedRowIsShownWhenTheWindowOpens) {
     reopen(dm.staff.records);
     ASSERT_TRUE(locateStaff(QStringLiteral("T2")));
     const Dataset::Bookmark picked = dm.staff.records->bookmark();
@@ -350,7 +354,7 @@ TEST_F(StaffWindowTest, APickedRowIsShownWhenTheWindowOpens) {
     EXPECT_EQ(dm.staff.records->value(QStringLiteral("teachid")).toString(), QStringLiteral("T2"));
 }
 
-TEST_F(StaffWindowTest, TheStaffCommandOpensTheWindow) {
+TEST_P(StaffWindowTest, TheStaffCommandOpensTheWindow) {
     CommandTable commands;
     registerStaffCommands(commands, context);
     ASSERT_TRUE(commands.contains(cmd::staff));
@@ -360,7 +364,7 @@ TEST_F(StaffWindowTest, TheStaffCommandOpensTheWindow) {
 
 // Showing "工作经历" and "奖惩情况" starts a new entry on their empty lists; storing
 // the staff member stores neither.
-TEST_F(StaffWindowTest, ShowingTheDetailPagesStoresNoEmptyEntryWithTheStaffMember) {
+TEST_P(StaffWindowTest, ShowingTheDetailPagesStoresNoEmptyEntryWithTheStaffMember) {
     auto w = openWindow();
     ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
     for (StaffPage page : {StaffPage::WorkHistory, StaffPage::Awards})
@@ -377,7 +381,7 @@ TEST_F(StaffWindowTest, ShowingTheDetailPagesStoresNoEmptyEntryWithTheStaffMembe
 
 // "保存" on a new entry nobody typed into (after "保存并新添", or on an empty list)
 // closes the dialog and stores nothing; a typed one is stored.
-TEST_F(StaffWindowTest, SaveOnAnUntouchedNewEntryStoresNothing) {
+TEST_P(StaffWindowTest, SaveOnAnUntouchedNewEntryStoresNothing) {
     auto w = openWindow();
     ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
     Dataset* history = dm.staff.workHistory;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <optional>
+#include <type_traits>
 
 namespace zlv {
 class Database;
@@ -50,6 +51,15 @@ inline auto bothEngines() {
     return ::testing::Values(Engine::Sqlite, Engine::PostgreSql);
 }
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
+
+// The engine of a fixture built on `TestBase`: the parameter of a
+// `::testing::TestWithParam<Engine>`, otherwise the file.
+template <typename TestBase> Engine engineOf() {
+    if constexpr (std::is_base_of_v<::testing::WithParamInterface<Engine>, TestBase>)
+        return TestBase::GetParam();
+    else
+        return Engine::Sqlite;
+}
 
 // In a SetUp: a server case without ZLV_TEST_PG is skipped with a message saying how to run it;
 // with the variable set it never skips, so a server that is not there fails the case.
