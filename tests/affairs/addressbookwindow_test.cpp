@@ -14,14 +14,16 @@
 #include <QUrlQuery>
 
 using namespace zlv;
-using zlv::test::AffairsTest;
+using zlv::test::AffairsTestOnEngines;
 
 namespace {
 
-class AddressBookTest : public AffairsTest {
+class AddressBookTest : public AffairsTestOnEngines {
 protected:
     void SetUp() override {
-        AffairsTest::SetUp();
+        AffairsTestOnEngines::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         addContact(QStringLiteral("王小明"), QStringLiteral("男"),
                    QStringLiteral(" wxm@example.org  "));
         addContact(QStringLiteral("李明"), QStringLiteral("女"));
@@ -43,7 +45,9 @@ protected:
     }
 };
 
-TEST_F(AddressBookTest, SearchesByPartOfANameAndAnotherFieldShowsAllAgain) {
+INSTANTIATE_TEST_SUITE_P(Engines, AddressBookTest, zlv::test::bothEngines(), zlv::test::engineName);
+
+TEST_P(AddressBookTest, SearchesByPartOfANameAndAnotherFieldShowsAllAgain) {
     addContact(QStringLiteral("赵六"));
     AddressBookWindow window(context);
     window.show();
@@ -62,7 +66,7 @@ TEST_F(AddressBookTest, SearchesByPartOfANameAndAnotherFieldShowsAllAgain) {
 
 // On the file a search for a very long text used to fail and leave the list empty; it is
 // refused where it is typed, and the list keeps the last search.
-TEST_F(AddressBookTest, ASearchTextBeyondTheLimitIsRefusedAndTheListStays) {
+TEST_P(AddressBookTest, ASearchTextBeyondTheLimitIsRefusedAndTheListStays) {
     AddressBookWindow window(context);
     window.show();
     search(window, 0, QStringLiteral("明"));
@@ -75,7 +79,7 @@ TEST_F(AddressBookTest, ASearchTextBeyondTheLimitIsRefusedAndTheListStays) {
     EXPECT_TRUE(messageTexts().isEmpty());
 }
 
-TEST_F(AddressBookTest, PrintsOnlyWhatTheSearchShows) {
+TEST_P(AddressBookTest, PrintsOnlyWhatTheSearchShows) {
     AddressBookWindow window(context);
     window.show();
     search(window, 0, QStringLiteral("明"));
@@ -90,7 +94,7 @@ TEST_F(AddressBookTest, PrintsOnlyWhatTheSearchShows) {
     EXPECT_FALSE(printed.contains(QStringLiteral("张三")));
 }
 
-TEST_F(AddressBookTest, DeleteOnAnEmptyListSaysSoAndOtherwiseAsks) {
+TEST_P(AddressBookTest, DeleteOnAnEmptyListSaysSoAndOtherwiseAsks) {
     AddressBookWindow window(context);
     window.show();
     fakes.messages.answers << QMessageBox::No;
@@ -111,7 +115,7 @@ TEST_F(AddressBookTest, DeleteOnAnEmptyListSaysSoAndOtherwiseAsks) {
     EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Warning);
 }
 
-TEST_F(AddressBookTest, InsertOpensOneDialogBesideTheListForNewContacts) {
+TEST_P(AddressBookTest, InsertOpensOneDialogBesideTheListForNewContacts) {
     AddressBookWindow window(context);
     window.show();
     QTest::keyClick(window.contactList, Qt::Key_Insert);
@@ -149,7 +153,7 @@ TEST_F(AddressBookTest, InsertOpensOneDialogBesideTheListForNewContacts) {
 
 // The new contact's dialog edits the record it started: a search that has stored it (or let an
 // untouched one go) closes the dialog, so that "保存" cannot write over the contact shown next.
-TEST_F(AddressBookTest, ASearchWhileTheNewContactDialogIsOpenStoresItAndClosesTheDialog) {
+TEST_P(AddressBookTest, ASearchWhileTheNewContactDialogIsOpenStoresItAndClosesTheDialog) {
     AddressBookWindow window(context);
     window.show();
     window.addButton->click();
@@ -163,7 +167,7 @@ TEST_F(AddressBookTest, ASearchWhileTheNewContactDialogIsOpenStoresItAndClosesTh
     EXPECT_EQ(dm.affairs.addressBook->state(), Dataset::State::Browse);
 }
 
-TEST_F(AddressBookTest, EditIsModalAndLeavesTheContactInEditing) {
+TEST_P(AddressBookTest, EditIsModalAndLeavesTheContactInEditing) {
     AddressBookWindow window(context);
     window.show();
     ASSERT_TRUE(dm.affairs.addressBook->locate(QStringLiteral("name"), QStringLiteral("王小明")));
@@ -190,7 +194,7 @@ TEST_F(AddressBookTest, EditIsModalAndLeavesTheContactInEditing) {
               QStringLiteral("你好！"));
 }
 
-TEST_F(AddressBookTest, OthersSearchPrintAndReadButAddDeleteAndStoreNothing) {
+TEST_P(AddressBookTest, OthersSearchPrintAndReadButAddDeleteAndStoreNothing) {
     session.isAdmin = false;
     AddressBookWindow window(context);
     window.show();

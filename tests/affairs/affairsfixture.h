@@ -13,10 +13,12 @@
 namespace zlv::test {
 
 // A new database in a temporary program folder, the data module with the affairs rules on it,
-// scripted services and an administrator's session.
-class AffairsTest : public ::testing::Test {
+// scripted services and an administrator's session. A `::testing::TestWithParam<Engine>` base
+// gives the engine, otherwise it is the file.
+template <typename TestBase> class BasicAffairsTest : public TestBase {
 protected:
     void SetUp() override {
+        ZLV_PREPARE_ENGINE(home);
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
         session.isAdmin = true;
         fakes.time.fixedNow = QDateTime(QDate(2026, 12, 15), QTime(9, 30));
@@ -64,11 +66,14 @@ protected:
         Q_EMIT box->textEdited(text);
     }
 
-    TempHome home;
+    TempHome home{engineOf<TestBase>()};
     DataModule dm{home.folder()};
     FakeServices fakes;
     Session session;
     AppContext context{dm, fakes.services(), session};
 };
+
+using AffairsTest = BasicAffairsTest<::testing::Test>;
+using AffairsTestOnEngines = BasicAffairsTest<::testing::TestWithParam<Engine>>;
 
 } // namespace zlv::test

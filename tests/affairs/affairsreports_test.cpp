@@ -6,10 +6,14 @@
 #include "reports/reportpreparer.h"
 
 using namespace zlv;
-using zlv::test::AffairsTest;
+using zlv::test::AffairsTestOnEngines;
 using zlv::test::renderForReview;
 
 namespace {
+
+using AffairsReportsTest = AffairsTestOnEngines;
+INSTANTIATE_TEST_SUITE_P(Engines, AffairsReportsTest, zlv::test::bothEngines(),
+                         zlv::test::engineName);
 
 const QDate kPrintDate(2026, 12, 15);
 
@@ -20,7 +24,7 @@ const PreparedItem* itemWithText(const PreparedPage& page, const QString& text) 
     return nullptr;
 }
 
-TEST_F(AffairsTest, NoticeReportPrintsTheCurrentNoticeUnderItsTitleBand) {
+TEST_P(AffairsReportsTest, NoticeReportPrintsTheCurrentNoticeUnderItsTitleBand) {
     addNotice(QStringLiteral("2026-12-01"), QStringLiteral("日常工作"), QStringLiteral("冬季作息"));
     addNotice(QStringLiteral("2026-12-10"), QStringLiteral("重大事情"),
               QStringLiteral("元旦放假安排"),
@@ -47,7 +51,7 @@ TEST_F(AffairsTest, NoticeReportPrintsTheCurrentNoticeUnderItsTitleBand) {
     renderForReview(report, QStringLiteral("noticereport"));
 }
 
-TEST_F(AffairsTest, WeeklyMenuReportIsOneRuledTableWithTallWeekdayRows) {
+TEST_P(AffairsReportsTest, WeeklyMenuReportIsOneRuledTableWithTallWeekdayRows) {
     exec(QStringLiteral("insert into dinner (setday, endday) values "
                         "('2026-11-30 00:00:00', '2026-12-04 00:00:00')"));
     exec(QStringLiteral("insert into dinner (setday, endday, b1, l1, s1, l3, s5) values "
@@ -85,7 +89,7 @@ TEST_F(AffairsTest, WeeklyMenuReportIsOneRuledTableWithTallWeekdayRows) {
     renderForReview(report, QStringLiteral("weeklymenureport"));
 }
 
-TEST_F(AffairsTest, ContactListReportPrintsTheSearchedContactsAcrossPages) {
+TEST_P(AffairsReportsTest, ContactListReportPrintsTheSearchedContactsAcrossPages) {
     for (int i = 1; i <= 60; ++i)
         addContact(QStringLiteral("联系人%1").arg(i, 2, 10, QLatin1Char('0')),
                    i % 2 ? QStringLiteral("男") : QStringLiteral("女"),

@@ -2,9 +2,14 @@
 #include "affairsfixture.h"
 
 using namespace zlv;
-using zlv::test::AffairsTest;
+using zlv::test::AffairsTestOnEngines;
 
 namespace {
+
+// The rules hold alike on the file and on a server database.
+using AffairsRulesTest = AffairsTestOnEngines;
+INSTANTIATE_TEST_SUITE_P(Engines, AffairsRulesTest, zlv::test::bothEngines(),
+                         zlv::test::engineName);
 
 struct SearchCase {
     int field; // index in the notices' search list
@@ -12,7 +17,7 @@ struct SearchCase {
     QStringList topics; // found, by topic in the order of insertion
 };
 
-TEST_F(AffairsTest, NoticeSearchMatchesTheTextAnywhereLiterallyAndBound) {
+TEST_P(AffairsRulesTest, NoticeSearchMatchesTheTextAnywhereLiterallyAndBound) {
     addNotice(QStringLiteral("2026-11-03"), QStringLiteral("日常工作"), QStringLiteral("家长会"));
     addNotice(QStringLiteral("2026-12-01"), QStringLiteral("重大事情"),
               QStringLiteral("他说\"放假\""));
@@ -59,7 +64,7 @@ TEST_F(AffairsTest, NoticeSearchMatchesTheTextAnywhereLiterallyAndBound) {
     EXPECT_EQ(notices.statement(), QStringLiteral("select * from notes"));
 }
 
-TEST_F(AffairsTest, ContactSearchCoversTheSevenFieldsInTheirOrder) {
+TEST_P(AffairsRulesTest, ContactSearchCoversTheSevenFieldsInTheirOrder) {
     QStringList columns;
     for (const ListSearchField& f : contactSearchFields())
         columns << f.column;
@@ -83,7 +88,7 @@ TEST_F(AffairsTest, ContactSearchCoversTheSevenFieldsInTheirOrder) {
     }
 }
 
-TEST_F(AffairsTest, MenuNeedsBothDatesButNotTheirOrder) {
+TEST_P(AffairsRulesTest, MenuNeedsBothDatesButNotTheirOrder) {
     Dataset& menus = *dm.affairs.weeklyMenus;
     ASSERT_TRUE(menus.open());
     const QDateTime monday(QDate(2026, 12, 14), QTime());
@@ -117,7 +122,7 @@ TEST_F(AffairsTest, MenuNeedsBothDatesButNotTheirOrder) {
     EXPECT_EQ(count(QStringLiteral("dinner")), 2);
 }
 
-TEST_F(AffairsTest, DeleteQuestionsDecideWhetherNoticesAndMenusGo) {
+TEST_P(AffairsRulesTest, DeleteQuestionsDecideWhetherNoticesAndMenusGo) {
     addNotice(QStringLiteral("2026-12-01"), QStringLiteral("日常工作"), QStringLiteral("值班"));
     exec(QStringLiteral("insert into dinner (setday, endday) values "
                         "('2026-12-14 00:00:00', '2026-12-18 00:00:00')"));
@@ -141,7 +146,7 @@ TEST_F(AffairsTest, DeleteQuestionsDecideWhetherNoticesAndMenusGo) {
     }
 }
 
-TEST_F(AffairsTest, ContactNeedsANameAndKeepsLongAndNonBmpTexts) {
+TEST_P(AffairsRulesTest, ContactNeedsANameAndKeepsLongAndNonBmpTexts) {
     Dataset& contacts = *dm.affairs.addressBook;
     ASSERT_TRUE(contacts.open());
     ASSERT_TRUE(contacts.append());

@@ -13,6 +13,7 @@
 
 using namespace zlv;
 using zlv::test::AffairsTest;
+using zlv::test::AffairsTestOnEngines;
 
 namespace {
 
@@ -64,7 +65,12 @@ TEST_F(AffairsTest, WebDialogIgnoresAboutBlankAndOpensWithThePrefix) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(AffairsTest, MainWindowCommandsOpenTheAffairsWindows) {
+// The windows open their lists on either engine; the mail and web dialogs above read no data.
+using AffairsCommandsTest = AffairsTestOnEngines;
+INSTANTIATE_TEST_SUITE_P(Engines, AffairsCommandsTest, zlv::test::bothEngines(),
+                         zlv::test::engineName);
+
+TEST_P(AffairsCommandsTest, MainWindowCommandsOpenTheAffairsWindows) {
     CommandTable commands;
     registerAffairsCommands(commands, context);
     const QList<std::pair<QString, QString>> cases = {

@@ -15,14 +15,16 @@
 #include <QTest>
 
 using namespace zlv;
-using zlv::test::AffairsTest;
+using zlv::test::AffairsTestOnEngines;
 
 namespace {
 
-class NoticesWindowTest : public AffairsTest {
+class NoticesWindowTest : public AffairsTestOnEngines {
 protected:
     void SetUp() override {
-        AffairsTest::SetUp();
+        AffairsTestOnEngines::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         addNotice(QStringLiteral("2026-11-03"), QStringLiteral("日常工作"),
                   QStringLiteral("家长会"), QStringLiteral("周五下午三点"));
         addNotice(QStringLiteral("2026-12-24"), QStringLiteral("重大事情"),
@@ -44,7 +46,10 @@ protected:
     }
 };
 
-TEST_F(NoticesWindowTest, ListsNewestFirstAndSearchesAsTheUserTypes) {
+INSTANTIATE_TEST_SUITE_P(Engines, NoticesWindowTest, zlv::test::bothEngines(),
+                         zlv::test::engineName);
+
+TEST_P(NoticesWindowTest, ListsNewestFirstAndSearchesAsTheUserTypes) {
     NoticesWindow window(context);
     window.show();
     EXPECT_EQ(topics(window), (QStringList{"圣诞活动", "体检", "家长会"}));
@@ -80,7 +85,7 @@ TEST_F(NoticesWindowTest, ListsNewestFirstAndSearchesAsTheUserTypes) {
 
 // The list follows every keystroke, so a text too long to search for is refused as it comes in
 // and the list stays as the last search left it.
-TEST_F(NoticesWindowTest, ASearchTextBeyondTheLimitIsRefusedWhereItIsTyped) {
+TEST_P(NoticesWindowTest, ASearchTextBeyondTheLimitIsRefusedWhereItIsTyped) {
     NoticesWindow window(context);
     window.show();
     choose(window, 2); // topic
@@ -99,7 +104,7 @@ TEST_F(NoticesWindowTest, ASearchTextBeyondTheLimitIsRefusedWhereItIsTyped) {
     EXPECT_TRUE(messageTexts().isEmpty());
 }
 
-TEST_F(NoticesWindowTest, NewNoticeIsDatedTodayWithAnEmptyCategoryAndStores) {
+TEST_P(NoticesWindowTest, NewNoticeIsDatedTodayWithAnEmptyCategoryAndStores) {
     NoticesWindow window(context);
     window.show();
     window.addNotice();
@@ -125,7 +130,7 @@ TEST_F(NoticesWindowTest, NewNoticeIsDatedTodayWithAnEmptyCategoryAndStores) {
     EXPECT_EQ(count(QStringLiteral("notes where caption = '改过'")), 0);
 }
 
-TEST_F(NoticesWindowTest, DeleteAsksOnceAndNothingOnAnEmptyList) {
+TEST_P(NoticesWindowTest, DeleteAsksOnceAndNothingOnAnEmptyList) {
     NoticesWindow window(context);
     window.show();
     fakes.messages.answers << QMessageBox::No;
@@ -142,7 +147,7 @@ TEST_F(NoticesWindowTest, DeleteAsksOnceAndNothingOnAnEmptyList) {
     EXPECT_EQ(count(QStringLiteral("notes")), 3);
 }
 
-TEST_F(NoticesWindowTest, PrintShowsTheCurrentNoticeInThePreview) {
+TEST_P(NoticesWindowTest, PrintShowsTheCurrentNoticeInThePreview) {
     NoticesWindow window(context);
     window.show();
     window.noticeList->setCurrentIndex(window.noticeList->model()->index(2, 0)); // the oldest
@@ -158,7 +163,7 @@ TEST_F(NoticesWindowTest, PrintShowsTheCurrentNoticeInThePreview) {
     EXPECT_TRUE(printed.contains(QStringLiteral("周五下午三点")));
 }
 
-TEST_F(NoticesWindowTest, OthersSearchAndReadButChangeAndPrintNothing) {
+TEST_P(NoticesWindowTest, OthersSearchAndReadButChangeAndPrintNothing) {
     session.isAdmin = false;
     NoticesWindow window(context);
     window.show();

@@ -10,22 +10,27 @@
 #include <QPushButton>
 
 using namespace zlv;
-using zlv::test::AffairsTest;
+using zlv::test::AffairsTestOnEngines;
 using Nav = DbNavigator::Button;
 
 namespace {
 
-class WeeklyMenuDialogTest : public AffairsTest {
+class WeeklyMenuDialogTest : public AffairsTestOnEngines {
 protected:
     void SetUp() override {
-        AffairsTest::SetUp();
+        AffairsTestOnEngines::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         exec(QStringLiteral("insert into dinner (setday, endday, b1, l1, s5) values "
                             "('2026-12-07 00:00:00', '2026-12-11 00:00:00', '饼干', '米饭\n鸡腿', "
                             "'面条')"));
     }
 };
 
-TEST_F(WeeklyMenuDialogTest, ShowsThePeriodInTheGridOfDaysByMeals) {
+INSTANTIATE_TEST_SUITE_P(Engines, WeeklyMenuDialogTest, zlv::test::bothEngines(),
+                         zlv::test::engineName);
+
+TEST_P(WeeklyMenuDialogTest, ShowsThePeriodInTheGridOfDaysByMeals) {
     WeeklyMenuDialog dialog(context);
     ASSERT_EQ(dialog.dishBoxes.size(), 15);
     EXPECT_EQ(dialog.startBox->date(), QDate(2026, 12, 7));
@@ -46,7 +51,7 @@ TEST_F(WeeklyMenuDialogTest, ShowsThePeriodInTheGridOfDaysByMeals) {
     EXPECT_NE(background.pixel(5, 5), background.pixel(5, 115)); // a picture, not a plain fill
 }
 
-TEST_F(WeeklyMenuDialogTest, NewPeriodWithoutEndDateIsRefusedAndStaysInEditing) {
+TEST_P(WeeklyMenuDialogTest, NewPeriodWithoutEndDateIsRefusedAndStaysInEditing) {
     WeeklyMenuDialog dialog(context);
     dialog.navigator->run(Nav::Insert);
     Dataset& menus = *dm.affairs.weeklyMenus;
@@ -66,7 +71,7 @@ TEST_F(WeeklyMenuDialogTest, NewPeriodWithoutEndDateIsRefusedAndStaysInEditing) 
     EXPECT_EQ(count(QStringLiteral("dinner where l2 = '馒头'")), 1);
 }
 
-TEST_F(WeeklyMenuDialogTest, PrintNeedsBothDatesElseTheStoringMessage) {
+TEST_P(WeeklyMenuDialogTest, PrintNeedsBothDatesElseTheStoringMessage) {
     WeeklyMenuDialog dialog(context);
     QStringList printed;
     fakes.modals.scripts << [&](QDialog& preview) {
@@ -85,7 +90,7 @@ TEST_F(WeeklyMenuDialogTest, PrintNeedsBothDatesElseTheStoringMessage) {
     EXPECT_EQ(fakes.modals.titles.size(), 1); // no second preview
 }
 
-TEST_F(WeeklyMenuDialogTest, DeleteAsksAndNoKeepsThePeriod) {
+TEST_P(WeeklyMenuDialogTest, DeleteAsksAndNoKeepsThePeriod) {
     WeeklyMenuDialog dialog(context);
     fakes.messages.answers << QMessageBox::No;
     dialog.navigator->run(Nav::Delete);
@@ -96,7 +101,7 @@ TEST_F(WeeklyMenuDialogTest, DeleteAsksAndNoKeepsThePeriod) {
     EXPECT_EQ(count(QStringLiteral("dinner")), 0);
 }
 
-TEST_F(WeeklyMenuDialogTest, OthersSeeTheCurrentPeriodOnly) {
+TEST_P(WeeklyMenuDialogTest, OthersSeeTheCurrentPeriodOnly) {
     session.isAdmin = false;
     WeeklyMenuDialog dialog(context);
     EXPECT_FALSE(dialog.printButton->isEnabled());
@@ -108,7 +113,7 @@ TEST_F(WeeklyMenuDialogTest, OthersSeeTheCurrentPeriodOnly) {
     EXPECT_EQ(dialog.dishBoxes[0]->toPlainText(), QStringLiteral("饼干"));
 }
 
-TEST_F(WeeklyMenuDialogTest, ClosingDropsAChangeNotStored) {
+TEST_P(WeeklyMenuDialogTest, ClosingDropsAChangeNotStored) {
     {
         WeeklyMenuDialog dialog(context);
         dialog.dishBoxes[0]->setPlainText(QStringLiteral("改过"));

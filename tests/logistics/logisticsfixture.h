@@ -14,10 +14,12 @@
 namespace zlv::test {
 
 // A fresh database with the data module open, the logistics rules attached and an
-// administrator logged in.
-class LogisticsFixture : public ::testing::Test {
+// administrator logged in. A `::testing::TestWithParam<Engine>` base gives the engine, otherwise
+// it is the file.
+template <typename TestBase> class BasicLogisticsFixture : public TestBase {
 protected:
     void SetUp() override {
+        ZLV_PREPARE_ENGINE(home);
         session.isAdmin = true;
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
         Dataset* failed = nullptr;
@@ -47,11 +49,14 @@ protected:
     // Rows of a statement, each row's values joined with '|'.
     QStringList rows(const QString& sql) { return sqlRows(dm.database(), sql); }
 
-    TempHome home;
+    TempHome home{engineOf<TestBase>()};
     FakeServices fakes;
     DataModule dm{home.folder()};
     Session session;
     AppContext context{dm, fakes.services(), session};
 };
+
+using LogisticsFixture = BasicLogisticsFixture<::testing::Test>;
+using LogisticsFixtureOnEngines = BasicLogisticsFixture<::testing::TestWithParam<Engine>>;
 
 } // namespace zlv::test

@@ -11,7 +11,7 @@ using test::renderForReview;
 
 const QDate kPrintDate(2026, 12, 15);
 
-class LogisticsReportTest : public test::LogisticsFixture {
+class LogisticsReportTest : public test::LogisticsFixtureOnEngines {
 protected:
     static const PreparedItem* itemWithText(const PreparedPage& page, const QString& text) {
         for (const PreparedItem& item : page.items)
@@ -21,7 +21,9 @@ protected:
     }
 };
 
-TEST_F(LogisticsReportTest, SheetsPrintTheCurrentRecordInTheirRuledForm) {
+INSTANTIATE_TEST_SUITE_P(Engines, LogisticsReportTest, test::bothEngines(), test::engineName);
+
+TEST_P(LogisticsReportTest, SheetsPrintTheCurrentRecordInTheirRuledForm) {
     const QString remark = QStringLiteral("第一行：灯管\n第二行：镇流器\n第三行：开关");
     addPurchase(QStringLiteral("P1"), QStringLiteral("粉笔"));
     addPurchase(QStringLiteral("P2"), QStringLiteral("日光灯"), remark);
@@ -148,7 +150,7 @@ TEST_F(LogisticsReportTest, SheetsPrintTheCurrentRecordInTheirRuledForm) {
     }
 }
 
-TEST_F(LogisticsReportTest, ListsPrintEveryRecordOnceInTheDatasetOrder) {
+TEST_P(LogisticsReportTest, ListsPrintEveryRecordOnceInTheDatasetOrder) {
     const int count = 60; // more than a page holds
     for (int i = 1; i <= count; ++i) {
         const QString n = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));

@@ -4,7 +4,7 @@
 namespace zlv {
 namespace {
 
-using test::LogisticsFixture;
+using test::LogisticsFixtureOnEngines;
 
 const QString kRequiredFieldsMissing = QStringLiteral("用户你好：\r\r必填信息不能为空！");
 
@@ -16,9 +16,11 @@ struct LogCase {
 const LogCase kPurchases{"buy", "bname", &LogisticsStore::purchases};
 const LogCase kRepairs{"repair", "rname", &LogisticsStore::repairs};
 
-using LogisticsRulesTest = LogisticsFixture;
+// The rules hold alike on the file and on a server database.
+using LogisticsRulesTest = LogisticsFixtureOnEngines;
+INSTANTIATE_TEST_SUITE_P(Engines, LogisticsRulesTest, test::bothEngines(), test::engineName);
 
-TEST_F(LogisticsRulesTest, StoreNeedsNumberAndNamePurchaseKeepsInputRepairLosesIt) {
+TEST_P(LogisticsRulesTest, StoreNeedsNumberAndNamePurchaseKeepsInputRepairLosesIt) {
     struct Case {
         LogCase log;
         QString id;
@@ -69,7 +71,7 @@ TEST_F(LogisticsRulesTest, StoreNeedsNumberAndNamePurchaseKeepsInputRepairLosesI
     }
 }
 
-TEST_F(LogisticsRulesTest, RefusedEditOfARepairRevertsTheRecord) {
+TEST_P(LogisticsRulesTest, RefusedEditOfARepairRevertsTheRecord) {
     addRepair(QStringLiteral("R1"), QStringLiteral("椅子"));
     Dataset* repairs = dm.logistics.repairs;
     reopen(repairs);
@@ -85,7 +87,7 @@ TEST_F(LogisticsRulesTest, RefusedEditOfARepairRevertsTheRecord) {
               QStringList{QStringLiteral("椅子|80")});
 }
 
-TEST_F(LogisticsRulesTest, NumbersMayRepeat) {
+TEST_P(LogisticsRulesTest, NumbersMayRepeat) {
     for (const LogCase& log : {kPurchases, kRepairs}) {
         Dataset* ds = dm.logistics.*log.dataset;
         for (const char* name : {"水彩笔", "白板"}) {
@@ -99,7 +101,7 @@ TEST_F(LogisticsRulesTest, NumbersMayRepeat) {
     EXPECT_TRUE(fakes.messages.shown.isEmpty());
 }
 
-TEST_F(LogisticsRulesTest, DeletingAsksFirstAndNoKeepsTheRecord) {
+TEST_P(LogisticsRulesTest, DeletingAsksFirstAndNoKeepsTheRecord) {
     addPurchase(QStringLiteral("P1"), QStringLiteral("粉笔"));
     addRepair(QStringLiteral("R1"), QStringLiteral("空调"));
     for (const LogCase& log : {kPurchases, kRepairs}) {
@@ -126,7 +128,7 @@ TEST_F(LogisticsRulesTest, DeletingAsksFirstAndNoKeepsTheRecord) {
 
 // Unusual input is either stored exactly as typed or refused with a reason; a refused value
 // never reaches the file.
-TEST_F(LogisticsRulesTest, UnusualInputIsStoredAsTypedOrRefusedWithAReason) {
+TEST_P(LogisticsRulesTest, UnusualInputIsStoredAsTypedOrRefusedWithAReason) {
     struct Case {
         LogCase log;
         const char* field;

@@ -32,7 +32,7 @@ void typeInto(QWidget* box, const QString& text) {
     QApplication::sendEvent(box, &press);
 }
 
-class LogisticsWindowTest : public test::LogisticsFixture {
+class LogisticsWindowTest : public test::LogisticsFixtureOnEngines {
 protected:
     std::unique_ptr<LogisticsWindow> open(LogisticsLog opening) {
         auto window = std::make_unique<LogisticsWindow>(context, opening);
@@ -68,7 +68,9 @@ protected:
     }
 };
 
-TEST_F(LogisticsWindowTest, EachCommandOpensItsPageAndEverythingFollowsThePageShown) {
+INSTANTIATE_TEST_SUITE_P(Engines, LogisticsWindowTest, test::bothEngines(), test::engineName);
+
+TEST_P(LogisticsWindowTest, EachCommandOpensItsPageAndEverythingFollowsThePageShown) {
     addPurchase(QStringLiteral("P1"), QStringLiteral("粉笔"));
     addRepair(QStringLiteral("R1"), QStringLiteral("空调"));
     reopen(dm.logistics.purchases);
@@ -122,7 +124,7 @@ TEST_F(LogisticsWindowTest, EachCommandOpensItsPageAndEverythingFollowsThePageSh
     EXPECT_EQ(printFromMenu(*window, 1), QStringLiteral("幼儿园维修信息列表"));
 }
 
-TEST_F(LogisticsWindowTest, ListsShowTheirColumnsPurchasesByNameDescendingAndShowAllReloads) {
+TEST_P(LogisticsWindowTest, ListsShowTheirColumnsPurchasesByNameDescendingAndShowAllReloads) {
     addPurchase(QStringLiteral("P1"), QStringLiteral("彩纸"));
     addPurchase(QStringLiteral("P2"), QStringLiteral("剪刀"));
     addPurchase(QStringLiteral("P3"), QStringLiteral("胶水"));
@@ -152,7 +154,7 @@ TEST_F(LogisticsWindowTest, ListsShowTheirColumnsPurchasesByNameDescendingAndSho
 
 // The purchase list is shown by name, descending, while the log keeps the order of its
 // statement, which the navigator and "列印全部记录" follow.
-TEST_F(LogisticsWindowTest, ThePurchaseListIsOrderedByNameAndTheNavigatorAndListReportAreNot) {
+TEST_P(LogisticsWindowTest, ThePurchaseListIsOrderedByNameAndTheNavigatorAndListReportAreNot) {
     // no purchase is shown at its row in the log
     addPurchase(QStringLiteral("P1"), QStringLiteral("剪刀"));
     addPurchase(QStringLiteral("P2"), QStringLiteral("彩纸"));
@@ -190,7 +192,7 @@ TEST_F(LogisticsWindowTest, ThePurchaseListIsOrderedByNameAndTheNavigatorAndList
               (QStringList{"P1", "P2", "P3"}));
 }
 
-TEST_F(LogisticsWindowTest, StoringWithoutNameKeepsAPurchaseAndDropsARepair) {
+TEST_P(LogisticsWindowTest, StoringWithoutNameKeepsAPurchaseAndDropsARepair) {
     auto window = open(LogisticsLog::Purchases);
     DbNavigator& buyNavigator = window->navigator(LogisticsLog::Purchases);
     buyNavigator.run(Button::Insert);
@@ -220,7 +222,7 @@ TEST_F(LogisticsWindowTest, StoringWithoutNameKeepsAPurchaseAndDropsARepair) {
     EXPECT_TRUE(rows(QStringLiteral("select id from repair")).isEmpty());
 }
 
-TEST_F(LogisticsWindowTest, OtherUsersBrowseAndPrintButChangeNothing) {
+TEST_P(LogisticsWindowTest, OtherUsersBrowseAndPrintButChangeNothing) {
     session.isAdmin = false;
     addPurchase(QStringLiteral("P1"), QStringLiteral("粉笔"));
     addRepair(QStringLiteral("R1"), QStringLiteral("空调"));
@@ -244,7 +246,7 @@ TEST_F(LogisticsWindowTest, OtherUsersBrowseAndPrintButChangeNothing) {
     EXPECT_EQ(dm.logistics.purchases->recordCount(), 1);
 }
 
-TEST_F(LogisticsWindowTest, CategoryBoxOpensOnEntryOffersFourEntriesAndKeepsTypedText) {
+TEST_P(LogisticsWindowTest, CategoryBoxOpensOnEntryOffersFourEntriesAndKeepsTypedText) {
     auto window = open(LogisticsLog::Repairs);
     auto* box = qobject_cast<DbComboBox*>(window->page(LogisticsLog::Repairs).control("rsorts"));
     ASSERT_NE(box, nullptr);
@@ -268,7 +270,7 @@ TEST_F(LogisticsWindowTest, CategoryBoxOpensOnEntryOffersFourEntriesAndKeepsType
 
 // A character outside the basic plane takes two code units: where the declared length ends in
 // the middle of one, the box keeps the text before it rather than half a character.
-TEST_F(LogisticsWindowTest, BoxesNeverKeepHalfACharacterAtTheDeclaredLength) {
+TEST_P(LogisticsWindowTest, BoxesNeverKeepHalfACharacterAtTheDeclaredLength) {
     auto window = open(LogisticsLog::Repairs);
     window->navigator(LogisticsLog::Repairs).run(Button::Insert);
     LogisticsPage& page = window->page(LogisticsLog::Repairs);
@@ -292,7 +294,7 @@ TEST_F(LogisticsWindowTest, BoxesNeverKeepHalfACharacterAtTheDeclaredLength) {
               QStringList{"39|99"});
 }
 
-TEST_F(LogisticsWindowTest, ClosingAsksBeforeAnUnstoredChangeGoes) {
+TEST_P(LogisticsWindowTest, ClosingAsksBeforeAnUnstoredChangeGoes) {
     addPurchase(QStringLiteral("P1"), QStringLiteral("粉笔"));
     reopen(dm.logistics.purchases);
     for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::No}) {
