@@ -182,7 +182,7 @@ UnknownCards readUnknownCards(Database& db) {
         " unknown(c) as (select c from cards where c is not null and not exists"
         " (select 1 from student s where s.per_card = cards.c))"
         " select f.c, f.d, count(*), min(f.b), max(f.b) from unknown u, cf f where f.c = u.c"
-        " group by f.c, f.d"));
+        " group by f.c, f.d order by f.c, f.d")); // each card's terminals in their order
     if (!read.ok) {
         unknown.error = read.error;
         return unknown;

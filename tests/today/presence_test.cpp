@@ -5,7 +5,7 @@
 namespace zlv {
 namespace {
 
-using test::TodayFixture;
+using test::TodayFixtureOnEngines;
 
 struct Swipe {
     QDateTime time;
@@ -22,9 +22,11 @@ struct DayCase {
     QDateTime lastSwipe;
 };
 
-class PresenceTest : public TodayFixture {};
+class PresenceTest : public TodayFixtureOnEngines {};
 
-TEST_F(PresenceTest, FirstSwipeArrivesAndEachLaterOneToggles) {
+INSTANTIATE_TEST_SUITE_P(Engines, PresenceTest, test::bothEngines(), test::engineName);
+
+TEST_P(PresenceTest, FirstSwipeArrivesAndEachLaterOneToggles) {
     const QList<DayCase> days = {
         {"no swipe", {}, Presence::Absent, 0, {}, {}},
         {"one swipe", {{at(7, 50, 0, 0)}}, Presence::Here, 1, at(7, 50, 0, 0), at(7, 50, 0, 0)},
@@ -110,7 +112,7 @@ TEST_F(PresenceTest, FirstSwipeArrivesAndEachLaterOneToggles) {
     }
 }
 
-TEST_F(PresenceTest, CountsPerClassInTheClassListsOrder) {
+TEST_P(PresenceTest, CountsPerClassInTheClassListsOrder) {
     addClass(QStringLiteral("C01"), QStringLiteral("小1班"));
     addClass(QStringLiteral("C02"), QStringLiteral("大1班"));
     addChild(QStringLiteral("1"), QStringLiteral("王一"), QStringLiteral("100001"),
@@ -147,7 +149,7 @@ TEST_F(PresenceTest, CountsPerClassInTheClassListsOrder) {
     EXPECT_EQ(attendance.total.here, 3);
 }
 
-TEST_F(PresenceTest, StaffWhoArrivedAndWhoHasNotLeft) {
+TEST_P(PresenceTest, StaffWhoArrivedAndWhoHasNotLeft) {
     addStaff(QStringLiteral("T1"), QStringLiteral("周老师"), QStringLiteral("900001"),
              QStringLiteral("教师"));
     addStaff(QStringLiteral("T2"), QStringLiteral("吴老师"), QStringLiteral("900002"),

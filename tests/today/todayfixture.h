@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appcontext.h"
+#include "reports/reportfixture.h" // readable texts in failures
 #include "store/datamodule.h"
 #include "support/fakeservices.h"
 #include "support/sqlrows.h"
@@ -8,7 +9,6 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
-#include <type_traits>
 
 namespace zlv::test {
 
@@ -17,13 +17,6 @@ namespace zlv::test {
 // otherwise it is the file.
 template <typename TestBase> class BasicTodayFixture : public TestBase {
 protected:
-    static Engine engine() {
-        if constexpr (std::is_base_of_v<::testing::WithParamInterface<Engine>, TestBase>)
-            return TestBase::GetParam();
-        else
-            return Engine::Sqlite;
-    }
-
     void SetUp() override {
         ZLV_PREPARE_ENGINE(home);
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
@@ -72,7 +65,7 @@ protected:
 
     static inline const QDate kToday{2026, 3, 18};
 
-    TempHome home{engine()};
+    TempHome home{engineOf<TestBase>()};
     DataModule dm{home.folder()};
     FakeServices fakes;
     Session session;

@@ -24,10 +24,12 @@
 namespace zlv {
 namespace {
 
-class TodayWindowTest : public test::TodayFixture {
+class TodayWindowTest : public test::TodayFixtureOnEngines {
 protected:
     void SetUp() override {
-        test::TodayFixture::SetUp();
+        test::TodayFixtureOnEngines::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         addClass(QStringLiteral("C01"), QStringLiteral("小1班"));
         addClass(QStringLiteral("C02"), QStringLiteral("大1班"));
         addChild(QStringLiteral("1"), QStringLiteral("王一"), QStringLiteral("100001"),
@@ -57,7 +59,9 @@ protected:
     }
 };
 
-TEST_F(TodayWindowTest, ListsWhoIsStillHerePerClassWithTheCounts) {
+INSTANTIATE_TEST_SUITE_P(Engines, TodayWindowTest, test::bothEngines(), test::engineName);
+
+TEST_P(TodayWindowTest, ListsWhoIsStillHerePerClassWithTheCounts) {
     TodayWindow window(context);
     const PresencePage& children = window.childrenPage();
     EXPECT_EQ(listed(children),
@@ -81,7 +85,7 @@ TEST_F(TodayWindowTest, ListsWhoIsStillHerePerClassWithTheCounts) {
     EXPECT_EQ(unknown->item(0, 4)->text(), QStringLiteral("1"));
 }
 
-TEST_F(TodayWindowTest, AnUnknownCardIsGivenToAChildWhoseSwipesThenCount) {
+TEST_P(TodayWindowTest, AnUnknownCardIsGivenToAChildWhoseSwipesThenCount) {
     TodayWindow window(context);
     window.showPage(TodayWindow::Page::UnknownCards);
     UnknownCardsPage& page = window.unknownCardsPage();
@@ -111,7 +115,7 @@ TEST_F(TodayWindowTest, AnUnknownCardIsGivenToAChildWhoseSwipesThenCount) {
                            QStringLiteral("大1班（1 人）"), QStringLiteral("王一 07:40:00 在园")}));
 }
 
-TEST_F(TodayWindowTest, ThePickersFilterTakesNoTextBeyondTheSearchLimit) {
+TEST_P(TodayWindowTest, ThePickersFilterTakesNoTextBeyondTheSearchLimit) {
     StudentPicker picker(dm.database(), QStringLiteral("555555"));
     picker.filter()->setText(QStringLiteral("李"));
     test::forgetNotice();
@@ -120,14 +124,14 @@ TEST_F(TodayWindowTest, ThePickersFilterTakesNoTextBeyondTheSearchLimit) {
     EXPECT_EQ(test::noticeShown(), QStringLiteral("查询内容太长，最多 200 个字"));
 }
 
-TEST_F(TodayWindowTest, OnlyAdministratorsGiveCards) {
+TEST_P(TodayWindowTest, OnlyAdministratorsGiveCards) {
     session.isAdmin = false;
     TodayWindow window(context);
     window.unknownCardsPage().list()->selectRow(0);
     EXPECT_FALSE(window.unknownCardsPage().assignButton()->isEnabled());
 }
 
-TEST_F(TodayWindowTest, TerminalReadsRefreshThePanelAndTheDaysWindow) {
+TEST_P(TodayWindowTest, TerminalReadsRefreshThePanelAndTheDaysWindow) {
     CommandTable commands;
     registerTerminalsCommands(commands, context);
     registerTodayCommands(commands, context);
@@ -169,7 +173,7 @@ TEST_F(TodayWindowTest, TerminalReadsRefreshThePanelAndTheDaysWindow) {
     EXPECT_EQ(panel->childrenLabel()->text(), QStringLiteral("幼儿：已到 3，已接走 2，在园 1"));
 }
 
-TEST_F(TodayWindowTest, ThePanelTurnsToTheNewDayByItself) {
+TEST_P(TodayWindowTest, ThePanelTurnsToTheNewDayByItself) {
     TodayPanel panel(context);
     panel.show();
     EXPECT_EQ(panel.childrenLabel()->text(), QStringLiteral("幼儿：已到 2，已接走 1，在园 1"));
@@ -179,14 +183,14 @@ TEST_F(TodayWindowTest, ThePanelTurnsToTheNewDayByItself) {
     EXPECT_EQ(panel.childrenLabel()->text(), QStringLiteral("幼儿：已到 0，已接走 0，在园 0"));
 }
 
-TEST_F(TodayWindowTest, ThePanelStandsInTheMainWindowsStartArea) {
+TEST_P(TodayWindowTest, ThePanelStandsInTheMainWindowsStartArea) {
     CommandTable commands;
     registerTodayCommands(commands, context);
     MainWindow window(context, commands);
     EXPECT_NE(window.findChild<TodayPanel*>(), nullptr);
 }
 
-TEST_F(TodayWindowTest, EveryControlHasAName) {
+TEST_P(TodayWindowTest, EveryControlHasAName) {
     TodayWindow window(context);
     TodayPanel panel(context);
     StudentPicker picker(dm.database(), QStringLiteral("555555"));

@@ -8,10 +8,12 @@
 namespace zlv {
 namespace {
 
-class UnknownCardsTest : public test::TodayFixture {
+class UnknownCardsTest : public test::TodayFixtureOnEngines {
 protected:
     void SetUp() override {
-        test::TodayFixture::SetUp();
+        test::TodayFixtureOnEngines::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         addChild(QStringLiteral("1"), QStringLiteral("王一"), QStringLiteral("100001"),
                  QStringLiteral("大1班"));
         addChild(QStringLiteral("2"), QStringLiteral("李二"), QStringLiteral("100002"),
@@ -40,7 +42,9 @@ protected:
     }
 };
 
-TEST_F(UnknownCardsTest, CardsNoChildHoldsAreListedAndCountedForTheWeek) {
+INSTANTIATE_TEST_SUITE_P(Engines, UnknownCardsTest, test::bothEngines(), test::engineName);
+
+TEST_P(UnknownCardsTest, CardsNoChildHoldsAreListedAndCountedForTheWeek) {
     EXPECT_EQ(unknownCards(), (QStringList{QStringLiteral("555555 01,02 02-26 08:00 03-17 07:31 3"),
                                            QStringLiteral("777777 01 03-11 09:00 03-11 09:00 1")}));
     EXPECT_EQ(countUnknownCardsSeen(dm.database(), kToday.addDays(-6), kToday), 1);
@@ -49,7 +53,7 @@ TEST_F(UnknownCardsTest, CardsNoChildHoldsAreListedAndCountedForTheWeek) {
     EXPECT_EQ(unknownCards(), QStringList());
 }
 
-TEST_F(UnknownCardsTest, AssignedThroughTheStudentRulesAndThenListed) {
+TEST_P(UnknownCardsTest, AssignedThroughTheStudentRulesAndThenListed) {
     const qint64 row =
         rows(QStringLiteral("select rowid from student where stuid = '2'")).value(0).toLongLong();
     ASSERT_EQ(assignCard(dm, fakes.messages, nullptr, row, QStringLiteral("555555")),
@@ -68,7 +72,7 @@ TEST_F(UnknownCardsTest, AssignedThroughTheStudentRulesAndThenListed) {
               QStringList{QStringLiteral("3")});
 }
 
-TEST_F(UnknownCardsTest, ACardAnotherChildHoldsIsRefusedByTheRules) {
+TEST_P(UnknownCardsTest, ACardAnotherChildHoldsIsRefusedByTheRules) {
     // a search had narrowed the shared records to another child: the child is found all the same
     dm.students.records->close();
     dm.students.records->setStatement(QStringLiteral("select * from student where stuid = '1'"));
@@ -91,7 +95,7 @@ TEST_F(UnknownCardsTest, ACardAnotherChildHoldsIsRefusedByTheRules) {
               QStringLiteral("100002"));
 }
 
-TEST_F(UnknownCardsTest, ACardLongerThanTheFieldIsRefused) {
+TEST_P(UnknownCardsTest, ACardLongerThanTheFieldIsRefused) {
     const qint64 row =
         rows(QStringLiteral("select rowid from student where stuid = '2'")).value(0).toLongLong();
     EXPECT_EQ(assignCard(dm, fakes.messages, nullptr, row, QStringLiteral("12345678901")),
