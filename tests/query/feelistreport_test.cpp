@@ -8,7 +8,7 @@ using namespace zlv::test;
 
 namespace {
 
-class FeeListReportTest : public QueryFixture {
+class FeeListReportTest : public QueryFixtureOnEngines {
 protected:
     // The fee list as the query window leaves it after a search without criteria.
     void searchAllFees() {
@@ -23,7 +23,9 @@ protected:
 
 } // namespace
 
-TEST_F(FeeListReportTest, ListsEveryFeeInTheListsOrderWithItsTotal) {
+INSTANTIATE_TEST_SUITE_P(Engines, FeeListReportTest, bothEngines(), engineName);
+
+TEST_P(FeeListReportTest, ListsEveryFeeInTheListsOrderWithItsTotal) {
     searchAllFees();
     dm.students.feeList->last();
     const PreparedReport report =
@@ -51,7 +53,7 @@ TEST_F(FeeListReportTest, ListsEveryFeeInTheListsOrderWithItsTotal) {
     EXPECT_EQ(dm.students.feeList->value(QStringLiteral("remark")), QStringLiteral("F3"));
 }
 
-TEST_F(FeeListReportTest, ColumnsSitWhereTheLayoutPutsThem) {
+TEST_P(FeeListReportTest, ColumnsSitWhereTheLayoutPutsThem) {
     const ReportTemplate report = feeListReport();
     const ReportBand* data = report.band(BandKind::MasterData);
     ASSERT_NE(data, nullptr);
@@ -63,7 +65,7 @@ TEST_F(FeeListReportTest, ColumnsSitWhereTheLayoutPutsThem) {
     EXPECT_EQ(report.band(BandKind::ReportTitle)->height, 130);
 }
 
-TEST_F(FeeListReportTest, ALongListRunsOverPagesWithOneLinePerFee) {
+TEST_P(FeeListReportTest, ALongListRunsOverPagesWithOneLinePerFee) {
     for (int i = 0; i < 80; ++i)
         addFee("F9", "9", QDate(2024, 4, 1), "父亲", "1", {100, 0, 0, 0, 0});
     searchAllFees();

@@ -6,9 +6,10 @@ using namespace zlv::test;
 
 namespace {
 
-using QuerySearchTest = QueryFixture;
 // Searches that hold alike on the file and on a server database.
 using QuerySearchOnEnginesTest = QueryFixtureOnEngines;
+// Only the file's number columns can hold a text.
+using QuerySearchFileTest = QueryFixture;
 
 struct Box {
     const char* label;
@@ -69,7 +70,7 @@ QString openSearch(DataModule& dm, const QueryPageSetup& page, const QueryStatem
 
 INSTANTIATE_TEST_SUITE_P(Engines, QuerySearchOnEnginesTest, bothEngines(), engineName);
 
-TEST_F(QuerySearchTest, FindsTheRowsTheFilledBoxesDescribe) {
+TEST_P(QuerySearchOnEnginesTest, FindsTheRowsTheFilledBoxesDescribe) {
     const QueryPageSetup& students = studentQueryPage();
     const QueryPageSetup& staff = staffQueryPage();
     const QueryPageSetup& fees = feeQueryPage();
@@ -149,7 +150,7 @@ TEST(QueryResultLine, CountsTheRows) {
               QStringLiteral("对不起，没有找到符合条件的记录，请检查一下查询条件是否有误！"));
 }
 
-TEST_F(QuerySearchTest, TheFeeTotalIsEmptyWhenAnAmountIsNoNumber) {
+TEST_F(QuerySearchFileTest, TheFeeTotalIsEmptyWhenAnAmountIsNoNumber) {
     dm.database().exec(QStringLiteral("update charge set othercharge = 'abc' where remark = 'F1'"));
     const QueryStatement query =
         buildQuerySearch(feeQueryPage(), inputFor({feeQueryPage(), {{"交费总计", "1200"}}, true}));

@@ -22,10 +22,12 @@ using namespace zlv::test;
 
 namespace {
 
-class QueryWindowTest : public QueryFixture {
+class QueryWindowTest : public QueryFixtureOnEngines {
 protected:
     void SetUp() override {
-        QueryFixture::SetUp();
+        QueryFixtureOnEngines::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         session.isAdmin = true;
         for (const char* list : {"dz", "jg", "yx"})
             home.writeFile(QStringLiteral("text/%1.txt").arg(QLatin1String(list)),
@@ -53,7 +55,9 @@ protected:
 
 } // namespace
 
-TEST_F(QueryWindowTest, OpensWithEmptyGridsAndPagesReadyForCriteria) {
+INSTANTIATE_TEST_SUITE_P(Engines, QueryWindowTest, bothEngines(), engineName);
+
+TEST_P(QueryWindowTest, OpensWithEmptyGridsAndPagesReadyForCriteria) {
     for (Dataset* ds : {dm.students.records, dm.staff.records, dm.students.feeList})
         ASSERT_TRUE(ds->isActive());
     auto w = openWindow();
@@ -83,7 +87,7 @@ TEST_F(QueryWindowTest, OpensWithEmptyGridsAndPagesReadyForCriteria) {
               QStringLiteral("性别"));
 }
 
-TEST_F(QueryWindowTest, SearchesFillTheSharedDatasetsAndSayWhatTheyFound) {
+TEST_P(QueryWindowTest, SearchesFillTheSharedDatasetsAndSayWhatTheyFound) {
     auto w = openWindow();
     w->studentPage->setBoxText(QStringLiteral("学号    "), QStringLiteral("05"));
     w->studentPage->button(QStringLiteral("查询"))->click();
@@ -122,7 +126,7 @@ TEST_F(QueryWindowTest, SearchesFillTheSharedDatasetsAndSayWhatTheyFound) {
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
-TEST_F(QueryWindowTest, ACriterionBeyondTheSearchLimitIsRefusedWhereItIsTyped) {
+TEST_P(QueryWindowTest, ACriterionBeyondTheSearchLimitIsRefusedWhereItIsTyped) {
     auto w = openWindow();
     w->studentPage->setBoxText(QStringLiteral("学号    "), QStringLiteral("05"));
     w->studentPage->search();
@@ -143,7 +147,7 @@ TEST_F(QueryWindowTest, ACriterionBeyondTheSearchLimitIsRefusedWhereItIsTyped) {
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
-TEST_F(QueryWindowTest, APageKeepsWhatTheUserSetWhenAnotherPageWasShown) {
+TEST_P(QueryWindowTest, APageKeepsWhatTheUserSetWhenAnotherPageWasShown) {
     auto w = openWindow();
     QueryPage& students = *w->studentPage;
     students.rangeChoice(1)->setChecked(true); // "入园时间"
@@ -179,7 +183,7 @@ TEST_F(QueryWindowTest, APageKeepsWhatTheUserSetWhenAnotherPageWasShown) {
               (QStringList{QStringLiteral("05"), QStringLiteral("105")}));
 }
 
-TEST_F(QueryWindowTest, AFailingSearchShowsTheErrorAndLeavesTheDatasetClosed) {
+TEST_P(QueryWindowTest, AFailingSearchShowsTheErrorAndLeavesTheDatasetClosed) {
     auto w = openWindow();
     showPage(*w, w->feePage);
     w->feePage->search();
@@ -192,7 +196,7 @@ TEST_F(QueryWindowTest, AFailingSearchShowsTheErrorAndLeavesTheDatasetClosed) {
     EXPECT_EQ(fake.messages.shown[0].icon, QMessageBox::Critical);
 }
 
-TEST_F(QueryWindowTest, ClearingEmptiesEveryPageButClosesOnlyItsOwnResult) {
+TEST_P(QueryWindowTest, ClearingEmptiesEveryPageButClosesOnlyItsOwnResult) {
     auto w = openWindow();
     w->studentPage->setBoxText(QStringLiteral("姓名    "), QStringLiteral("小"));
     w->studentPage->setBoxText(QStringLiteral("性别    "), QStringLiteral("女"));
@@ -229,7 +233,7 @@ TEST_F(QueryWindowTest, ClearingEmptiesEveryPageButClosesOnlyItsOwnResult) {
     EXPECT_TRUE(w->feePage->boxText(5).isEmpty());
 }
 
-TEST_F(QueryWindowTest, ADoubleClickOpensTheStudentOnThePickedRowAndComesBackToIt) {
+TEST_P(QueryWindowTest, ADoubleClickOpensTheStudentOnThePickedRowAndComesBackToIt) {
     RecordWindowOpeners openers;
     openers.student = [this](QWidget* owner) {
         StudentWindow window(context, owner);
@@ -267,7 +271,7 @@ TEST_F(QueryWindowTest, ADoubleClickOpensTheStudentOnThePickedRowAndComesBackToI
     EXPECT_EQ(fake.modals.titles.size(), 1);
 }
 
-TEST_F(QueryWindowTest, TheStaffWindowIsOpenedThroughItsCommandOnThePickedRow) {
+TEST_P(QueryWindowTest, TheStaffWindowIsOpenedThroughItsCommandOnThePickedRow) {
     CommandTable commands;
     registerQueryCommands(commands, context);
     std::optional<qint64> picked;
@@ -295,7 +299,7 @@ TEST_F(QueryWindowTest, TheStaffWindowIsOpenedThroughItsCommandOnThePickedRow) {
     EXPECT_FALSE(session.pickedStaff);
 }
 
-TEST_F(QueryWindowTest, ClosingKeepsTheSelectionsForTheRecordWindows) {
+TEST_P(QueryWindowTest, ClosingKeepsTheSelectionsForTheRecordWindows) {
     auto w = openWindow();
     w->studentPage->setBoxText(QStringLiteral("性别    "), QStringLiteral("女"));
     w->studentPage->search();
@@ -312,7 +316,7 @@ TEST_F(QueryWindowTest, ClosingKeepsTheSelectionsForTheRecordWindows) {
     }
 }
 
-TEST_F(QueryWindowTest, PrintShowsTheFeeListInThePreview) {
+TEST_P(QueryWindowTest, PrintShowsTheFeeListInThePreview) {
     auto w = openWindow();
     showPage(*w, w->feePage);
     w->feePage->search();
