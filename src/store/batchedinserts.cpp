@@ -157,21 +157,30 @@ std::optional<BatchedInserts::NewRow> BatchedInserts::writeAtOnce(const QString&
 
 std::optional<qint64> BatchedInserts::nextIdentity(const QString& table, const QString& column) {
     IdentityBlock& block = m_identities[table + u'.' + column];
-    if (block.free.isEmpty()) {
-        const int size = block.nextSize;
-        block.nextSize = std::min(2 * size, kMaxIdentityBlock);
-        const Result result = run(QStringLiteral("select nextval(pg_get_serial_sequence($1, $2)) "
-                                                 "from generate_series(1, $3)"),
-                                  {table.toUtf8(), column.toUtf8(), QByteArray::number(size)});
-        if (!result)
+    if (!block.free.isEmpty())
+        return block.free.takeFirst();
+    if (block.sequence.isEmpty()) {
+        // named once: looking the sequence up for every number costs the server more than the
+        // numbers themselves
+        const Result named = run(QStringLiteral("select pg_get_serial_sequence($1, $2)"),
+                                 {table.toUtf8(), column.toUtf8()});
+        if (!named)
             return std::nullopt;
-        for (int i = 0; i < PQntuples(result.get()); ++i)
-            block.free << QByteArray(PQgetvalue(result.get(), i, 0)).toLongLong();
-        if (block.free.isEmpty()) {
-            m_failure = QStringLiteral("%1: %2 没有序列").arg(table, column);
+        if (PQntuples(named.get()) != 1 || PQgetisnull(named.get(), 0, 0)) {
+            m_failure = QStringLiteral("%1.%2 没有序列").arg(table, column);
             return std::nullopt;
         }
+        block.sequence = PQgetvalue(named.get(), 0, 0);
     }
+    const int size = block.nextSize;
+    block.nextSize = std::min(2 * size, kMaxIdentityBlock);
+    const Result taken =
+        run(QStringLiteral("select nextval($1::regclass) from generate_series(1, $2)"),
+            {block.sequence, QByteArray::number(size)});
+    if (!taken)
+        return std::nullopt;
+    for (int i = 0; i < PQntuples(taken.get()); ++i)
+        block.free << QByteArray(PQgetvalue(taken.get(), i, 0)).toLongLong();
     return block.free.takeFirst();
 }
 

@@ -74,6 +74,7 @@ private:
     };
     // Numbers of one sequence taken for this transaction and not given out yet.
     struct IdentityBlock {
+        QByteArray sequence; // its name, as the server finds it
         QList<qint64> free;
         int nextSize = 2;
     };
