@@ -856,24 +856,38 @@ bool Dataset::fillLaterValues(const QList<int>& rows, bool wholeTable) const {
 bool Dataset::holdAllRows() {
     if (!m_window)
         return true;
+    // the record being worked on is found again by its identity: rows another seat added or
+    // removed before it since its page was read must not turn a store onto its neighbour
+    const std::optional<Row> shown =
+        m_current >= 0 ? std::optional<Row>(rowAt(m_current)) : std::nullopt;
     QList<Row> rows;
     if (!m_window->forEach([&rows](int, const Row& row) {
             rows << row;
             return true;
         }))
         return fail(m_window->lastError());
-    // rows added or removed since the count was shown: views must hear of it
-    const std::optional<int> shown = m_window->knownCount();
-    const bool recount = shown && *shown != rows.size();
-    if (recount)
+    int place = m_current;
+    if (shown) {
+        const auto found = std::find_if(rows.cbegin(), rows.cend(),
+                                        [&](const Row& row) { return row.id == shown->id; });
+        if (found != rows.cend()) {
+            place = int(found - rows.cbegin());
+        } else {
+            // gone meanwhile: it stays as it was shown, and a store through it finds it gone
+            place = std::min(m_current, int(rows.size()));
+            rows.insert(place, *shown);
+        }
+    }
+    const std::optional<int> counted = m_window->knownCount();
+    const bool changed = (counted && *counted != rows.size()) || place != m_current;
+    if (changed)
         Q_EMIT aboutToReset();
     m_window.reset();
     m_rows = std::move(rows);
+    m_current = place;
     invalidateIndex();
-    if (recount) {
+    if (changed)
         Q_EMIT reset();
-        m_current = std::min(m_current, int(m_rows.size()) - 1);
-    }
     return true;
 }
 

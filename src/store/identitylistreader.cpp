@@ -1,6 +1,8 @@
 #include "identitylistreader.h"
 
 #include "database.h"
+#include "serverhandle.h"
+#include "sqlitehandle.h"
 
 #include <QMutex>
 #include <QSqlError>
@@ -9,6 +11,9 @@
 #include <QUuid>
 #include <QWaitCondition>
 #include <atomic>
+#include <functional>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace zlv {
 
@@ -18,17 +23,55 @@ struct IdentityListReader::Shared {
     QWaitCondition ended;
     bool finished = false;
     std::optional<QList<qint64>> ids;
+    std::function<void()> interrupt; // ends the engine's work on the statement, while it runs
 };
 
 namespace {
 
-std::optional<QList<qint64>> readIdentities(const DatabaseTarget& target, const QString& statement,
-                                            const QVariantList& values,
-                                            const std::atomic_bool& stopped) {
+// Lets another thread end the statement running on the connection: the engine stops at once
+// rather than at the end of a read of a million rows nobody wants any more.
+class Interruption {
+public:
+    Interruption(IdentityListReader::Shared& shared, const QSqlDatabase& db)
+        : m_shared(shared) {
+        if (sqlite3* file = sqliteHandle(db)) {
+            set([file] { sqlite3_interrupt(file); });
+        } else if (pg_conn* server = serverHandle(db)) {
+            m_cancel = PQgetCancel(server);
+            set([cancel = m_cancel] {
+                char error[256];
+                std::ignore = PQcancel(cancel, error, sizeof error);
+            });
+        }
+    }
+    ~Interruption() {
+        set({});
+        if (m_cancel)
+            PQfreeCancel(m_cancel);
+    }
+    Interruption(const Interruption&) = delete;
+    Interruption& operator=(const Interruption&) = delete;
+
+private:
+    void set(std::function<void()> interrupt) {
+        const QMutexLocker lock(&m_shared.mutex);
+        m_shared.interrupt = std::move(interrupt);
+    }
+    IdentityListReader::Shared& m_shared;
+    PGcancel* m_cancel = nullptr;
+};
+
+std::optional<QList<qint64>> readIdentities(IdentityListReader::Shared& shared,
+                                            const DatabaseTarget& target, const QString& statement,
+                                            const QVariantList& values) {
+    const std::atomic_bool& stopped = shared.stopped;
     if (stopped)
         return std::nullopt;
     Database db;
     if (!db.open(target, QStringLiteral("identities-") + QUuid::createUuid().toString()))
+        return std::nullopt;
+    const Interruption interruption(shared, db.handle());
+    if (stopped)
         return std::nullopt;
     QSqlQuery query(db.handle());
     query.setForwardOnly(true);
@@ -52,8 +95,7 @@ IdentityListReader::IdentityListReader(const DatabaseTarget& target, const QStri
                                        const QVariantList& values)
     : m_shared(std::make_shared<Shared>()) {
     QThreadPool::globalInstance()->start([shared = m_shared, target, statement, values] {
-        std::optional<QList<qint64>> ids =
-            readIdentities(target, statement, values, shared->stopped);
+        std::optional<QList<qint64>> ids = readIdentities(*shared, target, statement, values);
         const QMutexLocker lock(&shared->mutex);
         shared->ids = std::move(ids);
         shared->finished = true;
@@ -63,6 +105,9 @@ IdentityListReader::IdentityListReader(const DatabaseTarget& target, const QStri
 
 IdentityListReader::~IdentityListReader() {
     m_shared->stopped = true;
+    const QMutexLocker lock(&m_shared->mutex);
+    if (m_shared->interrupt)
+        m_shared->interrupt();
 }
 
 bool IdentityListReader::isFinished() const {

@@ -28,8 +28,9 @@ public:
     // it goes on and when it failed.
     [[nodiscard]] std::optional<QList<qint64>> take(bool wait);
 
+    struct Shared; // between the reader and its worker
+
 private:
-    struct Shared;
     std::shared_ptr<Shared> m_shared;
 };
 

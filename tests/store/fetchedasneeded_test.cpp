@@ -386,6 +386,7 @@ TEST_P(HoldingStillTest, EveryPageShowsTheRowsOfTheOpeningOnceEach) {
 
 TEST_P(HoldingStillTest, StoresAndDeletionsFindTheirRowByIdentity) {
     ASSERT_TRUE(listing.moveTo(700));
+    ASSERT_EQ(listing.text(QStringLiteral("c")), QStringLiteral("100700"));
     otherSeat(QStringLiteral("insert into cf (a, b, c, d) select a, '2026-01-05 07:00:00', "
                              "'9' || c, d from cf where c < '100300'"));
 
@@ -399,4 +400,20 @@ TEST_P(HoldingStillTest, StoresAndDeletionsFindTheirRowByIdentity) {
     EXPECT_TRUE(storedCards(QStringLiteral("c = '100701'")).isEmpty());
     EXPECT_EQ(storedCards(QStringLiteral("1 = 1")).size(), kRows + 300 - 1);
     EXPECT_EQ(listing.displayText(701, card()), QStringLiteral("100702"));
+}
+
+TEST_P(HoldingStillTest, AStoreThroughAListingOfOnePageFindsItsRowAfterOthersAddedRows) {
+    listing.close();
+    listing.setStatement(QStringLiteral("select * from cf where c < '100200' order by b"));
+    ASSERT_TRUE(listing.open());
+    ASSERT_TRUE(listing.moveTo(100));
+    ASSERT_EQ(listing.text(QStringLiteral("c")), QStringLiteral("100100"));
+    otherSeat(QStringLiteral("insert into cf (a, b, c, d) select a, '2026-01-05 07:00:00', "
+                             "'0' || c, d from cf where c < '100050'"));
+
+    ASSERT_TRUE(listing.edit()) << listing.lastError().toStdString();
+    EXPECT_EQ(listing.text(QStringLiteral("c")), QStringLiteral("100100"));
+    ASSERT_TRUE(listing.setValue(QStringLiteral("d"), QStringLiteral("09")));
+    ASSERT_TRUE(listing.post()) << listing.lastError().toStdString();
+    EXPECT_EQ(storedCards(QStringLiteral("d = '09'")), QStringList{QStringLiteral("100100")});
 }
