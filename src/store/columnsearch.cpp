@@ -12,9 +12,13 @@ bool searchContaining(Dataset& dataset, const QString& table, const QString& col
     const QString quoted = QStringLiteral("[%1]").arg(column);
     const QString searched = isDate ? QStringLiteral("substr(%1, 1, 10)").arg(quoted) : quoted;
     // control characters count as blanks: a stray NUL must not match every row
+    const QString key = trimmedKey(text);
+    // text no engine holds is in no row; a server's driver could not even send it
+    if (!unstorableTextProblem(key).isEmpty())
+        return dataset.reopen(QStringLiteral("select * from %1 where 1 = 0").arg(table));
     return dataset.reopen(
         QStringLiteral("select * from %1 where %2 like ? escape '\\'").arg(table, searched),
-        {likeContaining(trimmedKey(text))});
+        {likeContaining(key)});
 }
 
 bool showAllRows(Dataset& dataset, const QString& table) {

@@ -12,10 +12,10 @@ class Dataset;
 
 // Replaces the dataset's statement by the rows of `table` whose column contains the trimmed
 // `text` anywhere (bound; quotes and wildcards in it match literally; an empty text finds every
-// row whose column holds a value) and opens it. A date column is matched on its text as the
-// lists show it (yyyy-MM-dd). `table` and `column` are fixed by the window, never typed text.
-// False when the record could not be left or the dataset does not open (lastError() says why
-// where the database failed).
+// row whose column holds a value; a text no engine can hold finds none) and opens it. A date column
+// is matched on its text as the lists show it (yyyy-MM-dd). `table` and `column` are fixed by the
+// window, never typed text. False when the record could not be left or the dataset does not open
+// (lastError() says why where the database failed).
 [[nodiscard]] bool searchContaining(Dataset& dataset, const QString& table, const QString& column,
                                     const QString& text, bool isDate = false);
 

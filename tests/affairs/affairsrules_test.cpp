@@ -42,6 +42,8 @@ TEST_P(AffairsRulesTest, NoticeSearchMatchesTheTextAnywhereLiterallyAndBound) {
         // blanks and control characters around the text are trimmed: a NUL must not match all
         {2, QStringLiteral(" O'Neil\t"), {QStringLiteral("O'Neil 100%_")}},
         {2, QString(QChar(0)) + QStringLiteral("O'Neil"), {QStringLiteral("O'Neil 100%_")}},
+        // inside the text it is text no engine holds: nothing is found, and no engine is asked
+        {2, QStringLiteral("O'") + QChar(0) + QStringLiteral("Neil"), {}},
         // a part of a date: the month, a day; the stored midnight is not part of the text
         {0,
          QStringLiteral("-12-"),

@@ -27,10 +27,12 @@ void typeText(QWidget* box, const QString& text) {
     QApplication::sendEvent(box, &event);
 }
 
-class DbControlsTest : public StudentFixture {
+class DbControlsTest : public StudentFixtureOnEngines {
 protected:
     void SetUp() override {
-        StudentFixture::SetUp();
+        StudentFixtureOnEngines::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                    QStringLiteral("1"), QStringLiteral("大一班"));
         addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("2"),
@@ -41,7 +43,9 @@ protected:
 
 } // namespace
 
-TEST_F(DbControlsTest, BoxesFollowTheRecordWriteTypedTextAndKeepToTheDeclaredLength) {
+INSTANTIATE_TEST_SUITE_P(Engines, DbControlsTest, bothEngines(), engineName);
+
+TEST_P(DbControlsTest, BoxesFollowTheRecordWriteTypedTextAndKeepToTheDeclaredLength) {
     DbEdit name(dm.students.records, QStringLiteral("name"));
     DbComboBox health(dm.students.records, QStringLiteral("health"), {QStringLiteral("健康")});
     DbMemo remark(dm.students.awards, QStringLiteral("remark"));
@@ -70,7 +74,7 @@ TEST_F(DbControlsTest, BoxesFollowTheRecordWriteTypedTextAndKeepToTheDeclaredLen
     EXPECT_EQ(dm.students.awards->value(QStringLiteral("id")).toString(), QStringLiteral("S2"));
 }
 
-TEST_F(DbControlsTest, DateBoxCanBeEmptyAgain) {
+TEST_P(DbControlsTest, DateBoxCanBeEmptyAgain) {
     DbDateEdit birth(dm.students.records, QStringLiteral("birth"));
     EXPECT_TRUE(birth.isEmpty());
     birth.setDate(QDate(2020, 5, 6));
@@ -82,7 +86,7 @@ TEST_F(DbControlsTest, DateBoxCanBeEmptyAgain) {
     EXPECT_TRUE(dm.students.records->value(QStringLiteral("birth")).isNull());
 }
 
-TEST_F(DbControlsTest, LookupListOffersTheListDatasetAndWritesTheChoice) {
+TEST_P(DbControlsTest, LookupListOffersTheListDatasetAndWritesTheChoice) {
     dm.database().exec(
         QStringLiteral("insert into class (depid, cname) values ('1', '大一班'), ('2', '大二班')"));
     reopen(dm.lists.classes);
@@ -100,7 +104,7 @@ TEST_F(DbControlsTest, LookupListOffersTheListDatasetAndWritesTheChoice) {
               QStringLiteral("大二班"));
 }
 
-TEST_F(DbControlsTest, NavigatorActsThroughTheHooksAndStaysSilentOnARefusal) {
+TEST_P(DbControlsTest, NavigatorActsThroughTheHooksAndStaysSilentOnARefusal) {
     DbNavigator nav(dm.students.records, fake.messages);
     nav.run(DbNavigator::Button::Last);
     EXPECT_EQ(dm.students.records->recNo(), 1);
@@ -124,7 +128,7 @@ TEST_F(DbControlsTest, NavigatorActsThroughTheHooksAndStaysSilentOnARefusal) {
     EXPECT_EQ(dm.students.records->recordCount(), 2);
 }
 
-TEST_F(DbControlsTest, GridLetsAnUntouchedInsertGoWithoutStoringIt) {
+TEST_P(DbControlsTest, GridLetsAnUntouchedInsertGoWithoutStoringIt) {
     DatasetModel model(dm.students.records, {{QStringLiteral("name"), QStringLiteral("姓名")}});
     DataGrid grid(&model);
     Dataset* students = dm.students.records;
@@ -139,7 +143,7 @@ TEST_F(DbControlsTest, GridLetsAnUntouchedInsertGoWithoutStoringIt) {
     EXPECT_EQ(grid.currentIndex().row(), students->recNo());
 }
 
-TEST_F(DbControlsTest, GridModelEditsInPlaceThroughTheRules) {
+TEST_P(DbControlsTest, GridModelEditsInPlaceThroughTheRules) {
     DatasetModel model(dm.students.records, {{QStringLiteral("name"), QStringLiteral("姓名")},
                                              {QStringLiteral("性别"), QStringLiteral("性别")}});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);

@@ -11,7 +11,6 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
-#include <type_traits>
 
 namespace zlv::test {
 
@@ -37,13 +36,6 @@ public:
 // `::testing::TestWithParam<Engine>` base gives the engine, otherwise it is the file.
 template <typename TestBase> class BasicStudentFixture : public TestBase {
 protected:
-    static Engine engine() {
-        if constexpr (std::is_base_of_v<::testing::WithParamInterface<Engine>, TestBase>)
-            return TestBase::GetParam();
-        else
-            return Engine::Sqlite;
-    }
-
     void SetUp() override {
         ZLV_PREPARE_ENGINE(home);
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
@@ -91,7 +83,7 @@ protected:
         return store(*stu);
     }
 
-    TempHome home{engine()};
+    TempHome home{engineOf<TestBase>()};
     FakeServices fake;
     DataModule dm{home.folder()};
     StubStudentWindow window;

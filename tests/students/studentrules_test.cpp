@@ -20,7 +20,6 @@ const QString kConfirmDeleteDetail = QStringLiteral("您确定要删除当前记
 
 // The rules hold alike on the file and on a server database.
 using StudentRulesTest = StudentFixtureOnEngines;
-using StudentRulesFileTest = StudentFixture;
 
 } // namespace
 
@@ -55,11 +54,14 @@ TEST_P(StudentRulesTest, NewStudentsTakeTheFirstFreeSlotInFourDigits) {
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
-TEST_F(StudentRulesFileTest, SlotsAboveNineThousandNineHundredNinetyNineAreWrittenWhole) {
-    dm.database().exec(
-        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
-                       "where i < 9999) insert into tmp (per_id) select printf('%04d', i) "
-                       "from n"));
+TEST_P(StudentRulesTest, SlotsAboveNineThousandNineHundredNinetyNineAreWrittenWhole) {
+    // 0001 to 9999, padded in words both engines know
+    ASSERT_TRUE(dm.database()
+                    .exec(QStringLiteral(
+                        "with recursive n(i) as (select 1 union all select i + 1 from n "
+                        "where i < 9999) insert into tmp (per_id) select substr('000' || i, "
+                        "length('000' || i) - 3) from n"))
+                    .ok);
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1")));
     EXPECT_EQ(rows(QStringLiteral("select per_id from tmp where stuid = 'S1'")),
@@ -340,14 +342,14 @@ TEST_P(StudentRulesTest, RegisterFailuresNeverStopOrSpoilTheStudent) {
     EXPECT_TRUE(rows(QStringLiteral("select * from student")).isEmpty());
 }
 
-TEST_F(StudentRulesFileTest, AStudentTheDatabaseCannotStoreLeavesTheRegisterAsItWas) {
+TEST_P(StudentRulesTest, AStudentTheDatabaseCannotStoreLeavesTheRegisterAsItWas) {
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1")));
     const QStringList register_ = rows(QStringLiteral("select * from tmp"));
-    dm.database().exec(QStringLiteral("create trigger refuse before insert on student "
-                                      "begin select raise(abort, 'disk full'); end"));
-    dm.database().exec(QStringLiteral("create trigger refuseEdit before update on student "
-                                      "begin select raise(abort, 'disk full'); end"));
+    ASSERT_TRUE(
+        refuseInserts(dm.database(), QStringLiteral("student"), QStringLiteral("disk full")));
+    ASSERT_TRUE(
+        refuseUpdates(dm.database(), QStringLiteral("student"), QStringLiteral("disk full")));
     // a new student and a new card number of an old one: neither reaches the register alone
     EXPECT_FALSE(insertStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("2"),
                                QStringLiteral("2")));

@@ -8,6 +8,7 @@
 #include "students/studenthistorydialogs.h"
 #include "students/studentsearch.h"
 #include "students/studentwindow.h"
+#include "support/failingsql.h"
 #include "support/typing.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedit.h"
@@ -34,10 +35,12 @@ using namespace zlv::test;
 
 namespace {
 
-class StudentWindowTest : public StudentFixture {
+class StudentWindowTest : public StudentFixtureOnEngines {
 protected:
     void SetUp() override {
-        StudentFixture::SetUp();
+        StudentFixtureOnEngines::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         session.isAdmin = true;
         for (const char* list : {"dz", "jg", "yx"})
             home.writeFile(QStringLiteral("text/%1.txt").arg(QLatin1String(list)),
@@ -71,7 +74,9 @@ protected:
 
 } // namespace
 
-TEST_F(StudentWindowTest, EachViewShowsItsPagesAndOpensOnItsPage) {
+INSTANTIATE_TEST_SUITE_P(Engines, StudentWindowTest, bothEngines(), engineName);
+
+TEST_P(StudentWindowTest, EachViewShowsItsPagesAndOpensOnItsPage) {
     struct Case {
         StudentView flags;
         QList<int> pages;
@@ -111,7 +116,7 @@ TEST_F(StudentWindowTest, EachViewShowsItsPagesAndOpensOnItsPage) {
     }
 }
 
-TEST_F(StudentWindowTest, OthersThanAdministratorsBrowseAndSearchOnly) {
+TEST_P(StudentWindowTest, OthersThanAdministratorsBrowseAndSearchOnly) {
     session.isAdmin = false;
     session.studentView = {true, false};
     StudentWindow w(context);
@@ -130,7 +135,7 @@ TEST_F(StudentWindowTest, OthersThanAdministratorsBrowseAndSearchOnly) {
     EXPECT_EQ(dm.students.records->recordCount(), 1);
 }
 
-TEST_F(StudentWindowTest, SearchMatchesTypedTextLiterallyAndCounts) {
+TEST_P(StudentWindowTest, SearchMatchesTypedTextLiterallyAndCounts) {
     auto w = openWindow();
     EXPECT_FALSE(w->searchValueBox->isEnabled());
     struct Case {
@@ -160,7 +165,7 @@ TEST_F(StudentWindowTest, SearchMatchesTypedTextLiterallyAndCounts) {
     w->showAll();
     EXPECT_EQ(w->searchStatus->text(), QStringLiteral("用户您好：共有  2  条数据记录! "));
     EXPECT_EQ(w->searchStatus->accessibleName(), w->searchStatus->text()); // read as it changes
-    EXPECT_TRUE(fake.messages.shown.isEmpty());
+    EXPECT_TRUE(fake.messages.shown.isEmpty()) << fake.messages.texts().join(u'|').toStdString();
 
     // the search stays in force for the next opening
     searchFor(*w, QStringLiteral("按性别"), QStringLiteral("女"));
@@ -171,7 +176,7 @@ TEST_F(StudentWindowTest, SearchMatchesTypedTextLiterallyAndCounts) {
 
 // The list follows every keystroke: a value too long to search for is refused as it comes in,
 // and the list stays as the last search left it.
-TEST_F(StudentWindowTest, ASearchValueBeyondTheLimitIsRefusedWhereItIsTyped) {
+TEST_P(StudentWindowTest, ASearchValueBeyondTheLimitIsRefusedWhereItIsTyped) {
     auto w = openWindow();
     searchFor(*w, QStringLiteral("按性别"), QStringLiteral("女"));
     ASSERT_EQ(dm.students.records->recordCount(), 1);
@@ -183,7 +188,7 @@ TEST_F(StudentWindowTest, ASearchValueBeyondTheLimitIsRefusedWhereItIsTyped) {
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
-TEST_F(StudentWindowTest, InsertOnTheFeesPageOpensTheFeeWindowForTheCurrentStudent) {
+TEST_P(StudentWindowTest, InsertOnTheFeesPageOpensTheFeeWindowForTheCurrentStudent) {
     auto w = openWindow({false, false});
     ASSERT_EQ(w->activePage(), StudentPage::Fees);
     fake.modals.scripts.enqueue([&](QDialog& dialog) {
@@ -204,7 +209,7 @@ TEST_F(StudentWindowTest, InsertOnTheFeesPageOpensTheFeeWindowForTheCurrentStude
               QStringList{current + QStringLiteral("|父亲|1000")});
 }
 
-TEST_F(StudentWindowTest, FeeWindowKeepsARefusedFeeAndStartsAnotherAfterAStore) {
+TEST_P(StudentWindowTest, FeeWindowKeepsARefusedFeeAndStartsAnotherAfterAStore) {
     auto w = openWindow({false, false});
     FeeWindow fees(context, w.get());
     ASSERT_TRUE(dm.students.fees->append());
@@ -225,7 +230,7 @@ TEST_F(StudentWindowTest, FeeWindowKeepsARefusedFeeAndStartsAnotherAfterAStore) 
     EXPECT_EQ(dm.students.fees->recordCount(), 2);
 }
 
-TEST_F(StudentWindowTest, APhotoIsStoredAsJpegAndBadFilesGiveNone) {
+TEST_P(StudentWindowTest, APhotoIsStoredAsJpegAndBadFilesGiveNone) {
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::red);
     picture.save(home.path(QStringLiteral("photo.bmp")), "BMP");
@@ -269,7 +274,7 @@ TEST_F(StudentWindowTest, APhotoIsStoredAsJpegAndBadFilesGiveNone) {
             .isEmpty());
 }
 
-TEST_F(StudentWindowTest, EscAfterADuplicateCardShowsTheMessageAndClosesWithoutStoring) {
+TEST_P(StudentWindowTest, EscAfterADuplicateCardShowsTheMessageAndClosesWithoutStoring) {
     auto w = openWindow();
     ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
     DbEdit* card = w->basicPage->perCardBox;
@@ -286,12 +291,12 @@ TEST_F(StudentWindowTest, EscAfterADuplicateCardShowsTheMessageAndClosesWithoutS
               QStringList{QStringLiteral("100001")});
 }
 
-TEST_F(StudentWindowTest, ExitThatCannotStoreSaysWhyAndKeepsTheWindowOpen) {
+TEST_P(StudentWindowTest, ExitThatCannotStoreSaysWhyAndKeepsTheWindowOpen) {
     auto w = openWindow();
     ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
     // the database refuses every change, as a locked or full one would
-    dm.database().exec(QStringLiteral("create trigger refuse before update on student "
-                                      "begin select raise(abort, 'database is locked'); end"));
+    ASSERT_TRUE(refuseUpdates(dm.database(), QStringLiteral("student"),
+                              QStringLiteral("database is locked")));
     DbEdit* name = nullptr;
     for (DbEdit* box : w->basicPage->findChildren<DbEdit*>())
         if (box->link()->fieldName() == QStringLiteral("name"))
@@ -306,14 +311,14 @@ TEST_F(StudentWindowTest, ExitThatCannotStoreSaysWhyAndKeepsTheWindowOpen) {
     EXPECT_EQ(dm.students.records->value(QStringLiteral("name")).toString(), QStringLiteral("丙"));
 
     // once the database takes it, "退出" stores and closes
-    dm.database().exec(QStringLiteral("drop trigger refuse"));
+    ASSERT_TRUE(allowUpdates(dm.database(), QStringLiteral("student")));
     w->reject();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(rows(QStringLiteral("select name from student where stuid = 'S1'")),
               QStringList{QStringLiteral("丙")});
 }
 
-TEST_F(StudentWindowTest, AwardDialogRefusesAnEmptyTypeAndStoresFreeText) {
+TEST_P(StudentWindowTest, AwardDialogRefusesAnEmptyTypeAndStoresFreeText) {
     auto w = openWindow();
     {
         AwardDialog award(context, w.get());
@@ -348,7 +353,7 @@ TEST_F(StudentWindowTest, AwardDialogRefusesAnEmptyTypeAndStoresFreeText) {
     EXPECT_FALSE(readOnly.saveAndNewButton()->isEnabled());
 }
 
-TEST_F(StudentWindowTest, CommentsAreStoredWithQuotesAndTheStudentStaysCurrent) {
+TEST_P(StudentWindowTest, CommentsAreStoredWithQuotesAndTheStudentStaysCurrent) {
     reopen(dm.students.records);
     CommentsEditor editor(context);
     editor.show();
@@ -363,7 +368,7 @@ TEST_F(StudentWindowTest, CommentsAreStoredWithQuotesAndTheStudentStaysCurrent) 
               QStringList{QStringLiteral("乙|活泼可爱，it's")});
 }
 
-TEST_F(StudentWindowTest, ExportHandsTheHiddenGridToTheSpreadsheetOrSaysThereIsNothing) {
+TEST_P(StudentWindowTest, ExportHandsTheHiddenGridToTheSpreadsheetOrSaysThereIsNothing) {
     const QList<QUrl>& opened = fake.desktop.opened;
     auto w = openWindow();
     w->exportToSpreadsheet();
@@ -374,7 +379,7 @@ TEST_F(StudentWindowTest, ExportHandsTheHiddenGridToTheSpreadsheetOrSaysThereIsN
     EXPECT_EQ(opened.size(), 1);
 }
 
-TEST_F(StudentWindowTest, TrackingStartsARecordFromAPhraseAndSaveAlwaysCloses) {
+TEST_P(StudentWindowTest, TrackingStartsARecordFromAPhraseAndSaveAlwaysCloses) {
     auto w = openWindow({false, true});
     TeachingTrackingDialog tracking(context, w.get());
     EXPECT_EQ(dm.students.teachingNotes->recordCount(), 0);
@@ -390,7 +395,7 @@ TEST_F(StudentWindowTest, TrackingStartsARecordFromAPhraseAndSaveAlwaysCloses) {
                           QStringLiteral("|北京上海")});
 }
 
-TEST_F(StudentWindowTest, CaretIndicatorCountsCharactersOrGbkBytes) {
+TEST_P(StudentWindowTest, CaretIndicatorCountsCharactersOrGbkBytes) {
     reopen(dm.students.records);
     DbMemo memo(dm.students.records, QStringLiteral("老师评语"));
     memo.setPlainText(QStringLiteral("ab\n中文x\n"));
@@ -409,7 +414,7 @@ TEST_F(StudentWindowTest, CaretIndicatorCountsCharactersOrGbkBytes) {
 
 // The number box keeps the focus while the number is corrected twice, each time
 // stored by the navigator's "保存": the register follows both corrections.
-TEST_F(StudentWindowTest, CorrectingTheNumberTwiceInOneVisitMovesTheRegisterRowBothTimes) {
+TEST_P(StudentWindowTest, CorrectingTheNumberTwiceInOneVisitMovesTheRegisterRowBothTimes) {
     addSlot(QStringLiteral("S1"), QStringLiteral("0001"));
     auto w = openWindow();
     ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
@@ -428,7 +433,7 @@ TEST_F(StudentWindowTest, CorrectingTheNumberTwiceInOneVisitMovesTheRegisterRowB
 
 // Showing the award and status pages starts a new entry on their empty lists; storing
 // and leaving the student stores neither.
-TEST_F(StudentWindowTest, ShowingTheDetailPagesStoresNoEmptyEntryWithTheStudent) {
+TEST_P(StudentWindowTest, ShowingTheDetailPagesStoresNoEmptyEntryWithTheStudent) {
     auto w = openWindow();
     ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
     for (StudentPage page : {StudentPage::Awards, StudentPage::StatusChanges, StudentPage::Basic})

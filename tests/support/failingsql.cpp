@@ -36,6 +36,17 @@ bool refuse(Database& db, const QString& table, const QString& event, const QStr
                           .arg(name, event, table));
 }
 
+// Takes away what refuse() put on the table for `event`.
+bool allow(Database& db, const QString& table, const QString& event) {
+    db.finishReaders();
+    QSqlQuery query(db.handle());
+    const QString name = QStringLiteral("zlv_refuse_%1_%2").arg(event, table);
+    if (db.engine() == Engine::Sqlite)
+        return query.exec(QStringLiteral("drop trigger %1").arg(name));
+    return query.exec(QStringLiteral("drop trigger %1 on %2").arg(name, table)) &&
+           query.exec(QStringLiteral("drop function %1()").arg(name));
+}
+
 } // namespace
 
 bool failCaseInsensitiveComparisons(Database& db, const QString& message) {
@@ -68,13 +79,11 @@ bool refuseUpdates(Database& db, const QString& table, const QString& message) {
 }
 
 bool allowInserts(Database& db, const QString& table) {
-    db.finishReaders();
-    QSqlQuery query(db.handle());
-    const QString name = QStringLiteral("zlv_refuse_insert_%1").arg(table);
-    if (db.engine() == Engine::Sqlite)
-        return query.exec(QStringLiteral("drop trigger %1").arg(name));
-    return query.exec(QStringLiteral("drop trigger %1 on %2").arg(name, table)) &&
-           query.exec(QStringLiteral("drop function %1()").arg(name));
+    return allow(db, table, QStringLiteral("insert"));
+}
+
+bool allowUpdates(Database& db, const QString& table) {
+    return allow(db, table, QStringLiteral("update"));
 }
 
 } // namespace zlv::test

@@ -22,5 +22,6 @@ namespace zlv::test {
 [[nodiscard]] bool allowInserts(Database& db, const QString& table);
 // The same for every change of a stored row.
 [[nodiscard]] bool refuseUpdates(Database& db, const QString& table, const QString& message);
+[[nodiscard]] bool allowUpdates(Database& db, const QString& table);
 
 } // namespace zlv::test
