@@ -5,11 +5,14 @@ using namespace zlv::test;
 
 namespace {
 
-using FeeRulesTest = StudentFixture;
+// The fee rules hold alike on the file and on a server database.
+using FeeRulesTest = StudentFixtureOnEngines;
 
 } // namespace
 
-TEST_F(FeeRulesTest, TheTotalCountsEmptyAmountsAsZero) {
+INSTANTIATE_TEST_SUITE_P(Engines, FeeRulesTest, bothEngines(), engineName);
+
+TEST_P(FeeRulesTest, TheTotalCountsEmptyAmountsAsZero) {
     struct Case {
         QVariantList amounts; // studycharge, zacharge, lifecharge, othercharge, backcharge
         QVariant total;
@@ -37,7 +40,7 @@ TEST_F(FeeRulesTest, TheTotalCountsEmptyAmountsAsZero) {
     }
 }
 
-TEST_F(FeeRulesTest, AFeeBelongsToTheCurrentStudentAndNeedsDatePayerAndReceiver) {
+TEST_P(FeeRulesTest, AFeeBelongsToTheCurrentStudentAndNeedsDatePayerAndReceiver) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                QStringLiteral("1"));
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("2"),
@@ -69,7 +72,7 @@ TEST_F(FeeRulesTest, AFeeBelongsToTheCurrentStudentAndNeedsDatePayerAndReceiver)
               QStringList{QStringLiteral("S2")});
 }
 
-TEST_F(FeeRulesTest, FilterChargesShowsTheCurrentStudentsFeesOnlyOnTheFeesPage) {
+TEST_P(FeeRulesTest, FilterChargesShowsTheCurrentStudentsFeesOnlyOnTheFeesPage) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                QStringLiteral("1"));
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("2"),

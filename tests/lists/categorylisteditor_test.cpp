@@ -20,9 +20,11 @@ using namespace zlv;
 
 namespace {
 
-class CategoryListEditorTest : public ::testing::Test {
+// The editors hold alike on the file and on a server database.
+class CategoryListEditorTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
+        ZLV_PREPARE_ENGINE(home);
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
         session.isAdmin = true;
         exec("insert into class (depid, cname) values ('2', '大二班')");
@@ -69,7 +71,7 @@ protected:
         return texts;
     }
 
-    test::TempHome home;
+    test::TempHome home{GetParam()};
     DataModule dm{home.folder()};
     test::FakeServices fakes;
     Session session;
@@ -83,6 +85,7 @@ protected:
     DataModule dm{home.folder()};
 };
 
+INSTANTIATE_TEST_SUITE_P(Engines, CategoryListEditorTest, test::bothEngines(), test::engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, CategoryListOrderTest, test::bothEngines(), test::engineName);
 
 TEST_P(CategoryListOrderTest, AnEntryWithoutANumberComesFirst) {
@@ -103,7 +106,7 @@ TEST_P(CategoryListOrderTest, AnEntryWithoutANumberComesFirst) {
                                   QStringLiteral("回族")}));
 }
 
-TEST_F(CategoryListEditorTest, ListsShowTheirRowsInTheirOwnOrder) {
+TEST_P(CategoryListEditorTest, ListsShowTheirRowsInTheirOwnOrder) {
     const QList<QPair<CategoryList, QStringList>> cases = {
         {CategoryList::Classes, {"1|大一班", "2|大二班"}}, // sorted by class number
         {CategoryList::ClassDuties, {"班长"}},
@@ -124,7 +127,7 @@ struct Refusal {
     QStringList inputAfter;
 };
 
-TEST_F(CategoryListEditorTest, RefusesEmptyAndDuplicateEntries) {
+TEST_P(CategoryListEditorTest, RefusesEmptyAndDuplicateEntries) {
     const QString emptyClass = QStringLiteral("对不起，班级信息不能为空！  ");
     const QString duplicateClass = QStringLiteral("对不起，不能输入重复信息！   ");
     const QString emptyCategory = QStringLiteral("对不起，不能增加空类别");
@@ -169,7 +172,7 @@ TEST_F(CategoryListEditorTest, RefusesEmptyAndDuplicateEntries) {
     EXPECT_EQ(count("select count(*) from nation"), 3);
 }
 
-TEST_F(CategoryListEditorTest, StoresNewEntriesAsTyped) {
+TEST_P(CategoryListEditorTest, StoresNewEntriesAsTyped) {
     {
         CategoryListEditor editor(context, categoryListSetup(CategoryList::ClassDuties));
         type(editor, {" 副班长 "});
@@ -204,7 +207,7 @@ TEST_F(CategoryListEditorTest, StoresNewEntriesAsTyped) {
     EXPECT_TRUE(fakes.messages.shown.isEmpty());
 }
 
-TEST_F(CategoryListEditorTest, AnEntryThatCannotBeStoredSaysWhyAndStaysTyped) {
+TEST_P(CategoryListEditorTest, AnEntryThatCannotBeStoredSaysWhyAndStaysTyped) {
     CategoryListEditor editor(context, categoryListSetup(CategoryList::ClassDuties));
     const QString tooLong(21, QChar(u'长'));
     type(editor, {tooLong});
@@ -224,7 +227,7 @@ TEST_F(CategoryListEditorTest, AnEntryThatCannotBeStoredSaysWhyAndStaysTyped) {
     EXPECT_EQ(fakes.messages.shown.first().icon, QMessageBox::Critical);
 }
 
-TEST_F(CategoryListEditorTest, EntriesDifferingOnlyInLetterCaseAreOne) {
+TEST_P(CategoryListEditorTest, EntriesDifferingOnlyInLetterCaseAreOne) {
     CategoryListEditor editor(context, categoryListSetup(CategoryList::ClassDuties));
     type(editor, {QStringLiteral("Monitor")});
     editor.addButton()->click();
@@ -235,7 +238,7 @@ TEST_F(CategoryListEditorTest, EntriesDifferingOnlyInLetterCaseAreOne) {
     EXPECT_EQ(count("select count(*) from duty where upper(dutyname) = 'MONITOR'"), 1);
 }
 
-TEST_F(CategoryListEditorTest, DeletesTheSelectedEntryAfterTheQuestion) {
+TEST_P(CategoryListEditorTest, DeletesTheSelectedEntryAfterTheQuestion) {
     const QList<QPair<CategoryList, QString>> cases = {
         {CategoryList::Classes, QStringLiteral("您确定要删除该班级吗！    ")},
         {CategoryList::ClassDuties, QStringLiteral("您确定要删除该当前记录吗！    ")},
@@ -271,7 +274,7 @@ TEST_F(CategoryListEditorTest, DeletesTheSelectedEntryAfterTheQuestion) {
     EXPECT_EQ(count("select count(*) from nation where nation = '汉族'"), 0);
 }
 
-TEST_F(CategoryListEditorTest, DeletingFromAnEmptyListSaysSo) {
+TEST_P(CategoryListEditorTest, DeletingFromAnEmptyListSaysSo) {
     exec("delete from duty");
     CategoryListEditor editor(context, categoryListSetup(CategoryList::ClassDuties));
     editor.deleteButton()->click();
@@ -279,7 +282,7 @@ TEST_F(CategoryListEditorTest, DeletingFromAnEmptyListSaysSo) {
     EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Information);
 }
 
-TEST_F(CategoryListEditorTest, ANonAdministratorViewsButCannotChange) {
+TEST_P(CategoryListEditorTest, ANonAdministratorViewsButCannotChange) {
     session.isAdmin = false;
     for (CategoryList list : {CategoryList::Classes, CategoryList::ClassDuties,
                               CategoryList::StaffDuties, CategoryList::Nations}) {
@@ -303,7 +306,7 @@ TEST_F(CategoryListEditorTest, ANonAdministratorViewsButCannotChange) {
 }
 
 // Leaving with a change nobody stored asks first: 是 stores it, 否 lets it go, 取消 stays.
-TEST_F(CategoryListEditorTest, ExitAsksBeforeAPendingChangeGoes) {
+TEST_P(CategoryListEditorTest, ExitAsksBeforeAPendingChangeGoes) {
     const QList<std::tuple<QMessageBox::StandardButton, bool, QString>> answers = {
         {QMessageBox::No, true, QStringLiteral("汉族")},
         {QMessageBox::Cancel, false, QStringLiteral("汉族")},
@@ -343,7 +346,7 @@ TEST_F(CategoryListEditorTest, ExitAsksBeforeAPendingChangeGoes) {
     EXPECT_TRUE(fakes.messages.shown.isEmpty());
 }
 
-TEST_F(CategoryListEditorTest, MainWindowCommandsOpenTheEditors) {
+TEST_P(CategoryListEditorTest, MainWindowCommandsOpenTheEditors) {
     CommandTable commands;
     registerListsCommands(commands, context);
     for (const QString& name :
@@ -353,7 +356,7 @@ TEST_F(CategoryListEditorTest, MainWindowCommandsOpenTheEditors) {
               (QStringList{"民族类别设置", "班级类别设置", "职务设置", "教工职务设置管理"}));
 }
 
-TEST_F(CategoryListEditorTest, EnterAddsAndEscapeCloses) {
+TEST_P(CategoryListEditorTest, EnterAddsAndEscapeCloses) {
     CategoryListEditor editor(context, categoryListSetup(CategoryList::ClassDuties));
     editor.show();
     editor.inputs()[0]->setText(QStringLiteral("学习委员"));
@@ -364,7 +367,7 @@ TEST_F(CategoryListEditorTest, EnterAddsAndEscapeCloses) {
     EXPECT_EQ(editor.result(), QDialog::Rejected);
 }
 
-TEST_F(CategoryListEditorTest, LayoutCarriesTheCaptions) {
+TEST_P(CategoryListEditorTest, LayoutCarriesTheCaptions) {
     CategoryListEditor classes(context, categoryListSetup(CategoryList::Classes));
     EXPECT_EQ(classes.addButton()->text(), QStringLiteral("保存并新添"));
     EXPECT_TRUE(classes.addButton()->isDefault());
@@ -385,7 +388,7 @@ TEST_F(CategoryListEditorTest, LayoutCarriesTheCaptions) {
 
 // A duplicate check the database cannot run says why (the engine's message), stores
 // nothing and keeps the entry typed.
-TEST_F(CategoryListEditorTest, ADuplicateCheckTheDatabaseCannotRunSaysWhyAndStoresNothing) {
+TEST_P(CategoryListEditorTest, ADuplicateCheckTheDatabaseCannotRunSaysWhyAndStoresNothing) {
     ASSERT_TRUE(
         test::failCaseInsensitiveComparisons(dm.database(), QStringLiteral("database is locked")));
     for (CategoryList list : {CategoryList::Classes, CategoryList::ClassDuties,
