@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+struct pg_conn;
 struct pg_result;
 
 namespace zlv {
@@ -16,11 +17,11 @@ namespace zlv {
 class Database;
 
 // New rows written to a server many at a time. Every statement on a server costs a round trip,
-// so inside a transaction new rows wait in a queue, one per statement shape, and a queue is
-// written as one insert of many rows (values bound) when it is full, before the connection runs
-// any other statement, and before the commit. A row gets its identity and counters at once,
-// taken from the table's sequences in blocks, so its writer knows them before the row is
-// written.
+// so inside a transaction new rows wait in a queue, one per table and set of columns, and a
+// queue is written as one copy (the server's bulk load: values sent as data, never as
+// statement text) when it is full, before the connection runs any other statement, and before
+// the commit. A row gets its identity and counters at once, taken from the table's sequences in
+// blocks, so its writer knows them before the row is written.
 //
 // The first row of a table in a transaction is written at once: its write takes the table's
 // lock for the transaction as any write does, before an identity is taken from a block, so a
@@ -56,8 +57,8 @@ public:
     // Why the transaction's rows could not be stored; empty while nothing failed.
     QString failure() const { return m_failure; }
 
-    // How many rows of `columns` values one statement holds: a server binds at most 65,535.
-    [[nodiscard]] static int rowsPerStatement(int columns);
+    // How many rows of `columns` values one write holds (some 65,000 values).
+    [[nodiscard]] static int rowsPerWrite(int columns);
 
 private:
     struct ResultDeleter {
@@ -66,11 +67,12 @@ private:
     using Result = std::unique_ptr<pg_result, ResultDeleter>;
     using Parameters = QList<std::optional<QByteArray>>; // null for a null value
 
-    // Rows of one statement shape waiting to be written.
+    // Rows of one table and set of columns waiting to be written.
     struct Pending {
-        QString insert; // "insert into t (c1, c2) overriding system value" as the server reads it
+        QString copy; // "copy t (c1, c2) from stdin" as the server reads it
         int columns = 0;
-        Parameters values; // row after row
+        int rows = 0;
+        QByteArray data; // the rows in the copy's text form
     };
     // Numbers of one sequence taken for this transaction and not given out yet.
     struct IdentityBlock {
@@ -87,9 +89,10 @@ private:
     // The server's form of a statement, translated once: the same few come with every row.
     const QString& translated(const QString& statement);
     std::optional<qint64> nextIdentity(const QString& table, const QString& column);
-    bool enqueue(const QString& insert, int columns, const Parameters& values);
+    bool enqueue(const QString& copy, int columns, const Parameters& values);
     bool write(Pending& pending);
     Result run(const QString& statement, const Parameters& values);
+    void fail(pg_conn* connection, const pg_result* result);
 
     Database& m_db;
     QList<Pending> m_pending;                   // in the order of each shape's first row

@@ -121,11 +121,11 @@ TEST_P(BatchedWritesTest, RowsAppendedInATransactionReadBackWithTheirIdentitiesA
         EXPECT_EQ(expectedClasses[i][1].toInt(), expectedClasses[0][1].toInt() + i);
 }
 
-TEST_P(BatchedWritesTest, MoreRowsThanOneStatementBindsAreAllWritten) {
+TEST_P(BatchedWritesTest, MoreRowsThanOneWriteHoldsAreAllWritten) {
     Dataset swipes(db, QStringLiteral("swipes"));
     openOn(swipes, QStringLiteral("cf"));
     // five columns and the identity
-    const int rows = BatchedInserts::rowsPerStatement(6) + 7;
+    const int rows = BatchedInserts::rowsPerWrite(6) + 7;
     QStringList identities;
     {
         TransactionScope transaction(db);
