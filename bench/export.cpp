@@ -1,4 +1,7 @@
 // The spreadsheet export against libxlsxwriter writing the same cells directly, in the same run.
+//
+//   bench_export [FOLDER]                  the student window's grid over 100,000 students
+//   bench_export FOLDER LISTING_FOLDER     the pick-up listing over a million swipes
 #include "app/services.h"
 #include "export/exportgrids.h"
 #include "store/datamodule.h"
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
+#include <sqlite3.h>
 #include <tuple>
 #include <xlsxwriter.h>
 
@@ -78,6 +82,70 @@ void writeDirectly(const Dataset& students, const QString& fileName) {
     workbook_close(workbook);
 }
 
+// The pick-up listing of a program folder with a million swipes (generated when missing), every
+// row and column exported, against plain SQLite reading the same statement and libxlsxwriter
+// writing each value's text directly.
+void exportListing(const QString& folder, MessageService& messages) {
+    DemoSize size;
+    size.students = 10000;
+    size.swipes = 1000000;
+    QDir(folder).mkpath(QStringLiteral("data"));
+    const QString file = QDir(folder).filePath(QStringLiteral("data/kindergarten.zvd"));
+    if (!QFileInfo::exists(file) && !createDemoDatabase(file, size).isEmpty())
+        return;
+    DataModule dm{ProgramFolder(folder)};
+    if (!dm.connectDatabase() || !dm.terminals.pickUpListing->open())
+        return;
+    Dataset& listing = *dm.terminals.pickUpListing;
+    QList<GridColumn> columns;
+    for (const FieldDef& field : listing.fields())
+        columns << GridColumn{field.name, QString()};
+    QString written;
+    const ExportOptions options{messages, nullptr,
+                                [&](const QString& f) {
+                                    written = f;
+                                    return true;
+                                },
+                                folder};
+    const double ours = bestOf(1, [&] {
+        std::ignore = exportGridsToSpreadsheet(
+            {ExportGrid{QStringLiteral("DBGrid1"), &listing, columns}}, options);
+    });
+    QFile::remove(written);
+
+    const QString direct = folder + QStringLiteral("/direct.xlsx");
+    long long rows = 0;
+    const double plain = bestOf(1, [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(file).constData(), &db);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, listing.statement().toUtf8().constData(), -1, &stmt, nullptr);
+        lxw_workbook_options workbookOptions{};
+        workbookOptions.constant_memory = LXW_TRUE;
+        lxw_workbook* workbook =
+            workbook_new_opt(QFile::encodeName(direct).constData(), &workbookOptions);
+        lxw_worksheet* sheet = workbook_add_worksheet(workbook, "DBGrid1");
+        const int count = sqlite3_column_count(stmt);
+        for (int c = 0; c < count; ++c)
+            worksheet_write_string(sheet, 0, lxw_col_t(c), sqlite3_column_name(stmt, c), nullptr);
+        for (rows = 0; sqlite3_step(stmt) == SQLITE_ROW; ++rows)
+            for (int c = 0; c < count; ++c)
+                if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    text && *text)
+                    worksheet_write_string(sheet, lxw_row_t(rows + 1), lxw_col_t(c), text, nullptr);
+        workbook_close(workbook);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    });
+    QFile::remove(direct);
+    std::printf("%-52s %9.1f ms  plain SQLite + libxlsxwriter %9.1f ms  ratio %5.2f  (target <= "
+                "1.5)\n",
+                qPrintable(QStringLiteral("export the pick-up listing, %1 rows x %2 columns")
+                               .arg(rows)
+                               .arg(columns.size())),
+                ours, plain, ours / plain);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +181,10 @@ int main(int argc, char** argv) {
     const double baseline = peakMemoryMiB();
     resetPeakMemory();
     std::clock_t cpu = std::clock();
+    if (argc > 2) {
+        exportListing(QString::fromLocal8Bit(argv[2]), messages);
+        return 0;
+    }
     const double ours = bestOf(3, [&] {
         std::ignore = exportGridsToSpreadsheet({grid}, options);
         QDir(QFileInfo(written).path()).removeRecursively();

@@ -938,9 +938,19 @@ QString Dataset::text(const QString& field) const {
 }
 
 QString Dataset::displayText(int row, int field) const {
-    if (field >= 0 && field < m_dataFieldCount && hasRow(row) &&
-        isDeferred(rowAt(row).values.value(field)))
-        return displayValue(QByteArray()); // what a blob shows, without reading it
+    if (field >= 0 && field < m_dataFieldCount && hasRow(row)) {
+        const QVariant raw = storedValue(row, field);
+        if (isDeferred(raw))
+            return displayValue(QByteArray()); // what a blob shows, without reading it
+        // a date stored in its text form shows as that text: exports and prints show every
+        // date of a long listing, and reading each into a date to write it out again costs
+        if (m_fields[field].type == FieldType::Date && raw.typeId() == QMetaType::QString &&
+            isStoredDateText(raw.toString())) {
+            const QString text = raw.toString();
+            return text.endsWith(QLatin1String(" 00:00:00")) ? text.left(10) : text;
+        }
+        return displayValue(fromStored(raw, m_fields[field].type));
+    }
     return displayValue(valueAt(row, field));
 }
 

@@ -206,8 +206,11 @@ bool RowWindow::readPageByPosition(int index, Page* rows) {
 
 const RowWindow::Page* RowWindow::page(int index) {
     if (auto found = m_pages.constFind(index); found != m_pages.cend()) {
-        m_recent.removeOne(index);
-        m_recent << index;
+        // every cell of a row asks for its page: the page in use stays where it is
+        if (m_recent.constLast() != index) {
+            m_recent.removeOne(index);
+            m_recent << index;
+        }
         return &*found;
     }
     // the page after one kept is read on at once; a jump waits for every row's place
