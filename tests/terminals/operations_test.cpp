@@ -734,7 +734,20 @@ TEST_F(TerminalFixture, TerminalNumberMustBeDecimal) {
     EXPECT_EQ(simulator.commands(), QList<char>{'i'});
 }
 
-TEST_F(TerminalFixture, StaffReadFillsTeachkqWithItsTexts) {
+// Reads and repeat removal on the file and on a server database.
+class ReadsOnEngines : public TerminalFixture, public ::testing::WithParamInterface<Engine> {
+protected:
+    ReadsOnEngines()
+        : TerminalFixture(GetParam()) {}
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        use(Transport::Tcp);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReadsOnEngines, test::bothEngines(), test::engineName);
+
+TEST_P(ReadsOnEngines, StaffReadFillsTeachkqWithItsTexts) {
     dm.database().exec(
         QStringLiteral("insert into teacherinfo (teachid, name, kqnum, kqid, duty, sex) "
                        "values ('T1', '老师', '100001', 'K1', '教师', '女')"));
@@ -767,6 +780,7 @@ QString tableSql(Database& db, const QString& type, const QString& table) {
     return sql.join(u'\n');
 }
 
+// The file's own record of the table's definition and indexes stays as it was.
 TEST_F(TerminalFixture, RemoveDuplicatesKeepsDistinctRowsAndTheTableItself) {
     const QString before =
         tableSql(dm.database(), "table", "cf") + tableSql(dm.database(), "index", "cf");
@@ -780,41 +794,26 @@ TEST_F(TerminalFixture, RemoveDuplicatesKeepsDistinctRowsAndTheTableItself) {
     EXPECT_EQ(rowCount("cf"), 6);
 }
 
-TEST_F(TerminalFixture, RemoveDuplicatesThatFailsLeavesTheTableAsItWas) {
+TEST_P(ReadsOnEngines, RemoveDuplicatesThatFailsLeavesTheTableAsItWas) {
     for (int copy = 0; copy < 2; ++copy)
         dm.database().exec(
             QStringLiteral("insert into teachkq (yymmdd, hhmmss, cardnum, eqipnum) "
                            "values ('2026-01-01 00:00:00', '2026-01-01 08:00:00', '1', '01')"));
     // refilling the table fails after it was emptied
-    ASSERT_TRUE(dm.database()
-                    .exec(QStringLiteral("create trigger refuse before insert on teachkq begin "
-                                         "select raise(abort, 'refused'); end"))
-                    .ok);
+    ASSERT_TRUE(
+        test::refuseInserts(dm.database(), QStringLiteral("teachkq"), QStringLiteral("refused")));
     QString error;
     EXPECT_FALSE(removeRepeatedSwipes(dm.database(), SwipeTable::attendance(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("refused"))) << error.toStdString();
     EXPECT_EQ(rowCount("teachkq"), 2);
-    EXPECT_EQ(rowCount("sqlite_master where name = 'tempinfo'"), 0);
+    EXPECT_FALSE(dm.database().tableNames().contains(QStringLiteral("tempinfo")));
 
     // a scratch name taken by something that is not a table stops the first step
-    dm.database().exec(QStringLiteral("drop trigger refuse"));
+    ASSERT_TRUE(test::allowInserts(dm.database(), QStringLiteral("teachkq")));
     dm.database().exec(QStringLiteral("create view tempinfo as select 1"));
     EXPECT_FALSE(removeRepeatedSwipes(dm.database(), SwipeTable::attendance()));
     EXPECT_EQ(rowCount("teachkq"), 2);
 }
-
-// Reads and repeat removal on the file and on a server database.
-class ReadsOnEngines : public TerminalFixture, public ::testing::WithParamInterface<Engine> {
-protected:
-    ReadsOnEngines()
-        : TerminalFixture(GetParam()) {}
-    void SetUp() override {
-        TerminalFixture::SetUp();
-        use(Transport::Tcp);
-    }
-};
-
-INSTANTIATE_TEST_SUITE_P(Engines, ReadsOnEngines, test::bothEngines(), test::engineName);
 
 TEST_P(ReadsOnEngines, ReadStoresEverySwipeOnceAndListsTheKnownCards) {
     expectReadStoresEverySwipeOnce();
@@ -904,6 +903,8 @@ void insertRandomSwipes(Database& db, const QStringList& tables, QRandomGenerato
     }
 }
 
+// On the file only: the copy is a table of the test's own, whose columns the server statements
+// cannot name without the row identity (the rebuild copies "*" of the program's tables).
 TEST_F(TerminalFixture, RemovingRepeatsOfNewRowsEqualsTheFullRebuild) {
     // the copy never keeps its note, so each removal rebuilds it whole
     ASSERT_TRUE(dm.database().exec(QStringLiteral("create table cfcopy as select * from cf")).ok);
@@ -918,7 +919,8 @@ TEST_F(TerminalFixture, RemovingRepeatsOfNewRowsEqualsTheFullRebuild) {
         ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
         dm.database().exec(
             QStringLiteral("delete from distinct_rows_mark where tablename = 'cfcopy'"));
-        ASSERT_TRUE(removeRepeatedSwipes(dm.database(), copy));
+        QString error;
+        ASSERT_TRUE(removeRepeatedSwipes(dm.database(), copy, &error)) << error.toStdString();
         const QStringList rows = rowsOf(dm.database(), QStringLiteral("cf"));
         ASSERT_EQ(rows, rowsOf(dm.database(), QStringLiteral("cfcopy"))) << "round " << round;
         ASSERT_EQ(rows.size(), QSet<QString>(rows.cbegin(), rows.cend()).size());

@@ -28,9 +28,11 @@
 namespace zlv {
 namespace {
 
-class TerminalWindowTest : public ::testing::Test {
+// The windows hold alike on the file and on a server database.
+class TerminalWindowTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
+        ZLV_PREPARE_ENGINE(home);
         session.isAdmin = true;
         ASSERT_TRUE(dm.connectDatabase());
         fakes.time.divisor = 20;
@@ -60,14 +62,16 @@ protected:
         return window;
     }
 
-    test::TempHome home;
+    test::TempHome home{GetParam()};
     DataModule dm{home.folder()};
     test::FakeServices fakes;
     Session session;
     AppContext context{dm, fakes.services(), session};
 };
 
-TEST_F(TerminalWindowTest, OneClassServesBothWindows) {
+INSTANTIATE_TEST_SUITE_P(Engines, TerminalWindowTest, test::bothEngines(), test::engineName);
+
+TEST_P(TerminalWindowTest, OneClassServesBothWindows) {
     struct Case {
         TerminalWindowKind kind;
         const char* name;
@@ -125,7 +129,7 @@ TEST_F(TerminalWindowTest, OneClassServesBothWindows) {
     }
 }
 
-TEST_F(TerminalWindowTest, SearchAndShowAll) {
+TEST_P(TerminalWindowTest, SearchAndShowAll) {
     auto window = open(TerminalWindowKind::pickUp());
     SwipeInfoPage& page = window->infoPage();
     window->pages().setCurrentIndex(1);
@@ -190,7 +194,7 @@ TEST_F(TerminalWindowTest, SearchAndShowAll) {
     EXPECT_EQ(window->statusText(), QStringLiteral("用户您好：当前没有数据记录可供输出"));
 }
 
-TEST_F(TerminalWindowTest, EachWindowKindRemembersItsLink) {
+TEST_P(TerminalWindowTest, EachWindowKindRemembersItsLink) {
     {
         auto pickUp = open(TerminalWindowKind::pickUp());
         TerminalDevicePage& page = pickUp->devicePage();
@@ -214,7 +218,7 @@ TEST_F(TerminalWindowTest, EachWindowKindRemembersItsLink) {
               QStringLiteral("3"));
 }
 
-TEST_F(TerminalWindowTest, ReportsOpenInThePreview) {
+TEST_P(TerminalWindowTest, ReportsOpenInThePreview) {
     for (TerminalWindowKind kind :
          {TerminalWindowKind::pickUp(), TerminalWindowKind::attendance()}) {
         auto window = open(kind);
@@ -226,7 +230,7 @@ TEST_F(TerminalWindowTest, ReportsOpenInThePreview) {
     }
 }
 
-TEST_F(TerminalWindowTest, OtherUsersOnlySearchAndPrintFromTheMenu) {
+TEST_P(TerminalWindowTest, OtherUsersOnlySearchAndPrintFromTheMenu) {
     session.isAdmin = false;
     auto window = open(TerminalWindowKind::attendance());
     for (const char* caption : {"显示数据", "通讯测试", "清除数据", "同步时间", "接收数据"})
@@ -241,7 +245,7 @@ TEST_F(TerminalWindowTest, OtherUsersOnlySearchAndPrintFromTheMenu) {
     EXPECT_TRUE(window->infoPage().printMenu()->isEnabled());
 }
 
-TEST_F(TerminalWindowTest, ClosingWaitsForTheExchangeAndThenClosesEverything) {
+TEST_P(TerminalWindowTest, ClosingWaitsForTheExchangeAndThenClosesEverything) {
     test::TerminalSimulator simulator;
     test::TerminalSimulator::Behaviour silent;
     silent.silent = {'g'};
@@ -281,7 +285,7 @@ TEST_F(TerminalWindowTest, ClosingWaitsForTheExchangeAndThenClosesEverything) {
     EXPECT_FALSE(window->operations().link().isConnected());
 }
 
-TEST_F(TerminalWindowTest, MainWindowCommandsOpenBothWindows) {
+TEST_P(TerminalWindowTest, MainWindowCommandsOpenBothWindows) {
     CommandTable commands;
     registerTerminalsCommands(commands, context);
     for (const QString& name : {cmd::pickUp, cmd::staffAttendance}) {
