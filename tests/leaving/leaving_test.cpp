@@ -339,12 +339,17 @@ QList<WindowCase> windowCases() {
     return cases;
 }
 
-// One window, freshly opened over its two rows.
+// One window, freshly opened over its two rows in the window's database: what an earlier
+// path stored in its table and the registers the record rules keep is gone.
 struct Office {
-    explicit Office(const WindowCase& c) {
+    Office(const WindowCase& c, const test::TempHome& home)
+        : dm(home.folder()) {
         session.isAdmin = true;
         if (!dm.connectDatabase())
             ADD_FAILURE() << "cannot open the database";
+        for (const QString& table : {c.table, QStringLiteral("tmp"), QStringLiteral("teachtmp")})
+            if (!dm.database().exec(QStringLiteral("delete from [%1]").arg(table)).ok)
+                ADD_FAILURE() << "cannot empty " << table.toStdString();
         for (const QString& statement : c.seed)
             if (!dm.database().exec(statement).ok)
                 ADD_FAILURE() << "cannot seed: " << statement.toStdString();
@@ -362,15 +367,23 @@ struct Office {
             .toLongLong();
     }
 
-    test::TempHome home;
-    DataModule dm{home.folder()};
+    DataModule dm;
     test::FakeServices fakes;
     Session session;
     AppContext context{dm, fakes.services(), session};
 };
 
-TEST(LeavingARecord, EveryPathOfEveryWindowStoresWhatIsValidAndKeepsWhatIsRefused) {
+// Every path holds alike on the file and on a server database. Each window has a database of
+// its own, shared by its paths (a new one for each would make the server's run long).
+class LeavingARecord : public ::testing::TestWithParam<Engine> {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, LeavingARecord, test::bothEngines(), test::engineName);
+
+TEST_P(LeavingARecord, EveryPathOfEveryWindowStoresWhatIsValidAndKeepsWhatIsRefused) {
+    ZLV_SKIP_WITHOUT_TEST_SERVER(GetParam());
     for (const WindowCase& c : windowCases()) {
+        const test::TempHome home(GetParam());
+        ASSERT_TRUE(home.problem().isEmpty()) << home.problem().toStdString();
         for (auto path = c.paths.cbegin(); path != c.paths.cend(); ++path) {
             for (const Record record :
                  {Record::Untouched, Record::Valid, Record::Refused, Record::NotStorable}) {
@@ -378,7 +391,7 @@ TEST(LeavingARecord, EveryPathOfEveryWindowStoresWhatIsValidAndKeepsWhatIsRefuse
                     continue;
                 SCOPED_TRACE(std::string(c.name) + ", " + nameOf(path.key()) + ", " +
                              nameOf(record));
-                Office office(c);
+                Office office(c, home);
                 std::unique_ptr<QDialog> window = c.open(office.context);
                 window->show();
                 Dataset* ds = c.dataset(office.dm);
@@ -424,6 +437,9 @@ TEST(LeavingARecord, EveryPathOfEveryWindowStoresWhatIsValidAndKeepsWhatIsRefuse
                     EXPECT_EQ(office.storedTyped(c), record == Record::Valid ? 1 : 0);
                     EXPECT_FALSE(ds->isEditing());
                     EXPECT_TRUE(!closing || !window->isVisible()) << "the window closes";
+                }
+                if (record == Record::NotStorable) { // the next path's store goes through
+                    ASSERT_TRUE(test::allowUpdates(office.dm.database(), c.table));
                 }
             }
         }
