@@ -38,23 +38,17 @@ private:
     bool m_busy = true;
 };
 
-// A workbook being written in its own new folder; dropped with its folder unless it is kept.
+// A workbook being written into a folder the user finds (a name of its own there, never over an
+// earlier file); the file is dropped unless it is kept. The writer's scratch files go to a
+// temporary folder of their own.
 class Workbook {
 public:
-    Workbook(const QString& parentFolder, const QString& folderName, const QString& name)
-        : m_folder((parentFolder.isEmpty() ? QDir::tempPath() : parentFolder) +
-                   QStringLiteral("/zlv-export-XXXXXX")) {
-        if (!folderName.isEmpty()) {
-            // a folder the user finds and keeps: the workbook is written there directly
-            m_folder.remove();
-            m_namedFolder = uniqueFolder(parentFolder, folderName);
-            if (m_namedFolder.isEmpty())
-                return;
-        } else if (!m_folder.isValid()) {
+    Workbook(const QString& folder, const QString& name)
+        : m_scratch(QDir::tempPath() + QStringLiteral("/zlv-export-XXXXXX")) {
+        if (!m_scratch.isValid() || !QDir().mkpath(folder))
             return;
-        }
-        m_fileName = folder() + u'/' + name + QStringLiteral(".xlsx");
-        const QByteArray tmpdir = QFile::encodeName(m_folder.path());
+        m_fileName = uniqueFileName(QDir(folder), name);
+        const QByteArray tmpdir = QFile::encodeName(m_scratch.path());
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE; // rows go to disk as they are written
         options.tmpdir = const_cast<char*>(tmpdir.constData());
@@ -64,14 +58,11 @@ public:
     ~Workbook() {
         if (m_workbook)
             workbook_close(m_workbook);
-        if (!m_kept && !m_namedFolder.isEmpty())
-            QDir(m_namedFolder).removeRecursively();
-        else if (!m_kept)
-            m_folder.remove();
+        if (!m_kept && !m_fileName.isEmpty())
+            QFile::remove(m_fileName);
     }
 
     bool isValid() const { return m_workbook != nullptr; }
-    QString folder() const { return m_namedFolder.isEmpty() ? m_folder.path() : m_namedFolder; }
     QString fileName() const { return m_fileName; }
 
     lxw_worksheet* addSheet(const QString& name) {
@@ -87,22 +78,17 @@ public:
         return error == LXW_NO_ERROR;
     }
 
-    void keep() {
-        m_kept = true;
-        m_folder.setAutoRemove(false);
-    }
+    void keep() { m_kept = true; }
 
 private:
-    static QString uniqueFolder(const QString& parent, const QString& name) {
-        QDir dir(parent);
-        QString candidate = name;
-        for (int n = 2; dir.exists(candidate); ++n)
-            candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
-        return dir.mkpath(candidate) ? dir.filePath(candidate) : QString();
+    static QString uniqueFileName(const QDir& folder, const QString& name) {
+        QString candidate = name + QStringLiteral(".xlsx");
+        for (int n = 2; folder.exists(candidate); ++n)
+            candidate = QStringLiteral("%1 (%2).xlsx").arg(name).arg(n);
+        return folder.filePath(candidate);
     }
 
-    QTemporaryDir m_folder;
-    QString m_namedFolder;
+    QTemporaryDir m_scratch;
     QString m_fileName;
     lxw_workbook* m_workbook = nullptr;
     bool m_kept = false;
@@ -160,22 +146,25 @@ ExportGrid exportGridOf(const DataGrid& grid) {
 ExportResult exportGridsToSpreadsheet(const QList<ExportGrid>& grids,
                                       const ExportOptions& options) {
     BusyPointer busy;
-    const auto notShown = [&] {
+    const QString caption = QStringLiteral("系统提示");
+    // no spreadsheet program to hand a workbook to: nothing is written
+    if (!options.open) {
         busy.restore();
-        options.messages.info(options.owner, QStringLiteral("系统没有安装excel"),
-                              QStringLiteral("系统提示"));
+        options.messages.info(options.owner, QStringLiteral("系统没有安装excel"), caption);
         return ExportResult::NotShown;
-    };
+    }
 
-    Workbook workbook(options.folder, options.workbookFolder,
-                      grids.isEmpty() ? QStringLiteral("Book1") : grids.first().name);
+    const QString name = !options.workbookName.isEmpty() ? options.workbookName
+                         : grids.isEmpty()               ? QStringLiteral("Book1")
+                                                         : grids.first().name;
+    Workbook workbook(options.folder, name);
     const auto notWritten = [&] {
         busy.restore();
         const QString where = workbook.fileName().isEmpty() ? options.folder : workbook.fileName();
         options.messages.warning(
             options.owner,
             QStringLiteral("导出失败：无法写入文件 %1").arg(QDir::toNativeSeparators(where)),
-            QStringLiteral("系统提示"));
+            caption);
         return ExportResult::NotWritten;
     };
     if (!workbook.isValid())
@@ -207,9 +196,17 @@ ExportResult exportGridsToSpreadsheet(const QList<ExportGrid>& grids,
         return result;
     if (!workbook.finish())
         return notWritten();
-    if (!options.open || !options.open(workbook.fileName()))
-        return notShown();
+    // the workbook is the user's now, whether or not a program shows it
     workbook.keep();
+    if (!options.open(workbook.fileName())) {
+        busy.restore();
+        options.messages.info(options.owner,
+                              QStringLiteral("已导出到 %1。没有找到可打开电子表格的程序，请安装 "
+                                             "LibreOffice Calc。")
+                                  .arg(QDir::toNativeSeparators(workbook.fileName())),
+                              caption);
+        return ExportResult::NotShown;
+    }
     return result;
 }
 
@@ -221,16 +218,17 @@ void exportGridToExcel(const ExportGrid& grid, const Services& services, QWidget
     }
     DesktopService& desktop = services.desktop;
     const QString window = owner ? owner->window()->windowTitle().trimmed() : QString();
-    QString folderName = (window.isEmpty() ? QStringLiteral("导出") : window) + u' ' +
-                         services.time.now().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss"));
-    // a few characters cannot be part of a folder name
-    folderName.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")), QStringLiteral("_"));
+    QString workbookName = (window.isEmpty() ? QStringLiteral("导出") : window) + u' ' +
+                           services.time.now().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss"));
+    // a few characters cannot be part of a file name
+    workbookName.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")),
+                         QStringLiteral("_"));
     // The outcome needs no further word: the export has told the user what went wrong.
     std::ignore = exportGridsToSpreadsheet(
         {grid},
         {services.messages, owner,
          [&desktop](const QString& file) { return desktop.open(QUrl::fromLocalFile(file)); },
-         desktop.documentsFolder(), folderName});
+         desktop.documentsFolder(), workbookName});
 }
 
 } // namespace zlv

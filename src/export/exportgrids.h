@@ -31,15 +31,16 @@ using SpreadsheetOpener = std::function<bool(const QString& fileName)>;
 struct ExportOptions {
     MessageService& messages;
     QWidget* owner = nullptr;
-    SpreadsheetOpener open;
-    QString folder; // the new workbook's folder is made in here; empty: the temporary folder
-    // The workbook's folder inside `folder`, made for it; empty: a new uniquely named one.
-    QString workbookFolder = {};
+    SpreadsheetOpener open; // none: no spreadsheet program on this computer
+    QString folder;         // where the workbook is written (made when missing)
+    // The workbook's file name without ".xlsx" (numbered when taken); empty: the first grid's.
+    QString workbookName = {};
 };
 
 enum class ExportResult {
     Shown,         // the workbook was written and handed to the spreadsheet program
-    NotShown,      // no program took it; the user has been told
+    NotShown,      // no program took it (the workbook is kept), or none is known (nothing is
+                   // written); the user has been told
     NotWritten,    // the workbook could not be written; the user has been told why
     NotRead,       // rows of a dataset could not be read; the user has been told why
     DatasetClosed, // a grid's dataset was closed: the export ended quietly
@@ -47,16 +48,17 @@ enum class ExportResult {
 };
 
 // Writes the rows of each grid's dataset, under a title row of the grids' column titles, into
-// one worksheet per grid of a new workbook and opens it for the user. Every cell holds the
-// field's display text. Each dataset is left on its last record. The busy pointer shows while
-// the workbook is written. Whatever stops the export leaves no workbook behind.
+// one worksheet per grid of a new workbook in `folder` and opens it for the user. Every cell
+// holds the field's display text. Each dataset is left on its last record. The busy pointer
+// shows while the workbook is written. A written workbook stays where it is when no program
+// opens it, and the message says where; whatever stops the writing leaves no workbook behind.
 [[nodiscard]] ExportResult exportGridsToSpreadsheet(const QList<ExportGrid>& grids,
                                                     const ExportOptions& options);
 
 // The export as the record windows offer it: with the dataset closed the panel shows
 // "用户您好：当前没有数据记录可供输出" and nothing is exported; otherwise the workbook is written
-// into a folder of its own under the user's documents, named after the window and the time,
-// and handed to the desktop service. The outcome has been told to the user.
+// into the user's documents, named after the window and the time ("学生信息管理 2026-12-15
+// 08-30-05.xlsx"), and handed to the desktop service. The outcome has been told to the user.
 void exportGridToExcel(const ExportGrid& grid, const Services& services, QWidget* owner,
                        const std::function<void(const QString&)>& showPanelText);
 

@@ -212,7 +212,7 @@ TEST_F(ExportTest, NumbersPrintWithoutGrouping) {
 
 TEST_F(ExportTest, WithoutASpreadsheetProgramOnlyTheMessageIsShown) {
     ASSERT_TRUE(students.open());
-    openSucceeds = false;
+    options.open = {};
     EXPECT_EQ(exportGridsToSpreadsheet({grid()}, options), ExportResult::NotShown);
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_EQ(fake.messages.shown[0].text, QStringLiteral("系统没有安装excel"));
@@ -220,14 +220,36 @@ TEST_F(ExportTest, WithoutASpreadsheetProgramOnlyTheMessageIsShown) {
     EXPECT_EQ(fake.messages.shown[0].icon, QMessageBox::Information);
     EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
 
-    // A workbook that cannot be written says so, distinct from a missing program.
-    openSucceeds = true;
-    opened.clear();
-    options.folder = folder.filePath(QStringLiteral("missing/folder"));
+TEST_F(ExportTest, AWorkbookNoProgramOpensIsKeptAndTheMessageSaysWhere) {
+    ASSERT_TRUE(students.open());
+    openSucceeds = false;
+    EXPECT_EQ(exportGridsToSpreadsheet({grid()}, options), ExportResult::NotShown);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(readWorkbook(opened[0]).rows.size(), 1);
+    ASSERT_EQ(fake.messages.texts(),
+              QStringList(QStringLiteral("已导出到 %1。没有找到可打开电子表格的程序，请安装 "
+                                         "LibreOffice Calc。")
+                              .arg(QDir::toNativeSeparators(opened[0]))));
+    EXPECT_EQ(fake.messages.shown[0].icon, QMessageBox::Information);
+    EXPECT_FALSE(QApplication::overrideCursor());
+
+    // the next export takes a name of its own beside it
+    EXPECT_EQ(exportGridsToSpreadsheet({grid()}, options), ExportResult::NotShown);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[1].endsWith(QStringLiteral("/DBGrid1 (2).xlsx")));
+    EXPECT_TRUE(QFileInfo::exists(opened[0]));
+}
+
+TEST_F(ExportTest, AWorkbookThatCannotBeWrittenSaysSoAndLeavesNothing) {
+    ASSERT_TRUE(students.open());
+    QFile blocker(folder.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    options.folder = folder.filePath(QStringLiteral("file/folder"));
     EXPECT_EQ(exportGridsToSpreadsheet({grid()}, options), ExportResult::NotWritten);
-    ASSERT_EQ(fake.messages.shown.size(), 2);
-    EXPECT_TRUE(fake.messages.shown[1].text.startsWith(QStringLiteral("导出失败：")));
+    ASSERT_EQ(fake.messages.shown.size(), 1);
+    EXPECT_TRUE(fake.messages.shown[0].text.startsWith(QStringLiteral("导出失败：")));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(QApplication::overrideCursor());
 }
@@ -267,16 +289,27 @@ TEST_F(ExportTest, CallersHelperTellsThePanelOrExportsThroughTheDesktopOpener) {
     EXPECT_TRUE(panel.isEmpty());
     ASSERT_EQ(fake.desktop.opened.size(), 1);
     EXPECT_EQ(readWorkbook(fake.desktop.opened[0].toLocalFile()).rows.size(), 3);
-    // kept under the user's documents, in a folder named after the window and the time
+    // kept in the user's documents, named after the window and the time
     const QFileInfo written(fake.desktop.opened[0].toLocalFile());
-    EXPECT_EQ(written.dir().dirName(),
-              QStringLiteral("导出 ") +
-                  fake.time.now().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")));
-    EXPECT_EQ(QFileInfo(written.path()).path(), fake.desktop.documentsFolder());
+    EXPECT_EQ(written.fileName(), QStringLiteral("导出 2026-12-15 08-30-05.xlsx"));
+    EXPECT_EQ(written.path(), fake.desktop.documentsFolder());
     // The grid follows the dataset to its last record.
     EXPECT_EQ(students.recNo(), 1);
     EXPECT_EQ(view.currentIndex().row(), 1);
-    QDir(QFileInfo(fake.desktop.opened[0].toLocalFile()).path()).removeRecursively();
+
+    // A desktop that opens nothing: the workbook stays, named after the window, and the
+    // message says where it is.
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("学生信息管理"));
+    fake.desktop.accepts = false;
+    exportGridToExcel(exportGridOf(view), services, &window, showPanelText);
+    ASSERT_EQ(fake.desktop.opened.size(), 2);
+    const QString kept = fake.desktop.opened[1].toLocalFile();
+    EXPECT_EQ(QFileInfo(kept).fileName(), QStringLiteral("学生信息管理 2026-12-15 08-30-05.xlsx"));
+    EXPECT_EQ(readWorkbook(kept).sheetNames, QStringList({"DBGrid1"}));
+    ASSERT_EQ(fake.messages.shown.size(), 1);
+    EXPECT_TRUE(fake.messages.shown[0].text.startsWith(
+        QStringLiteral("已导出到 %1。").arg(QDir::toNativeSeparators(kept))));
 }
 
 namespace {
