@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <tuple>
 
 namespace zlv {
 
@@ -91,9 +90,9 @@ void MailDialog::send() {
             QStringLiteral("提示信息"));
         return;
     }
-    // the mail program's answer is not waited for; without one nothing happens
-    std::ignore = m_context.services.desktop.open(mailAddress(parts()));
-    accept();
+    // the mail program's answer is not waited for; without one the user is told what is missing
+    if (openOnDesktop(m_context.services, this, mailAddress(parts())))
+        accept();
 }
 
 } // namespace zlv

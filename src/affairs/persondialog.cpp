@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <tuple>
 
 namespace zlv {
 
@@ -120,8 +119,8 @@ void PersonDialog::store() {
 }
 
 void PersonDialog::writeMail() {
-    // no program for mail addresses: nothing happens, as with any missing mail program
-    std::ignore = m_context.services.desktop.open(contactMailAddress(emailBox->text()));
+    // no program for mail addresses: the user is told what is missing
+    openOnDesktop(m_context.services, this, contactMailAddress(emailBox->text()));
 }
 
 void PersonDialog::done(int result) {

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <tuple>
 
 namespace zlv {
 
@@ -66,9 +65,9 @@ void WebDialog::visit() {
     const std::optional<QUrl> address = webAddress(addressBox->currentText());
     if (!address)
         return;
-    // the browser's answer is not waited for; without one nothing happens
-    std::ignore = m_context.services.desktop.open(*address);
-    accept();
+    // the browser's answer is not waited for; without one the user is told what is missing
+    if (openOnDesktop(m_context.services, this, *address))
+        accept();
 }
 
 } // namespace zlv

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace zlv {
 
@@ -69,6 +71,29 @@ QString WidgetFileDialogService::saveFileName(QWidget* owner, const QString& cap
 QString WidgetFileDialogService::existingFolder(QWidget* owner, const QString& caption,
                                                 const QString& folder) {
     return QFileDialog::getExistingDirectory(owner, caption, folder);
+}
+
+bool openOnDesktop(const Services& services, QWidget* owner, const QUrl& address) {
+    if (services.desktop.open(address))
+        return true;
+    const QString scheme = address.scheme();
+    const QString what = address.isLocalFile() ? QDir::toNativeSeparators(address.toLocalFile())
+                                               : address.toString(QUrl::RemoveUserInfo);
+    QString text;
+    if (scheme == QStringLiteral("mailto"))
+        text = QStringLiteral("没有找到邮件程序，无法发送邮件给 %1。请安装邮件程序（如 "
+                              "Thunderbird）和 xdg-utils。")
+                   .arg(address.path());
+    else if (address.isLocalFile() && !what.endsWith(QStringLiteral(".htm")) &&
+             !what.endsWith(QStringLiteral(".html")))
+        text = QStringLiteral("没有找到可打开 %1 的程序。请安装 xdg-utils 和能打开该文件的程序。")
+                   .arg(what);
+    else
+        text = QStringLiteral("没有找到网页浏览器，无法打开 %1。请安装网页浏览器（如 Firefox）和 "
+                              "xdg-utils。")
+                   .arg(what);
+    services.messages.warning(owner, text, QStringLiteral("系统提示"));
+    return false;
 }
 
 int DialogModalRunner::exec(QDialog& dialog) {

@@ -95,6 +95,10 @@ struct Services {
     DesktopService& desktop;
 };
 
+// Hands an address (a web page, a mail, a file) to the desktop; when no program takes it the
+// user is told in Chinese what to install, and false is returned.
+bool openOnDesktop(const Services& services, QWidget* owner, const QUrl& address);
+
 // The implementations that talk to the user.
 class WidgetMessageService final : public MessageService {
 public:

@@ -8,11 +8,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
-#include <tuple>
 
 namespace zlv {
 
-AboutDialog::AboutDialog(DesktopService& desktop, QWidget* parent)
+AboutDialog::AboutDialog(const Services& services, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Kindergarten"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -30,7 +29,7 @@ AboutDialog::AboutDialog(DesktopService& desktop, QWidget* parent)
     address->setCursor(Qt::PointingHandCursor);
     address->setTextInteractionFlags(Qt::TextBrowserInteraction);
     connect(address, &QLabel::linkActivated, this,
-            [&desktop](const QString& link) { std::ignore = desktop.open(QUrl(link)); });
+            [this, services](const QString& link) { openOnDesktop(services, this, QUrl(link)); });
 
     auto* pictures = new QHBoxLayout;
     const QList<QPair<QColor, QString>> badges = {{QColor(0xe8, 0x5d, 0x75), QStringLiteral("幼")},

@@ -4,13 +4,13 @@
 
 namespace zlv {
 
-class DesktopService;
+struct Services;
 
 // The about window "About Kindergarten".
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutDialog(DesktopService& desktop, QWidget* parent = nullptr);
+    explicit AboutDialog(const Services& services, QWidget* parent = nullptr);
 
     static QString webAddress();
 };

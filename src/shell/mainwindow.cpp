@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -29,7 +30,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <tuple>
 
 namespace zlv {
 
@@ -151,6 +151,9 @@ MainWindow::MainWindow(AppContext& context, const CommandTable& commands, QWidge
     , m_browser(new QTextBrowser(this))
     , m_strip(new MainStrip(context.services.time, m_browser, this)) {
     setWindowTitle(QStringLiteral("Zelvo幼教管理系统V2.2"));
+    // the whole work area where no window manager maximises it, and when it is restored
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     m_own = {{hideCommand, [this] { hideMainWindow(); }},
              {showCommand, [this] { showMaximized(); }},
              {navigateCommand, [this] { showNavigationPage(); }},
@@ -342,7 +345,7 @@ void MainWindow::followLink(const QUrl& address) {
             runCommand(command);
         break;
     case LinkKind::External:
-        std::ignore = m_context.services.desktop.open(resolved); // no browser: nothing happens
+        openOnDesktop(m_context.services, this, resolved);
         break;
     case LinkKind::Local:
         m_browser->setSource(resolved);

@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QUrl>
-#include <tuple>
 
 namespace zlv {
 namespace {
@@ -37,12 +36,11 @@ void registerShellCommands(CommandTable& commands, AppContext& context) {
     commands.add(cmd::accounts,
                  [&context](QWidget* owner) { runModal<AccountsWindow>(context, owner, context); });
     commands.add(cmd::about, [&context](QWidget* owner) {
-        runModal<AboutDialog>(context, owner, context.services.desktop);
+        runModal<AboutDialog>(context, owner, context.services);
     });
-    commands.add(cmd::help, [&context](QWidget*) {
-        // without a program for the help nothing happens, as with any missing viewer
-        std::ignore = context.services.desktop.open(
-            QUrl::fromLocalFile(helpFile(context.dm.programFolder())));
+    commands.add(cmd::help, [&context](QWidget* owner) {
+        openOnDesktop(context.services, owner,
+                      QUrl::fromLocalFile(helpFile(context.dm.programFolder())));
     });
     commands.add(cmd::relogon, [&context](QWidget* owner) {
         openLoginWindow(context, owner, [] { QCoreApplication::quit(); });

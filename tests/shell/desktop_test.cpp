@@ -1,6 +1,10 @@
+#include "app/commandnames.h"
+#include "app/commandtable.h"
 #include "app/icons.h"
 #include "app/services.h"
 #include "shell/qttranslations.h"
+#include "shell/shellcommands.h"
+#include "shellfixture.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -10,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace zlv;
@@ -106,4 +111,52 @@ TEST(Icons, EveryProgramIconDraws) {
                 painted += qAlpha(image.pixel(x, y)) > 0;
         EXPECT_GT(painted, 100) << name.toStdString();
     }
+}
+
+// A hand-over no program takes tells the user in Chinese what is missing.
+TEST(DesktopHandOver, AFailureSaysWhatToInstall) {
+    const struct {
+        QUrl address;
+        QString said;
+    } cases[] = {
+        {QUrl(QStringLiteral("mailto:office@example.org?subject=x")),
+         QStringLiteral("没有找到邮件程序，无法发送邮件给 office@example.org。请安装邮件程序（如 "
+                        "Thunderbird）和 xdg-utils。")},
+        {QUrl(QStringLiteral("http://www.example.org/")),
+         QStringLiteral(
+             "没有找到网页浏览器，无法打开 http://www.example.org/。请安装网页浏览器（如 "
+             "Firefox）和 xdg-utils。")},
+        {QUrl::fromLocalFile(QStringLiteral("/opt/zlv/htm/help.htm")),
+         QStringLiteral("没有找到网页浏览器，无法打开 /opt/zlv/htm/help.htm。请安装网页浏览器（如 "
+                        "Firefox）和 xdg-utils。")},
+        {QUrl::fromLocalFile(QStringLiteral("/opt/zlv/zlvhelp.chm")),
+         QStringLiteral("没有找到可打开 /opt/zlv/zlvhelp.chm 的程序。请安装 xdg-utils "
+                        "和能打开该文件的程序。")},
+    };
+    test::FakeServices fakes;
+    fakes.desktop.accepts = false;
+    for (const auto& [address, said] : cases) {
+        fakes.messages.shown.clear();
+        EXPECT_FALSE(openOnDesktop(fakes.services(), nullptr, address));
+        ASSERT_EQ(fakes.messages.shown.size(), 1);
+        EXPECT_EQ(fakes.messages.shown[0].text.toStdString(), said.toStdString());
+        EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Warning);
+    }
+    fakes.desktop.accepts = true;
+    fakes.messages.shown.clear();
+    EXPECT_TRUE(openOnDesktop(fakes.services(), nullptr, cases[0].address));
+    EXPECT_TRUE(fakes.messages.shown.isEmpty());
+}
+
+// "帮助手册" where no program shows the help: the user is told, not left without an answer.
+TEST(DesktopHandOver, TheHelpCommandTellsWhenNothingShowsIt) {
+    test::ShellFixture shell;
+    CommandTable commands;
+    registerShellCommands(commands, shell.context);
+    shell.fakes.desktop.accepts = false;
+    ASSERT_TRUE(commands.run(cmd::help, nullptr));
+    ASSERT_EQ(shell.fakes.desktop.opened.size(), 1);
+    ASSERT_EQ(shell.fakes.messages.shown.size(), 1);
+    EXPECT_TRUE(
+        shell.fakes.messages.shown[0].text.startsWith(QStringLiteral("没有找到网页浏览器")));
 }
