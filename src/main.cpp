@@ -4,6 +4,7 @@
 #include "app/services.h"
 #include "commands.h"
 #include "jet/jetconversion.h"
+#include "shell/chineselocale.h"
 #include "shell/logindialog.h"
 #include "shell/mainwindow.h"
 #include "shell/qttranslations.h"
@@ -89,38 +90,64 @@ int copyDatabase(const QString& from, const QStringList& rest, bool reportProgre
     return 0;
 }
 
-// The options both ways of running share: a GUI start and the headless database creation.
+// The options both ways of running share: a GUI start and the headless ones. Each is described
+// in Chinese and English, as `zlv --help` lists them.
 struct Options {
-    QCommandLineOption home{QStringLiteral("home"),
-                            QStringLiteral("Program folder to use instead of the executable's."),
-                            QStringLiteral("DIR")};
-    QCommandLineOption create{QStringLiteral("create-database"),
-                              QStringLiteral("Create a new database file and exit."),
-                              QStringLiteral("FILE")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
+                            QStringLiteral("显示本帮助并退出。\nShow this help and exit.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("显示版本号并退出。\nShow the version and exit.")};
+    QCommandLineOption home{
+        QStringLiteral("home"),
+        QStringLiteral("使用另一个程序文件夹（设置、数据和备份所在处），而不是程序"
+                       "所在的文件夹。\nProgram folder to use instead of the "
+                       "executable's."),
+        QStringLiteral("DIR")};
+    QCommandLineOption create{
+        QStringLiteral("create-database"),
+        QStringLiteral("新建数据库文件（或空的服务器数据库）后退出；管理员密码从标准输入读取。\n"
+                       "Create a new database file (or fill an empty server database) and exit; "
+                       "the administrator's password is read from standard input."),
+        QStringLiteral("FILE")};
     QCommandLineOption user{QStringLiteral("user"),
-                            QStringLiteral("Login name of the first administrator."),
+                            QStringLiteral("与 --create-database 一起：第一个管理员的登录名。\n"
+                                           "With --create-database: login name of the first "
+                                           "administrator."),
                             QStringLiteral("NAME"), QStringLiteral("admin")};
-    QCommandLineOption copy{QStringLiteral("copy-database"),
-                            QStringLiteral("Copy every table into the new or empty database TO "
-                                           "(a file or \"host=... dbname=...\") and exit."),
-                            QStringLiteral("FROM")};
+    QCommandLineOption copy{
+        QStringLiteral("copy-database"),
+        QStringLiteral("把数据库 FROM 的所有表复制到新的或空的数据库 TO（文件或 \"host=... "
+                       "dbname=...\"）后退出；旧版数据库文件同时被转换。\nCopy every table into "
+                       "the new or empty database TO (a file or \"host=... dbname=...\") and exit; "
+                       "an older program's database file is converted on the way."),
+        QStringLiteral("FROM")};
     QCommandLineOption progress{QStringLiteral("progress"),
-                                QStringLiteral("With --copy-database: report progress on standard "
+                                QStringLiteral("与 --copy-database 一起：在标准错误上报告进度。\n"
+                                               "With --copy-database: report progress on standard "
                                                "error.")};
 
     void addTo(QCommandLineParser& parser) const {
-        parser.addHelpOption();
-        parser.addVersionOption();
-        parser.addOptions({home, create, user, copy, progress});
+        parser.setApplicationDescription(
+            QStringLiteral("Zelvo幼教管理系统 %1 / Zelvo kindergarten administration %1")
+                .arg(QStringLiteral(ZLV_VERSION)));
+        parser.addOptions({help, version, home, create, user, copy, progress});
+        parser.addPositionalArgument(QStringLiteral("TO"),
+                                     QStringLiteral("与 --copy-database 一起：目标数据库。\n"
+                                                    "With --copy-database: the target database."),
+                                     QStringLiteral("[TO]"));
     }
 };
 
-// Creating or copying a database and telling the version need no display.
+// Whatever runs without the windows: telling the options or the version, creating or copying a
+// database. These need no display.
 bool runsHeadless(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i)
-        if (qstrncmp(argv[i], "--create-database", 17) == 0 ||
-            qstrncmp(argv[i], "--copy-database", 15) == 0 || qstrcmp(argv[i], "--version") == 0)
+    static const QList<QByteArray> headless{
+        "--create-database", "--copy-database", "--version", "-v", "--help", "-h", "-?"};
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument = QByteArray(argv[i]).split('=').first();
+        if (headless.contains(argument))
             return true;
+    }
     return false;
 }
 
@@ -142,18 +169,23 @@ int main(int argc, char* argv[]) {
         QCommandLineParser parser;
         options.addTo(parser);
         parser.process(app);
+        if (parser.isSet(options.help))
+            parser.showHelp(); // ends the program
+        if (parser.isSet(options.version))
+            parser.showVersion();
         if (parser.isSet(options.copy))
             return copyDatabase(parser.value(options.copy), parser.positionalArguments(),
                                 parser.isSet(options.progress));
         return createDatabase(parser.value(options.create), parser.value(options.user));
     }
 
+    zlv::ChineseLocale chinese;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvo之幼教管理系统V2.2 Plus"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(zlv::applicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("zlv"));
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    chinese.settle(app, zlv::qtTranslationFolders(QCoreApplication::applicationDirPath()));
 
     QCommandLineParser parser;
     options.addTo(parser);
@@ -162,8 +194,6 @@ int main(int argc, char* argv[]) {
 
     const zlv::ProgramFolder folder =
         parser.isSet(home) ? zlv::ProgramFolder(parser.value(home)) : defaultProgramFolder();
-    zlv::installQtTranslations(app,
-                               zlv::qtTranslationFolders(QCoreApplication::applicationDirPath()));
 
     QPointer<zlv::StartupImage> startupImage = new zlv::StartupImage;
     startupImage->show();

@@ -16,7 +16,7 @@ ReportTemplate feeListReport() {
     const ReportFont plain;
     addListColumns(
         title, data, 41,
-        {{QStringLiteral("交费日期"), QStringLiteral("[handday]"), 76},
+        {{QStringLiteral("交费日期"), QStringLiteral("[handday]"), 84},
          {QStringLiteral("班级"), QStringLiteral("[所在班级]"), 60},
          {QStringLiteral("姓名"), QStringLiteral("[name]"), 60},
          {QStringLiteral("交费人"), QStringLiteral("[chargeman]"), 60},

@@ -39,7 +39,8 @@ QueryWindow::QueryWindow(AppContext& context, RecordWindowOpeners openers, QWidg
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages);
-    setFixedSize(980, 680);
+    // fixed, wide enough for the widest page's criteria
+    setFixedSize(minimumSizeHint().expandedTo(QSize(980, 680)));
     centreOnScreen(*this);
 }
 

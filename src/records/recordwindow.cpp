@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -55,7 +56,7 @@ RecordWindow::RecordWindow(AppContext& context, RecordWindowSetup setup, QWidget
     , m_records(setup.records)
     , m_setup(std::move(setup)) {
     setWindowTitle(m_setup.caption);
-    resize(1000, 700);
+    resize(1000, 680); // under a title bar and a desktop panel on a 768 pixel screen
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildTopBar());
     auto* split = new QSplitter;
@@ -64,7 +65,12 @@ RecordWindow::RecordWindow(AppContext& context, RecordWindowSetup setup, QWidget
     pages->setDocumentMode(true);
     split->addWidget(pages);
     split->setStretchFactor(1, 1);
-    layout->addWidget(split, 1);
+    // on a screen too low for the pages they scroll; the buttons above and below stay in view
+    auto* middle = new QScrollArea;
+    middle->setWidgetResizable(true);
+    middle->setFrameShape(QFrame::NoFrame);
+    middle->setWidget(split);
+    layout->addWidget(middle, 1);
     navigator = new DbNavigator(m_records, context.services.messages);
     layout->addWidget(navigator);
     statusBar = new QStatusBar;
@@ -171,6 +177,7 @@ int RecordWindow::currentPage() const {
 
 void RecordWindow::attachPhoto(DbPhoto* photo) {
     m_photo = photo;
+    showPhoto(); // the records may stand on a record already: no move shows it later
     if (!m_context.session.isAdmin)
         return;
     photo->enableEditing(m_setup.clearPhotoText);

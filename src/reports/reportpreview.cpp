@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zlv {
@@ -112,15 +113,20 @@ ReportPreview::ReportPreview(Services& services, PreparedReport report, QWidget*
 ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::buildUi() {
+    // tool buttons with the caption under the picture: the whole row fits a 1366 pixel screen
     auto* bar = new QHBoxLayout;
+    bar->setSpacing(2);
     const auto addButton = [&](const QString& caption, const QString& icon, auto slot,
                                const QKeySequence& key = {}) {
-        auto* button = new QPushButton(programIcon(icon), caption, this);
+        auto* button = new QToolButton(this);
+        button->setIcon(programIcon(icon));
+        button->setText(caption);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
         button->setAccessibleName(caption);
-        button->setAutoDefault(false);
         if (!key.isEmpty())
             button->setShortcut(key);
-        connect(button, &QPushButton::clicked, this, slot);
+        connect(button, &QToolButton::clicked, this, slot);
         bar->addWidget(button);
         return button;
     };
@@ -163,8 +169,11 @@ void ReportPreview::buildUi() {
     addButton(QStringLiteral("帮助"), QStringLiteral("help"), &ReportPreview::showHelp,
               QKeySequence::HelpContents);
     bar->addStretch();
-    QPushButton* exit = addButton(QStringLiteral("退出"), QStringLiteral("exit"), &QDialog::reject);
+    auto* exit = new QPushButton(programIcon(QStringLiteral("exit")), QStringLiteral("退出"), this);
+    exit->setAccessibleName(exit->text());
     exit->setDefault(true); // Enter and Esc both leave the preview
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    bar->addWidget(exit);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAccessibleName(QStringLiteral("报表页面"));

@@ -14,8 +14,8 @@ ReportTemplate studentListReport() {
          {QStringLiteral("所在班级"), QStringLiteral("[所在班级]"), 76},
          {QStringLiteral("状态"), QStringLiteral("[父亲民族]"), 44},
          {QStringLiteral("家长姓名"), QStringLiteral("[父亲姓名] [母亲姓名]"), 120},
-         {QStringLiteral("家庭电话"), QStringLiteral("[家庭电话]"), 96},
-         {QStringLiteral("家庭住址"), QStringLiteral("[家庭地址]"), width - 516}});
+         {QStringLiteral("家庭电话"), QStringLiteral("[家庭电话]"), 104},
+         {QStringLiteral("家庭住址"), QStringLiteral("[家庭地址]"), width - 524}});
 }
 
 } // namespace zlv

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -29,6 +30,16 @@ QTableWidgetItem* number(int value) {
 }
 
 } // namespace
+
+void spreadColumns(QAbstractItemView& view, QHeaderView& header) {
+    header.setSectionResizeMode(QHeaderView::Stretch);
+    int widest = 0;
+    for (int column = 0; column < header.count(); ++column)
+        widest = std::max({widest, header.sectionSizeHint(column), view.sizeHintForColumn(column)});
+    header.setMinimumSectionSize(widest);
+    view.setMinimumWidth(widest * header.count() + 2 * view.frameWidth() +
+                         view.verticalScrollBar()->sizeHint().width());
+}
 
 PresencePageSetup PresencePageSetup::children() {
     return {.title = QStringLiteral("幼儿在园"),
@@ -58,7 +69,9 @@ PresencePage::PresencePage(PresencePageSetup setup, QWidget* parent)
     m_counts->setHorizontalHeaderLabels(
         {m_setup.holders.groupHeading, QStringLiteral("已到"), m_setup.goneText, m_setup.hereText});
     m_counts->verticalHeader()->hide();
-    m_counts->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // as high as its rows: the list below takes the room left
+    m_counts->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_counts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     m_counts->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_counts->setSelectionBehavior(QAbstractItemView::SelectRows);
 
@@ -79,7 +92,6 @@ PresencePage::PresencePage(PresencePageSetup setup, QWidget* parent)
     m_people->setHeaderLabels({m_setup.personHeading, m_setup.numberHeading,
                                QStringLiteral("到达时间"), QStringLiteral("最后刷卡"),
                                QStringLiteral("状态")});
-    m_people->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(figures);
@@ -105,6 +117,7 @@ void PresencePage::showAttendance(const DayAttendance& attendance) {
         m_counts->setItem(row, 2, number(group.gone));
         m_counts->setItem(row, 3, number(group.here));
     }
+    spreadColumns(*m_counts, *m_counts->horizontalHeader());
     m_chart->setCounts(attendance.groups);
     showPeople();
 }
@@ -133,6 +146,7 @@ void PresencePage::showPeople() {
                              .arg(item->data(0, Qt::UserRole).toString())
                              .arg(item->childCount()));
     }
+    spreadColumns(*m_people, *m_people->header());
 }
 
 } // namespace zlv

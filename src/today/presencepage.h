@@ -4,11 +4,18 @@
 
 #include <QWidget>
 
+class QAbstractItemView;
 class QCheckBox;
+class QHeaderView;
 class QTableWidget;
 class QTreeWidget;
 
 namespace zlv {
+
+// The few short columns of a table or list share out its width, none narrower than the widest
+// heading or content, so that they fill the view instead of sitting in its corner. Again after
+// each filling.
+void spreadColumns(QAbstractItemView& view, QHeaderView& header);
 
 class PresenceChart;
 

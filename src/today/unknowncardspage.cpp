@@ -3,6 +3,7 @@
 #include "app/appcontext.h"
 #include "app/datasetfailures.h"
 #include "cardassignment.h"
+#include "presencepage.h"
 #include "records/recordrules.h"
 #include "store/datamodule.h"
 #include "studentpicker.h"
@@ -38,7 +39,6 @@ UnknownCardsPage::UnknownCardsPage(AppContext& context, QWidget* parent)
                                        QStringLiteral("首次刷卡"), QStringLiteral("最近刷卡"),
                                        QStringLiteral("刷卡次数")});
     m_list->verticalHeader()->hide();
-    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -76,6 +76,7 @@ void UnknownCardsPage::showCards(const UnknownCards& cards) {
         count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_list->setItem(row, 4, count);
     }
+    spreadColumns(*m_list, *m_list->horizontalHeader());
 }
 
 void UnknownCardsPage::assignSelectedCard() {

@@ -8,11 +8,19 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 
 namespace zlv {
 namespace {
+
+// Column widths follow the heading and the first rows read (a listing fetched as needed is not
+// read on for them), up to a width that leaves room for the other columns.
+constexpr int kFittedRows = 200;
+constexpr int kWidestFittedColumn = 320;
+// A grid asks for room to show all its columns, up to this width.
+constexpr int kWidestGrid = 960;
 
 // The grid's order of the dataset's rows. Sorting is stable (equal values keep the dataset's
 // order) and happens when asked for and when the rows are new (the dataset reopened), not on
@@ -76,6 +84,7 @@ DataGrid::DataGrid(DatasetModel* model, QWidget* parent, GridOrder order)
     setSortingEnabled(true);
     horizontalHeader()->setSortIndicatorShown(true);
     verticalHeader()->setDefaultSectionSize(22);
+    horizontalHeader()->setResizeContentsPrecision(kFittedRows);
     setItemDelegate(new CellEditing(this));
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
@@ -137,11 +146,23 @@ void DataGrid::reportFailuresTo(MessageService& messages) {
 
 void DataGrid::applyColumnLayout() {
     const auto& columns = m_model->columns();
-    for (int c = 0; c < columns.size(); ++c) {
-        if (columns[c].width > 0)
-            setColumnWidth(c, columns[c].width);
-        setColumnHidden(c, columns[c].hidden);
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        const GridColumn column = columns.value(c);
+        setColumnHidden(c, column.hidden);
+        if (column.hidden)
+            continue;
+        const int fitted = std::max(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c));
+        setColumnWidth(c, std::max(column.width, std::min(fitted, kWidestFittedColumn)));
     }
+    updateGeometry();
+}
+
+QSize DataGrid::sizeHint() const {
+    const int columns = horizontalHeader()->length();
+    const int rowHeadings = verticalHeader()->isHidden() ? 0 : verticalHeader()->sizeHint().width();
+    const int needed =
+        columns + rowHeadings + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+    return {std::min(needed, kWidestGrid), QTableView::sizeHint().height()};
 }
 
 void DataGrid::showCurrentRecord() {

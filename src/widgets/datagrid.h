@@ -21,9 +21,9 @@ enum class GridOrder {
 };
 
 // A grid over a dataset: whole-row selection that follows the dataset's current record and
-// moves it, header clicks that sort (the view, see GridOrder), column widths and hidden columns
-// from the grid columns. A view order is kept when the dataset is reopened; rows added or
-// changed since the sort stay where they were shown until the next sort or reopening.
+// moves it, header clicks that sort (the view, see GridOrder), columns fitted to their content
+// and hidden columns from the grid columns. A view order is kept when the dataset is reopened; rows
+// added or changed since the sort stay where they were shown until the next sort or reopening.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -38,7 +38,11 @@ public:
     int viewRow(int datasetRow) const;
     // Makes the row the grid shows first the dataset's current row.
     void moveToFirstShownRow();
+    // Hidden columns from the grid columns; every other column as wide as its heading and its
+    // content want (within reason), never narrower than its configured width.
     void applyColumnLayout();
+    // Wide enough for every shown column, within reason.
+    QSize sizeHint() const override;
     // Failures are told through `messages`: rows of the dataset that cannot be read (a listing
     // fetched as needed), once for each failure, after the read that met it; a move to another
     // row that the database could not make (the record being left could not be stored).

@@ -7,7 +7,8 @@
 
 namespace zlv {
 
-// A column of a grid: the field it shows and its heading. Width 0 leaves the view's default.
+// A column of a grid: the field it shows and its heading. The width is the least the grid gives
+// it; a grid widens columns to their content.
 struct GridColumn {
     QString field;
     QString title;

@@ -37,3 +37,18 @@ TEST_P(GridOverUnreadablePagesTest, TellsOnceWhyRowsCannotBeShown) {
     EXPECT_EQ(messages.shown[0].text.toStdString(), listing.readFailure().toStdString());
     EXPECT_EQ(messages.shown[0].icon, QMessageBox::Critical);
 }
+
+TEST_P(GridOverUnreadablePagesTest, ColumnsFitTheirHeadingAndContentAndTheGridAsksForThem) {
+    const QString heading = QStringLiteral("刷卡时间（到达或离开）");
+    DataGrid grid(
+        new DatasetModel(&listing, {{QStringLiteral("b"), heading, 20},
+                                    {QStringLiteral("c"), QStringLiteral("卡号"), 150},
+                                    {QStringLiteral("d"), QStringLiteral("机号"), 0, true}}));
+    const QFontMetrics metrics(grid.font());
+    EXPECT_GT(grid.columnWidth(0),
+              metrics.horizontalAdvance(QStringLiteral("2026-01-05 08:00:00")));
+    EXPECT_GT(grid.columnWidth(0), metrics.horizontalAdvance(heading));
+    EXPECT_EQ(grid.columnWidth(1), 150); // a configured width is the least
+    EXPECT_TRUE(grid.isColumnHidden(2));
+    EXPECT_GT(grid.sizeHint().width(), grid.columnWidth(0) + grid.columnWidth(1));
+}
