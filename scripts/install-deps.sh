@@ -14,6 +14,7 @@ packages=(
   mdbtools-dev libmdb3 mdbtools       # reading an office's older database; the tests' check
   qt6-translations-l10n libqt6svg6 # Qt's Chinese texts; the SVG icons at run time
   dpkg-dev file                     # cpack's Debian package and its dependencies
+  xvfb xauth x11-utils              # the installed package started on a virtual display
   clang libclang-rt-14-dev llvm
 )
 
