@@ -262,13 +262,17 @@ protected:
     std::pair<int, int> lastProgress{0, 0};
 };
 
-class BothTransports : public TerminalFixture, public ::testing::WithParamInterface<Transport> {
+// Both links on both engines.
+class BothTransports : public TerminalFixture,
+                       public ::testing::WithParamInterface<std::tuple<Transport, Engine>> {
 protected:
+    BothTransports()
+        : TerminalFixture(std::get<Engine>(GetParam())) {}
     void SetUp() override {
         TerminalFixture::SetUp();
-        use(GetParam());
+        use(std::get<Transport>(GetParam()));
     }
-    bool serial() const { return GetParam() == Transport::Serial; }
+    bool serial() const { return std::get<Transport>(GetParam()) == Transport::Serial; }
     // Both links end on what was stored, after the TCP commands' connection texts.
     void expectReadSucceeded(int stored) const {
         EXPECT_EQ(lastStatus(), storedAll(stored));
@@ -276,11 +280,30 @@ protected:
     }
 };
 
+std::string
+transportAndEngine(const ::testing::TestParamInfo<std::tuple<Transport, Engine>>& info) {
+    const Transport transport = std::get<Transport>(info.param);
+    return (transport == Transport::Serial ? "Serial" : "Tcp") +
+           test::engineName({std::get<Engine>(info.param), info.index});
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, BothTransports,
-                         ::testing::Values(Transport::Serial, Transport::Tcp),
-                         [](const auto& info) {
-                             return info.param == Transport::Serial ? "Serial" : "Tcp";
-                         });
+                         ::testing::Combine(::testing::Values(Transport::Serial, Transport::Tcp),
+                                            test::bothEngines()),
+                         transportAndEngine);
+
+// Operations, reads and repeat removal on the file and on a server database.
+class OperationsOnEngines : public TerminalFixture, public ::testing::WithParamInterface<Engine> {
+protected:
+    OperationsOnEngines()
+        : TerminalFixture(GetParam()) {}
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        use(Transport::Tcp);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, OperationsOnEngines, test::bothEngines(), test::engineName);
 
 TEST_P(BothTransports, ReadStoresEverySwipeOnceAndListsTheKnownCards) {
     expectReadStoresEverySwipeOnce();
@@ -509,7 +532,7 @@ TEST(ReadReportTest, AStoreThatFailedTellsTheSwipesReadAndWhyNeverSuccess) {
     EXPECT_TRUE(failed.outcome().endsWith(QStringLiteral("原因：数据库没有说明原因")));
 }
 
-TEST_F(TerminalFixture, ErasingAfterAnIncompleteReadSaysWhatWasMissed) {
+TEST_P(OperationsOnEngines, ErasingAfterAnIncompleteReadSaysWhatWasMissed) {
     use(Transport::Serial);
     simulator.setSwipes(
         TerminalSimulator::makeSwipes(50, QDateTime(QDate(2026, 3, 2), QTime(7, 10)), knownCards));
@@ -619,7 +642,7 @@ TEST_P(BothTransports, DeclinedReadSendsNothing) {
     EXPECT_TRUE(simulator.commands().isEmpty());
 }
 
-TEST_F(TerminalFixture, EmptySerialDumpEndsWithE) {
+TEST_P(OperationsOnEngines, EmptySerialDumpEndsWithE) {
     use(Transport::Serial);
     TerminalSimulator::Behaviour behaviour;
     behaviour.countReply = QByteArray("00001");
@@ -639,7 +662,7 @@ TEST_F(TerminalFixture, EmptySerialDumpEndsWithE) {
     EXPECT_TRUE(messageTexts().contains(kTimeOut));
 }
 
-TEST_F(TerminalFixture, TcpDumpOfExactlyCountBlocksFailsTheLengthRule) {
+TEST_P(OperationsOnEngines, TcpDumpOfExactlyCountBlocksFailsTheLengthRule) {
     use(Transport::Tcp);
     simulator.setSwipes(
         TerminalSimulator::makeSwipes(20, QDateTime::currentDateTime(), knownCards));
@@ -652,7 +675,7 @@ TEST_F(TerminalFixture, TcpDumpOfExactlyCountBlocksFailsTheLengthRule) {
     EXPECT_FALSE(messageTexts().contains(kTimeOut)); // the length text says it
 }
 
-TEST_F(TerminalFixture, CommunicationTestTexts) {
+TEST_P(OperationsOnEngines, CommunicationTestTexts) {
     use(Transport::Serial);
     operations->communicationTest();
     EXPECT_EQ(lastStatus(),
@@ -687,7 +710,7 @@ TEST_F(TerminalFixture, CommunicationTestTexts) {
     EXPECT_TRUE(operations->link().isConnected());
 }
 
-TEST_F(TerminalFixture, TcpConnectionFailures) {
+TEST_P(OperationsOnEngines, TcpConnectionFailures) {
     use(Transport::Tcp);
     setHost(QString(), QString());
     operations->communicationTest(); // no attempt: the wait runs out
@@ -715,7 +738,7 @@ TEST_F(TerminalFixture, TcpConnectionFailures) {
     EXPECT_FALSE(operations->busy());
 }
 
-TEST_F(TerminalFixture, TerminalNumberMustBeDecimal) {
+TEST_P(OperationsOnEngines, TerminalNumberMustBeDecimal) {
     use(Transport::Serial);
     settings.terminalText = QStringLiteral("x1");
     operations->setClock();
@@ -734,20 +757,7 @@ TEST_F(TerminalFixture, TerminalNumberMustBeDecimal) {
     EXPECT_EQ(simulator.commands(), QList<char>{'i'});
 }
 
-// Reads and repeat removal on the file and on a server database.
-class ReadsOnEngines : public TerminalFixture, public ::testing::WithParamInterface<Engine> {
-protected:
-    ReadsOnEngines()
-        : TerminalFixture(GetParam()) {}
-    void SetUp() override {
-        TerminalFixture::SetUp();
-        use(Transport::Tcp);
-    }
-};
-
-INSTANTIATE_TEST_SUITE_P(Engines, ReadsOnEngines, test::bothEngines(), test::engineName);
-
-TEST_P(ReadsOnEngines, StaffReadFillsTeachkqWithItsTexts) {
+TEST_P(OperationsOnEngines, StaffReadFillsTeachkqWithItsTexts) {
     dm.database().exec(
         QStringLiteral("insert into teacherinfo (teachid, name, kqnum, kqid, duty, sex) "
                        "values ('T1', '老师', '100001', 'K1', '教师', '女')"));
@@ -794,7 +804,7 @@ TEST_F(TerminalFixture, RemoveDuplicatesKeepsDistinctRowsAndTheTableItself) {
     EXPECT_EQ(rowCount("cf"), 6);
 }
 
-TEST_P(ReadsOnEngines, RemoveDuplicatesThatFailsLeavesTheTableAsItWas) {
+TEST_P(OperationsOnEngines, RemoveDuplicatesThatFailsLeavesTheTableAsItWas) {
     for (int copy = 0; copy < 2; ++copy)
         dm.database().exec(
             QStringLiteral("insert into teachkq (yymmdd, hhmmss, cardnum, eqipnum) "
@@ -815,21 +825,17 @@ TEST_P(ReadsOnEngines, RemoveDuplicatesThatFailsLeavesTheTableAsItWas) {
     EXPECT_EQ(rowCount("teachkq"), 2);
 }
 
-TEST_P(ReadsOnEngines, ReadStoresEverySwipeOnceAndListsTheKnownCards) {
-    expectReadStoresEverySwipeOnce();
-}
-
-TEST_P(ReadsOnEngines, ReadsOfATerminalNotErasedReportOnlyWhatIsNew) {
+TEST_P(OperationsOnEngines, ReadsOfATerminalNotErasedReportOnlyWhatIsNew) {
     expectReadsReportWhatIsNew(QStringLiteral("cf"));
 }
 
-TEST_P(ReadsOnEngines, AttendanceReadsReportOnlyWhatIsNew) {
+TEST_P(OperationsOnEngines, AttendanceReadsReportOnlyWhatIsNew) {
     makeOperations(SwipeTable::attendance(), *dm.terminals.attendanceListing,
                    OperationTexts::attendance());
     expectReadsReportWhatIsNew(QStringLiteral("teachkq"));
 }
 
-TEST_P(ReadsOnEngines, RemovingRepeatsCountsTheRowsOfTheReadThatStay) {
+TEST_P(OperationsOnEngines, RemovingRepeatsCountsTheRowsOfTheReadThatStay) {
     addRepeatedSwipes(); // 16 rows, 6 distinct, no note yet: the table is rebuilt whole
     const qint64 last =
         dm.database().exec(QStringLiteral("select max(rowid) from cf")).rows[0][0].toLongLong();
@@ -858,7 +864,7 @@ TEST_P(ReadsOnEngines, RemovingRepeatsCountsTheRowsOfTheReadThatStay) {
     EXPECT_EQ(rowCount("cf"), 8);
 }
 
-TEST_P(ReadsOnEngines, RemoveDuplicatesKeepsDistinctRowsAndLeavesNoScratchTable) {
+TEST_P(OperationsOnEngines, RemoveDuplicatesKeepsDistinctRowsAndLeavesNoScratchTable) {
     addRepeatedSwipes();
     ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
     EXPECT_EQ(rowCount("cf"), 6);
@@ -927,7 +933,7 @@ TEST_F(TerminalFixture, RemovingRepeatsOfNewRowsEqualsTheFullRebuild) {
     }
 }
 
-TEST_P(ReadsOnEngines, RemovingRepeatsOfNewRowsKeepsEachDistinctRowOnce) {
+TEST_P(OperationsOnEngines, RemovingRepeatsOfNewRowsKeepsEachDistinctRowOnce) {
     const quint32 seed = QRandomGenerator::global()->generate();
     SCOPED_TRACE(seed);
     QRandomGenerator random(seed);
@@ -943,7 +949,7 @@ TEST_P(ReadsOnEngines, RemovingRepeatsOfNewRowsKeepsEachDistinctRowOnce) {
     }
 }
 
-TEST_P(ReadsOnEngines, RemovingRepeatsRebuildsATableRenumberedSinceTheLastRemoval) {
+TEST_P(OperationsOnEngines, RemovingRepeatsRebuildsATableRenumberedSinceTheLastRemoval) {
     QRandomGenerator random(15);
     insertRandomSwipes(dm.database(), {QStringLiteral("cf")}, random, 30);
     ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
@@ -961,7 +967,7 @@ TEST_P(ReadsOnEngines, RemovingRepeatsRebuildsATableRenumberedSinceTheLastRemova
 
 // A read whose swipes the database refuses (a full disk, a refused write) stores none of them and
 // says so; once the database takes rows again the next read stores them all.
-TEST_P(ReadsOnEngines, AReadTheDatabaseRefusesSaysWhatWasNotStoredAndWhy) {
+TEST_P(OperationsOnEngines, AReadTheDatabaseRefusesSaysWhatWasNotStoredAndWhy) {
     const QString reason = QStringLiteral("磁盘空间已满");
     simulator.setSwipes(
         TerminalSimulator::makeSwipes(300, QDateTime(QDate(2026, 3, 2), QTime(7, 10)), knownCards));
@@ -993,7 +999,7 @@ TEST_P(ReadsOnEngines, AReadTheDatabaseRefusesSaysWhatWasNotStoredAndWhy) {
 // The terminal has sent every block and the read has not stored yet when its database goes:
 // on a server its connection is ended (pg_terminate_backend), on the file another connection
 // holds the write lock. The read stores nothing and says how many swipes it read and why.
-TEST_P(ReadsOnEngines, AReadWhoseDatabaseIsLostOrLockedBeforeItStoresSaysSo) {
+TEST_P(OperationsOnEngines, AReadWhoseDatabaseIsLostOrLockedBeforeItStoresSaysSo) {
     const bool server = GetParam() == Engine::PostgreSql;
     simulator.setSwipes(
         TerminalSimulator::makeSwipes(300, QDateTime(QDate(2026, 3, 2), QTime(7, 10)), knownCards));
@@ -1055,7 +1061,7 @@ TEST_P(ReadsOnEngines, AReadWhoseDatabaseIsLostOrLockedBeforeItStoresSaysSo) {
 // Another seat stores its own swipes and removes repeats while this seat's read is still taking
 // the dump from the terminal: it neither waits for the terminal's line nor finds the database
 // locked, and both seats' swipes are kept.
-TEST_P(ReadsOnEngines, ASecondSeatStoresSwipesWhileTheReadTalksToTheTerminal) {
+TEST_P(OperationsOnEngines, ASecondSeatStoresSwipesWhileTheReadTalksToTheTerminal) {
     const bool server = GetParam() == Engine::PostgreSql;
     use(Transport::Serial); // blocks are taken as they arrive
     simulator.setSwipes(
