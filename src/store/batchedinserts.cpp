@@ -103,7 +103,7 @@ std::optional<BatchedInserts::NewRow> BatchedInserts::append(const QString& tabl
 
 bool BatchedInserts::queue(const QString& table, const QStringList& columns,
                            const QVariantList& values) {
-    Q_ASSERT(!columns.isEmpty()); // rows of many values need at least one column
+    Q_ASSERT(!columns.isEmpty()); // a copy names at least one column
     return store(table, columns, values, {}, false).has_value();
 }
 

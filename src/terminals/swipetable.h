@@ -41,7 +41,9 @@ private:
 // row is refused (or the transaction could not begin) nothing more is written, commit() fails and
 // the transaction is rolled back. Inside a caller's transaction the rows join that one. The
 // transaction is held from construction to commit, so the swipes are taken from the terminal
-// first (storeSwipes): no other seat waits for the terminal's line.
+// first (storeSwipes): no other seat waits for the terminal's line. On a server the rows are
+// queued and written many at a time (BatchedInserts): a refusal may then show at a later add()
+// or at commit(), and a row's identity is known when it is added either way.
 class SwipeWriter {
 public:
     SwipeWriter(Database& db, const SwipeTable& table);
