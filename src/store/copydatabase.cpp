@@ -279,6 +279,11 @@ CopyOutcome copyDatabase(CopySource& from, const DatabaseTarget& to, const CopyO
         }
         if (QString error = ensureIndexes(handle, target.engine()); !error.isEmpty())
             return error;
+        // a server plans by statistics that a database filled at once has none of until its
+        // cleaner comes by: the first listings would be read the slow way
+        if (target.engine() == Engine::PostgreSql)
+            if (const SqlResult r = target.exec(QStringLiteral("analyze")); !r.ok)
+                return r.error;
         outcome.counts.clear();
         for (qsizetype i = 0; i < schemaTables().size(); ++i) {
             const TableDef& table = schemaTables()[i];

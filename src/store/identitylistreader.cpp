@@ -14,6 +14,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <thread>
 
 namespace zlv {
 
@@ -37,18 +38,18 @@ public:
         if (sqlite3* file = sqliteHandle(db)) {
             set([file] { sqlite3_interrupt(file); });
         } else if (pg_conn* server = serverHandle(db)) {
-            m_cancel = PQgetCancel(server);
-            set([cancel = m_cancel] {
-                char error[256];
-                std::ignore = PQcancel(cancel, error, sizeof error);
+            // a cancel is a connection of its own to the server: it is sent from a thread of
+            // its own, so that closing a listing does not wait for it
+            std::shared_ptr<PGcancel> cancel(PQgetCancel(server), PQfreeCancel);
+            set([cancel] {
+                std::thread([cancel] {
+                    char error[256];
+                    std::ignore = PQcancel(cancel.get(), error, sizeof error);
+                }).detach();
             });
         }
     }
-    ~Interruption() {
-        set({});
-        if (m_cancel)
-            PQfreeCancel(m_cancel);
-    }
+    ~Interruption() { set({}); }
     Interruption(const Interruption&) = delete;
     Interruption& operator=(const Interruption&) = delete;
 
@@ -58,7 +59,6 @@ private:
         m_shared.interrupt = std::move(interrupt);
     }
     IdentityListReader::Shared& m_shared;
-    PGcancel* m_cancel = nullptr;
 };
 
 std::optional<QList<qint64>> readIdentities(IdentityListReader::Shared& shared,
