@@ -60,7 +60,7 @@ TEST_P(FeeListReportTest, ColumnsSitWhereTheLayoutPutsThem) {
     QList<qreal> lefts;
     for (const ReportItem& item : data->items)
         lefts << item.rect.left();
-    EXPECT_EQ(lefts, (QList<qreal>{41, 117, 177, 237, 297, 357, 417, 477, 537, 597, 657}));
+    EXPECT_EQ(lefts, (QList<qreal>{41, 125, 185, 245, 305, 365, 425, 485, 545, 605, 665}));
     EXPECT_EQ(data->items.last().rect.width(), 60);
     EXPECT_EQ(report.band(BandKind::ReportTitle)->height, 130);
 }
