@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "serverhandle.h"
+#include "sqldialect.h"
 
 #include <QSqlError>
 #include <algorithm>
@@ -75,10 +76,6 @@ QString placeholders(int first, int count) {
     return u'(' + marks.join(QStringLiteral(", ")) + u')';
 }
 
-QString quoted(const QString& bareName) {
-    return u'"' + bareName.toLower() + u'"';
-}
-
 } // namespace
 
 void BatchedInserts::ResultDeleter::operator()(pg_result* result) const {
@@ -122,7 +119,7 @@ BatchedInserts::store(const QString& table, QStringList columns, const QVariantL
         if (numbered) {
             returned << QStringLiteral("rowid");
             for (const QString& counter : counters)
-                returned << quoted(counter);
+                returned << quotedIdentifier(counter, Engine::PostgreSql);
         }
         const QString insert =
             translated(columns.isEmpty() ? QStringLiteral("insert into %1").arg(table)
@@ -146,7 +143,7 @@ BatchedInserts::store(const QString& table, QStringList columns, const QVariantL
             if (!value)
                 return std::nullopt;
             row.counters << int(*value); // counters are integer columns
-            columns << quoted(counter);
+            columns << quotedIdentifier(counter, Engine::PostgreSql);
             parameters << QByteArray::number(*value);
         }
     }

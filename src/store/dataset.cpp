@@ -29,10 +29,9 @@ const QString kRowDeletedElsewhere = QStringLiteral("该记录已被其他用户
 const QString kRowChangedElsewhere = QStringLiteral("该记录已被其他用户修改");
 const QString kStoredDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+// a bracketed name is quoted already
 QString quotedName(const QString& name) {
-    if (name.startsWith(u'['))
-        return name;
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return name.startsWith(u'[') ? name : quotedIdentifier(name);
 }
 
 QString bareName(const QString& name) {

@@ -1,5 +1,6 @@
 #include "schema.h"
 
+#include "sqldialect.h"
 #include "textorder.h"
 
 #include <QSqlError>
@@ -230,16 +231,6 @@ QString serverTextCollation(QSqlDatabase& db) {
     return QStringLiteral(" collate \"%1\"").arg(QString::fromLatin1(kServerTextCollation));
 }
 
-QString quoted(const QString& identifier) {
-    return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
-// Every declared index; an index the file already has is left as it is.
-// A server's names are lower case, so that unquoted names in statements meet them.
-QString nameFor(Engine engine, const QString& name) {
-    return quoted(engine == Engine::PostgreSql ? name.toLower() : name);
-}
-
 // The declared indexes, each as its name and its table with the columns it covers.
 struct IndexDef {
     QString name;
@@ -253,16 +244,18 @@ QList<IndexDef> declaredIndexes(Engine engine) {
             const QStringList columns = index.split(u',');
             QStringList quotedColumns;
             for (const QString& column : columns)
-                quotedColumns << nameFor(engine, column);
+                quotedColumns << quotedIdentifier(column, engine);
             indexes << IndexDef{
-                nameFor(engine, QStringLiteral("ix_%1_%2").arg(table.name, columns.join(u'_'))),
-                QStringLiteral("%1 (%2)").arg(nameFor(engine, table.name),
+                quotedIdentifier(QStringLiteral("ix_%1_%2").arg(table.name, columns.join(u'_')),
+                                 engine),
+                QStringLiteral("%1 (%2)").arg(quotedIdentifier(table.name, engine),
                                               quotedColumns.join(QStringLiteral(", ")))};
         }
     }
     return indexes;
 }
 
+// Every declared index; an index the file already has is left as it is.
 QStringList indexStatements(Engine engine) {
     QStringList statements;
     for (const IndexDef& index : declaredIndexes(engine))
@@ -310,7 +303,7 @@ FieldDefs tableFields(const QString& table) {
 
 QString createSchema(QSqlDatabase& db, Engine engine) {
     const bool server = engine == Engine::PostgreSql;
-    auto name = [engine](const QString& n) { return nameFor(engine, n); };
+    auto name = [engine](const QString& n) { return quotedIdentifier(n, engine); };
     const QString textCollation = server ? serverTextCollation(db) : QString();
     auto type = [&](const FieldDef& f) {
         return server ? serverType(f.type) + (f.isText() ? textCollation : QString())

@@ -70,15 +70,11 @@ template <typename Rewrite> QString outsideLiterals(const QString& sql, Rewrite 
     return out;
 }
 
-QString serverQuoted(const QString& name) {
-    return u'"' + name.toLower().replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 // The declared columns of a table, quoted for the server; empty for a table the schema lacks.
 QString serverColumnList(const QString& table) {
     QStringList columns;
     for (const FieldDef& f : tableFields(QString(table).remove(u'"')))
-        columns << serverQuoted(f.name);
+        columns << quotedIdentifier(f.name, Engine::PostgreSql);
     return columns.join(QStringLiteral(", "));
 }
 
@@ -89,10 +85,11 @@ QString serverNamesAndOperators(const QString& part) {
     for (auto it = name.globalMatch(part); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         out += QStringView(part).mid(last, m.capturedStart() - last);
-        out +=
-            serverQuoted(m.hasCaptured(1) && !m.captured(1).isEmpty()
-                             ? m.captured(1)
-                             : m.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+        out += quotedIdentifier(
+            m.hasCaptured(1) && !m.captured(1).isEmpty()
+                ? m.captured(1)
+                : m.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\"")),
+            Engine::PostgreSql);
         last = m.capturedEnd();
     }
     out += QStringView(part).mid(last);
@@ -211,6 +208,11 @@ QString likeContaining(const QString& text) {
     escaped.replace(u'%', QStringLiteral("\\%"));
     escaped.replace(u'_', QStringLiteral("\\_"));
     return u'%' + escaped + u'%';
+}
+
+QString quotedIdentifier(const QString& name, Engine engine) {
+    const QString stored = engine == Engine::PostgreSql ? name.toLower() : name;
+    return u'"' + QString(stored).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 QString equalsIgnoringCase(const QString& column) {

@@ -36,6 +36,11 @@ QString likeContaining(const QString& text);
 // expression as written in the statement ("a.getman", "[所在班级]").
 QString equalsIgnoringCase(const QString& column);
 
+// A table or column name as a quoted name: "name", with a '"' inside written twice. The server's
+// tables are created in lower case, so for it the name is lower-cased, meeting the unquoted names
+// of statements.
+QString quotedIdentifier(const QString& name, Engine engine = Engine::Sqlite);
+
 // A date/time constant as stored: "yyyy-MM-dd HH:mm:ss". Empty for an unreadable text.
 QString normaliseDateConstant(const QString& text);
 
