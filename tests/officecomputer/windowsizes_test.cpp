@@ -1,8 +1,11 @@
+#include "affairs/persondialog.h"
 #include "app/appcontext.h"
 #include "app/commandnames.h"
 #include "app/commandtable.h"
 #include "commands.h"
+#include "comments/phraselisteditor.h"
 #include "comments/teachingtrackingdialog.h"
+#include "fees/feewindow.h"
 #include "reports/reportpreparer.h"
 #include "reports/reportpreview.h"
 #include "shell/exitchoicedialog.h"
@@ -163,6 +166,15 @@ TEST_F(WindowSizesTest, DialogsOpenedFromOtherWindowsFit) {
     expectFitsTheScreen(picker);
     TeachingTrackingDialog tracking(context);
     expectFitsTheScreen(tracking);
+    PersonDialog contact(context);
+    expectFitsTheScreen(contact);
+    FeeWindow fees(context);
+    expectFitsTheScreen(fees);
+    for (const auto kind :
+         {PhraseListEditor::Kind::NativePlaces, PhraseListEditor::Kind::Addresses}) {
+        PhraseListEditor phrases(context, kind);
+        expectFitsTheScreen(phrases);
+    }
 
     // the preview opens maximised: its tool row must fit across the screen
     checkWindowsOpened(1);
