@@ -3,6 +3,7 @@
 #include "comments/phraselist.h"
 #include "fees/feetotal.h"
 #include "store/datamodule.h"
+#include "store/listingstatements.h"
 
 namespace zlv {
 namespace {
@@ -156,8 +157,7 @@ const QueryPageSetup& feeQueryPage() {
     static const QueryPageSetup page{
         QStringLiteral("学生缴费信息查询"),
         [](DataModule& dm) { return dm.students.feeList; },
-        QStringLiteral("select a.*, b.name, b.[所在班级] from charge a, student b "
-                       "where a.id = b.stuid"),
+        feeListing(),
         {text("学号    ", "a.id", fees), text("姓名    ", "b.name", fees),
          text("班级  ", "b.[所在班级]", fees), text("交费人      ", "a.chargeman", fees),
          text("收费人      ", "a.getman", fees), amount("学费", QStringLiteral("a.studycharge")),

@@ -1,5 +1,6 @@
 #include "datamodule.h"
 
+#include "listingstatements.h"
 #include "schema.h"
 
 #include <QDir>
@@ -89,10 +90,9 @@ DataModule::DataModule(const ProgramFolder& programFolder, QObject* parent)
     students.cardRegister = query(QStringLiteral("students.cardRegister"),
                                   QStringLiteral("select * from tmp"), QStringLiteral("dstmp"));
     students.cardRegister->setDeclaredFields(fieldsOf(QStringLiteral("tmp")));
-    students.feeList = query(QStringLiteral("students.feeList"),
-                             QStringLiteral("Select a.*,b.name,b.所在班级 From charge a,student b "
-                                            "where a.id=b.stuid and 1=1 order by a.id desc"),
-                             QStringLiteral("dscharges"));
+    students.feeList =
+        query(QStringLiteral("students.feeList"),
+              feeListing() + QStringLiteral(" order by a.id desc"), QStringLiteral("dscharges"));
     FieldDefs feeListFields = fieldsOf(QStringLiteral("charge"),
                                        {QStringLiteral("id"), QStringLiteral("handday"),
                                         QStringLiteral("chargeman"), QStringLiteral("studycharge"),
@@ -109,9 +109,7 @@ DataModule::DataModule(const ProgramFolder& programFolder, QObject* parent)
                                       QStringLiteral("id"));
     terminals.pickUpListing =
         query(QStringLiteral("terminals.pickUpListing"),
-              QStringLiteral("Select a.*,b.stuid,b.name,b.所在班级,b.per_id,b.性别 From cf "
-                             "a,student b where a.c=b.per_card and 1=1 order by b desc"),
-              QStringLiteral("dsinfo"));
+              pickUpListing() + QStringLiteral(" order by b desc"), QStringLiteral("dsinfo"));
     terminals.pickUpSwipes = query(QStringLiteral("terminals.pickUpSwipes"),
                                    QStringLiteral("select * from cf"), QStringLiteral("dscf"));
     terminals.linkSettings =
@@ -123,12 +121,9 @@ DataModule::DataModule(const ProgramFolder& programFolder, QObject* parent)
     terminals.staffSwipes =
         query(QStringLiteral("terminals.staffSwipes"), QStringLiteral("select * from teachkq"),
               QStringLiteral("dsteachkq"));
-    terminals.attendanceListing =
-        query(QStringLiteral("terminals.attendanceListing"),
-              QStringLiteral("select a.*,b.teachid,b.name,b.duty,b.kqid,b.sex from teachkq "
-                             "a,teacherinfo b where a.cardnum=b.kqnum and 1=1 order by "
-                             "hhmmss desc"),
-              QStringLiteral("dstinfo"));
+    terminals.attendanceListing = query(
+        QStringLiteral("terminals.attendanceListing"),
+        attendanceListing() + QStringLiteral(" order by hhmmss desc"), QStringLiteral("dstinfo"));
     lists.staffDuties = query(QStringLiteral("lists.staffDuties"),
                               QStringLiteral("select * from build where special =1 order by id"),
                               QStringLiteral("dsjob"));

@@ -1,6 +1,7 @@
 #include "terminalwindowkind.h"
 
 #include "store/datamodule.h"
+#include "store/listingstatements.h"
 #include "terminals/attendancelistreport.h"
 #include "terminals/attendancesignsheet.h"
 #include "terminals/pickuplistreport.h"
@@ -43,9 +44,7 @@ TerminalWindowKind TerminalWindowKind::pickUp() {
     kind.table = SwipeTable::pickUp();
     kind.listing = &TerminalStore::pickUpListing;
     kind.swipeDataset = &TerminalStore::pickUpSwipes;
-    kind.search.base =
-        QStringLiteral("Select a.*,b.stuid,b.name,b.所在班级,b.per_id,b.性别 From cf "
-                       "a,student b where a.c=b.per_card and 1=1");
+    kind.search.base = pickUpListing();
     kind.search.timeColumn = QStringLiteral("a.b");
     kind.search.boxes = {{QStringLiteral("学号   "), QStringLiteral("b.stuid")},
                          {QStringLiteral("姓名    "), QStringLiteral("b.name")},
@@ -77,9 +76,7 @@ TerminalWindowKind TerminalWindowKind::attendance() {
     kind.table = SwipeTable::attendance();
     kind.listing = &TerminalStore::attendanceListing;
     kind.swipeDataset = &TerminalStore::staffSwipes;
-    kind.search.base =
-        QStringLiteral("select a.*,b.teachid,b.name,b.duty,b.kqid,b.sex from teachkq "
-                       "a,teacherinfo b where a.cardnum=b.kqnum and 1=1");
+    kind.search.base = attendanceListing();
     kind.search.timeColumn = QStringLiteral("a.hhmmss");
     kind.search.boxes = {{QStringLiteral("教工编号   "), QStringLiteral("b.teachid")},
                          {QStringLiteral("姓名    "), QStringLiteral("b.name")},

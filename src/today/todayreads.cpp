@@ -73,8 +73,7 @@ QList<GroupCount> countByGroup(const QList<PersonOnDay>& people, const GroupRank
 
 CardHolders CardHolders::children() {
     return {.swipes = SwipeTable::pickUp(),
-            .table = QStringLiteral("student"),
-            .cardColumn = QStringLiteral("per_card"),
+            .cards = CardJoin::pickUp(),
             .numberColumn = QStringLiteral("stuid"),
             .nameColumn = QStringLiteral("name"),
             .groupColumn = QStringLiteral("[所在班级]"),
@@ -85,8 +84,7 @@ CardHolders CardHolders::children() {
 
 CardHolders CardHolders::staff() {
     return {.swipes = SwipeTable::attendance(),
-            .table = QStringLiteral("teacherinfo"),
-            .cardColumn = QStringLiteral("kqnum"),
+            .cards = CardJoin::attendance(),
             .numberColumn = QStringLiteral("teachid"),
             .nameColumn = QStringLiteral("name"),
             .groupColumn = QStringLiteral("duty"),
@@ -100,12 +98,13 @@ DayAttendance readDayAttendance(Database& db, const CardHolders& holders, const 
     const SwipeTable& swipes = holders.swipes;
     // the swipe time's index narrows the table to the day; each swipe finds its holder through
     // the index on the card number
-    const SqlResult read = db.exec(
-        QStringLiteral("select h.rowid, h.%1, h.%2, h.%3, s.%4 from %5 s, %6 h "
-                       "where s.%4 >= ? and s.%4 < ? and h.%7 = s.%8")
-            .arg(holders.numberColumn, holders.nameColumn, holders.groupColumn, swipes.timeColumn,
-                 swipes.name, holders.table, holders.cardColumn, swipes.cardColumn),
-        {startOf(day), startOf(day.addDays(1))});
+    const SqlResult read =
+        db.exec(QStringLiteral("select h.rowid, h.%1, h.%2, h.%3, s.%4 from %5 s, %6 h "
+                               "where s.%4 >= ? and s.%4 < ? and %7")
+                    .arg(holders.numberColumn, holders.nameColumn, holders.groupColumn,
+                         swipes.timeColumn, swipes.name, holders.cards.holders,
+                         holders.cards.condition(QStringLiteral("s"), QStringLiteral("h"))),
+                {startOf(day), startOf(day.addDays(1))});
     if (!read.ok) {
         attendance.error = read.error;
         return attendance;
@@ -174,15 +173,18 @@ UnknownCards readUnknownCards(Database& db) {
     UnknownCards unknown;
     // `cards` steps from one card number to the next through the index on cf.c (a handful of
     // index look-ups per card); only the swipes of cards no child holds are read
-    const SqlResult read = db.exec(QStringLiteral(
-        "with recursive cards(c) as ("
-        " select min(c) from cf"
-        " union all"
-        " select (select min(c) from cf where c > cards.c) from cards where cards.c is not null),"
-        " unknown(c) as (select c from cards where c is not null and not exists"
-        " (select 1 from student s where s.per_card = cards.c))"
-        " select f.c, f.d, count(*), min(f.b), max(f.b) from unknown u, cf f where f.c = u.c"
-        " group by f.c, f.d order by f.c, f.d")); // each card's terminals in their order
+    const SqlResult read = db.exec(
+        QStringLiteral(
+            "with recursive cards(c) as ("
+            " select min(c) from cf"
+            " union all"
+            " select (select min(c) from cf where c > cards.c) from cards"
+            " where cards.c is not null),"
+            " unknown(c) as (select c from cards where c is not null and not exists"
+            " (select 1 from student s where %1))"
+            " select f.c, f.d, count(*), min(f.b), max(f.b) from unknown u, cf f where f.c = u.c"
+            " group by f.c, f.d order by f.c, f.d") // each card's terminals in their order
+            .arg(CardJoin::pickUp().condition(QStringLiteral("cards"), QStringLiteral("s"))));
     if (!read.ok) {
         unknown.error = read.error;
         return unknown;
@@ -212,8 +214,8 @@ UnknownCards readUnknownCards(Database& db) {
 std::optional<int> countUnknownCardsSeen(Database& db, const QDate& from, const QDate& to) {
     const SqlResult read =
         db.exec(QStringLiteral("select count(*) from (select distinct c from cf where b >= ? and "
-                               "b < ?) seen where not exists (select 1 from student s where "
-                               "s.per_card = seen.c)"),
+                               "b < ?) seen where not exists (select 1 from student s where %1)")
+                    .arg(CardJoin::pickUp().condition(QStringLiteral("seen"), QStringLiteral("s"))),
                 {startOf(from), startOf(to.addDays(1))});
     if (!read.ok || read.rows.isEmpty())
         return std::nullopt;

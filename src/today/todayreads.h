@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presence.h"
+#include "store/listingstatements.h"
 #include "terminals/swipetable.h"
 
 #include <QDate>
@@ -17,8 +18,7 @@ class Database;
 // (on the card number, as every listing joins them) and how the holders are grouped.
 struct CardHolders {
     SwipeTable swipes;
-    QString table;
-    QString cardColumn;
+    CardJoin cards;
     QString numberColumn;
     QString nameColumn;
     QString groupColumn;
