@@ -224,3 +224,24 @@ TEST_P(SeatsOnEnginesTest, AMessageBeingReadHoldsUpNoOtherSeatsStore) {
         EXPECT_TRUE(otherSeatsError.isEmpty()) << otherSeatsError.toStdString();
     }
 }
+
+TEST_P(SeatsOnEnginesTest, TheDeleteQuestionBeingReadHoldsUpNoOtherSeatsStore) {
+    ASSERT_TRUE(a.addStudent(QStringLiteral("S1"), QStringLiteral("1"), QStringLiteral("1")));
+    QString otherSeatsError = QStringLiteral("nothing stored");
+    a.fake.messages.answers.enqueue(QMessageBox::Yes);
+    a.fake.messages.onShow = [&](const Message&) {
+        otherSeatsError =
+            b.addStudent(QStringLiteral("B1"), QStringLiteral("B1"), QStringLiteral("B1"))
+                ? QString()
+                : b.dm.students.records->lastError();
+    };
+    Dataset& students = *a.dm.students.records;
+    ASSERT_TRUE(students.locate(QStringLiteral("stuid"), QStringLiteral("S1")));
+    EXPECT_TRUE(students.deleteRecord()) << students.lastError().toStdString();
+    EXPECT_EQ(a.fake.messages.shown.size(), 1);
+    EXPECT_TRUE(otherSeatsError.isEmpty()) << otherSeatsError.toStdString();
+    Database check;
+    ASSERT_TRUE(check.open(home.target(), QStringLiteral("check")));
+    EXPECT_EQ(sqlRows(check, QStringLiteral("select stuid from student")),
+              QStringList{QStringLiteral("B1")});
+}
