@@ -32,8 +32,8 @@ QString attendanceListing() {
 }
 
 QString feeListing() {
-    return QStringLiteral("select a.*, b.name, b.[所在班级] from charge a, student b "
-                          "where a.id = b.stuid");
+    return QStringLiteral("Select a.*,b.name,b.所在班级 From charge a,student b where "
+                          "a.id=b.stuid and 1=1");
 }
 
 } // namespace zlv
