@@ -38,7 +38,7 @@ TEST_F(AffairsTest, MailDialogRefusesAnEmptyRecipientAndHandsOverTheRest) {
     dialog.recipientBox->setText(QStringLiteral("  ")); // blanks pass the test
     dialog.subjectBox->setText(QStringLiteral("放假&通知"));
     dialog.bodyBox->setPlainText(QStringLiteral("第一行\n第二行"));
-    fakes.desktop.accepts = false; // no mail program: nothing said
+    fakes.desktop.accepts = false; // no mail program: said, and the mail stays to be sent
     dialog.sendButton->click();
     ASSERT_EQ(fakes.desktop.opened.size(), 1);
     const QUrl url = fakes.desktop.opened[0];
@@ -47,7 +47,13 @@ TEST_F(AffairsTest, MailDialogRefusesAnEmptyRecipientAndHandsOverTheRest) {
               QStringLiteral("放假&通知"));
     EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
               QStringLiteral("第一行\r\n第二行"));
-    EXPECT_EQ(fakes.messages.shown.size(), 1);
+    ASSERT_EQ(fakes.messages.shown.size(), 2);
+    EXPECT_TRUE(fakes.messages.shown.last().text.startsWith(QStringLiteral("没有找到邮件程序")))
+        << fakes.messages.shown.last().text.toStdString();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    fakes.desktop.accepts = true;
+    dialog.sendButton->click();
+    EXPECT_EQ(fakes.messages.shown.size(), 2);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
