@@ -7,6 +7,7 @@
 #include "store/datamodule.h"
 #include "store/inifile.h"
 #include "support/demodata.h"
+#include "support/serveradmin.h"
 #include "support/stopwatch.h"
 #include "terminals/swipetable.h"
 
@@ -117,24 +118,6 @@ Figures measure(DataModule& dm) {
         std::ignore = dm.terminals.pickUpListing->open();
     });
     return f;
-}
-
-// One statement on the server's administration database (creating and dropping the scratch one).
-bool runOnServer(const ServerSettings& admin, const QString& statement) {
-    bool ok = false;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        db.setHostName(admin.host);
-        db.setPort(admin.port);
-        db.setDatabaseName(admin.name);
-        db.setUserName(admin.user);
-        ok = db.open() && QSqlQuery(db).exec(statement);
-        if (!ok)
-            std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
-    return ok;
 }
 
 void printRow(const char* what, double file, double server) {

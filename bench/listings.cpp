@@ -12,6 +12,7 @@
 #include "store/datamodule.h"
 #include "store/inifile.h"
 #include "support/demodata.h"
+#include "support/serveradmin.h"
 #include "support/stopwatch.h"
 
 #include <QCoreApplication>
@@ -85,23 +86,6 @@ void measure(const char* engine, DataModule& dm) {
     std::printf("  %-44s %9.1f ms  plain full read %9.1f ms  ratio %6.4f  (target <= 0.05)\n",
                 "slowest of five later jumps (40 rows)", slowestJump, whole, slowestJump / whole);
     std::printf("  %-44s %9.1f ms\n", "mean jump", jumps / double(places.size()));
-}
-
-bool runOnServer(const ServerSettings& admin, const QString& statement) {
-    bool ok = false;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        db.setHostName(admin.host);
-        db.setPort(admin.port);
-        db.setDatabaseName(admin.name);
-        db.setUserName(admin.user);
-        ok = db.open() && QSqlQuery(db).exec(statement);
-        if (!ok)
-            std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
-    return ok;
 }
 
 } // namespace
