@@ -74,7 +74,6 @@ private:
 
     bool runTest(); // the communication test; false when the operation that ran it ends
     bool ensureSerialOpen(const QString& failureMessage);
-    bool ensureConnected();
     std::optional<int> terminalNumber();
     void status(const QString& text) { Q_EMIT statusText(text); }
     void message(const QString& text);
