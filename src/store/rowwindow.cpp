@@ -90,11 +90,13 @@ bool RowWindow::start() {
     m_started = page(0) != nullptr;
     // rows beyond the first page: their places are found behind the first screen
     if (m_started && m_identityColumn && !m_count)
-        m_identities = std::make_unique<IdentityListReader>(
-            m_db.target(),
-            QStringLiteral("select \"%1\" from (%2) as listed").arg(m_identityName, m_statement),
-            m_values);
+        m_identities =
+            std::make_unique<IdentityListReader>(m_db.target(), identitiesStatement(), m_values);
     return m_started;
+}
+
+QString RowWindow::identitiesStatement() const {
+    return QStringLiteral("select \"%1\" from (%2) as listed").arg(m_identityName, m_statement);
 }
 
 void RowWindow::takeIdentities(bool wait) {
@@ -280,8 +282,7 @@ int RowWindow::find(qint64 id) {
     if (m_failed)
         return -1;
     // the identities alone, in order: the engine leaves the other columns unread
-    const std::unique_ptr<QSqlQuery> ids = run(
-        QStringLiteral("select \"%1\" from (%2) as listed").arg(m_identityName, m_statement), {});
+    const std::unique_ptr<QSqlQuery> ids = run(identitiesStatement(), {});
     for (int position = 0; ids->isActive() && ids->next(); ++position)
         if (ids->value(0).toLongLong() == id)
             return position;

@@ -90,6 +90,8 @@ private:
     // Takes the identities read behind the first page once they are there (waiting for them when
     // asked to) if they agree with the pages kept.
     void takeIdentities(bool wait);
+    // The identities alone, in the statement's order: the engine leaves the other columns unread.
+    QString identitiesStatement() const;
     bool openCursor(int from);
     std::optional<int> countRows();
     int keptRows() const;
