@@ -1,7 +1,10 @@
 #pragma once
 
+#include "database.h"
 #include "field.h"
-#include "rowwindow.h"
+#include "rowsource.h"
+#include "rowwriter.h"
+#include "storedvalue.h"
 
 #include <QHash>
 #include <QObject>
@@ -10,11 +13,12 @@
 #include <functional>
 #include <memory>
 
-class QSqlQuery;
-
 namespace zlv {
 
 class Database;
+class RowSnapshot;
+class RowWindow;
+struct ColumnsAtOpening;
 
 // A client-side snapshot of a statement's or a table's rows, with a cursor and the
 // browse/edit/insert states that windows and rules work with.
@@ -28,11 +32,6 @@ class Database;
 // master dataset whose current row selects its rows. Stored changes go to the database at once
 // and show in this dataset at once; other datasets see them after they are reopened.
 // A row is written back by its row identity; a dataset over a join writes to its first table.
-// The order of field values wherever rows are sorted by one: empty first, texts in the office's
-// text order (pinyin, as the engines' statements order them), numbers and dates by value,
-// anything else by its text in the same order. Negative, zero or positive.
-[[nodiscard]] int compareFieldValues(const QVariant& a, const QVariant& b);
-
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -215,23 +214,21 @@ private:
     };
 
     bool readSnapshot();
-    bool readRows(const QString& sql, const QVariantList& values);
+    bool readRows(const QString& sql, const QVariantList& values, const ColumnsAtOpening& plan);
     bool startWindow(const QString& sql, const QVariantList& values);
     // Closes and opens again, back on the current row where it is still there (or, with
     // nearbyWhenGone, on the row at its place).
     bool reload(bool nearbyWhenGone);
     std::unique_ptr<RowWindow> newWindow(const QString& sql, const QVariantList& values);
     int firstRow(const std::function<bool(int row, const Row&)>& matches) const;
-    bool hasRow(int row) const;
-    Row rowAt(int row) const;
+    bool hasRow(int row) const { return m_source->hasRow(row); }
+    Row rowAt(int row) const { return m_source->row(row); }
     // A data field's stored value; a value opening left out is read first.
-    QVariant storedValue(int row, int field) const;
-    bool isLaterField(int field) const;
-    void readLaterValues(int row) const;
-    void readAllLaterValues() const;
-    bool fillLaterValues(const QList<int>& rows, bool wholeTable) const;
-    // Rows are about to change: a fetched-as-needed dataset reads them all first.
+    QVariant storedValue(int row, int field) const { return m_source->value(row, field); }
+    // The rows held in memory while editing: a fetched-as-needed dataset reads them all first.
+    RowSnapshot& heldRows() const { return *m_source->snapshot(); }
     bool holdAllRows();
+    void emptyRows();
     bool sortWindow(int field, Qt::SortOrder order);
     bool buildFields(const QStringList& columns, const QString& sql);
     bool insertAt(int row);
@@ -243,7 +240,6 @@ private:
     void setState(State state);
     void setCurrent(int row);
     void followMaster();
-    void invalidateIndex() const;
     QVariant masterKeyValue() const;
     void clearFailure();
     bool fail(const QString& message);
@@ -277,8 +273,8 @@ private:
     QHash<int, Lookup> m_lookups; // field index -> lookup
     QList<bool> m_writable;       // data fields that are columns of the table rows go to
     QString m_baseTable;          // empty: read-only
-    // rows gain the values opening left out when these are first read
-    mutable QList<Row> m_rows;
+    std::unique_ptr<RowSource> m_source;
+    RowWriter m_writer;
     Row m_backup; // the row as it was before editing
     QList<bool> m_modified;
     int m_current = -1;
@@ -288,25 +284,11 @@ private:
     bool m_eof = true;
     State m_state = State::Inactive;
     QString m_lastError;
-    mutable QHash<int, QHash<QString, int>> m_index; // field -> text -> first row
-    std::unique_ptr<QSqlQuery> m_insertQuery;
-    QString m_insertSql;
-    int m_insertConnection = -1; // the connection m_insertQuery was prepared on
     Conflict m_conflict = Conflict::None;
     bool m_overwriting = false;
 
     bool m_fetchedAsNeeded = false;
-    std::unique_ptr<RowWindow> m_window; // instead of m_rows while fetching as needed
-    QStringList m_deferredColumns;       // blob columns read when a row's value is asked for
     QStringList m_readAtOpening;
-    QStringList m_laterColumns;         // columns opening left out, read with their rows
-    QStringList m_tableColumns;         // the table's columns, when some are left out
-    mutable QList<int> m_laterFields;   // their fields while some rows still lack them
-    mutable QList<bool> m_isLaterField; // by field
 };
-
-// The one display form of values used by grids, reports and exports: a date as yyyy-MM-dd,
-// followed by the time when it has one; numbers without grouping.
-QString displayValue(const QVariant& value);
 
 } // namespace zlv
