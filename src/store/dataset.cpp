@@ -101,6 +101,28 @@ bool Dataset::open() {
     return true;
 }
 
+void Dataset::declare(const DatasetDeclaration& declaration) {
+    setStatement(declaration.statement);
+    setTable(declaration.table);
+    setBaseTable(declaration.baseTable, declaration.baseAlias);
+    setJoinedTables(declaration.joinedTables);
+    setWritable(declaration.writable);
+    setFetchMode(declaration.fetch, declaration.columnsReadAtOpening);
+    setDeclaredFields(declaration.fields);
+    for (const FieldDef& field : declaration.calculatedFields)
+        addCalculatedField(field);
+}
+
+void Dataset::setBaseTable(const QString& table, const QString& alias) {
+    m_declaredBase = table;
+    m_baseAlias = alias;
+}
+
+void Dataset::setFetchMode(FetchMode mode, const QStringList& columnsReadAtOpening) {
+    m_fetch = mode;
+    m_readAtOpening = columnsReadAtOpening;
+}
+
 bool Dataset::readSnapshot() {
     ColumnsAtOpening plan;
     if (isTableDataset()) {
@@ -119,16 +141,15 @@ bool Dataset::readSnapshot() {
     } else {
         if (m_statement.trimmed().isEmpty())
             return fail(QStringLiteral("%1: 没有查询语句").arg(name()));
-        QString base;
-        const QString statement =
-            m_fetchedAsNeeded ? m_statement
-                              : withDeferredColumns(m_db, m_statement, m_readAtOpening, &plan);
-        QString sql = withRowIdentity(statement, &base, m_db.engine());
-        m_baseTable = base;
-        if (sql.isEmpty()) {
-            // the statement's shape says its rows cannot be written back: read as it is
-            plan = {};
-            sql = m_statement;
+        m_baseTable = m_declaredBase;
+        QString sql = m_statement;
+        if (!m_baseTable.isEmpty()) {
+            if (m_fetch == FetchMode::ColumnsAtOpening)
+                sql = withColumnsAtOpening(m_db, sql, m_baseTable, m_readAtOpening, &plan);
+            sql = withRowIdentity(sql, m_baseAlias.isEmpty() ? m_baseTable : m_baseAlias,
+                                  m_db.engine());
+            if (sql.isEmpty())
+                return fail(QStringLiteral("%1: 查询语句不是 select").arg(name()));
         }
         // an engine's failure (locked, connection lost) is an error, never a read-only list
         if (!readRows(sql, m_parameters, plan))
@@ -159,7 +180,7 @@ bool Dataset::startWindow(const QString& sql, const QVariantList& values) {
     auto window = newWindow(sql, values);
     if (!window->start())
         return fail(window->lastError());
-    if (!buildFields(window->columns(), sql))
+    if (!buildFields(window->columns()))
         return false;
     m_source = std::move(window);
     return true;
@@ -167,13 +188,13 @@ bool Dataset::startWindow(const QString& sql, const QVariantList& values) {
 
 bool Dataset::readRows(const QString& sql, const QVariantList& values,
                        const ColumnsAtOpening& plan) {
-    if (m_fetchedAsNeeded)
+    if (m_fetch == FetchMode::AsNeeded)
         return startWindow(sql, values);
     StatementRows read;
     QString error;
     if (!readStatementRows(m_db, sql, values, rowIdentityColumn(), plan, &read, &error))
         return fail(error);
-    if (!buildFields(read.columns, sql))
+    if (!buildFields(read.columns))
         return false;
     if (read.laterColumns.isEmpty())
         m_source = std::make_unique<RowSnapshot>(std::move(read.rows));
@@ -187,8 +208,12 @@ void Dataset::emptyRows() {
     m_source = std::make_unique<RowSnapshot>();
 }
 
-bool Dataset::buildFields(const QStringList& columns, const QString& sql) {
-    const QList<const TableDef*> tables = tablesNamedIn(sql, m_baseTable);
+bool Dataset::buildFields(const QStringList& columns) {
+    // the result's column types: the base table's, then those of the tables joined to it
+    QList<const TableDef*> tables;
+    for (const QString& table : QStringList{m_baseTable} + m_joinedTables)
+        if (const TableDef* def = schemaTable(table))
+            tables << def;
     FieldDefs fields;
     for (const QString& column : columns) {
         FieldDef def{column, FieldType::Any, 0};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "datasetdeclaration.h"
 #include "field.h"
 #include "rowsource.h"
 #include "rowwriter.h"
@@ -29,9 +30,11 @@ struct ColumnsAtOpening;
 // the rows as they are when read, and the first change of a row through it reads every row.
 //
 // A query dataset holds a statement; a table dataset holds a table, optionally linked to a
-// master dataset whose current row selects its rows. Stored changes go to the database at once
-// and show in this dataset at once; other datasets see them after they are reopened.
-// A row is written back by its row identity; a dataset over a join writes to its first table.
+// master dataset whose current row selects its rows. What it is and may do is declared
+// (datasetdeclaration.h), never read from its statement: its base table, whether it stores, how
+// it reads its rows, its fields. Stored changes go to the database at once and show in this
+// dataset at once; other datasets see them after they are reopened. A row is written back to
+// the base table by its row identity.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -70,15 +73,20 @@ public:
     void setFiltered(bool on) { m_filtered = on; }
     bool isFiltered() const { return m_filtered; }
 
-    // Whole-table statements ("select * from <table>", with a simple where or order by): opening
-    // reads only these columns for every row, and a row's other values the first time one of
-    // them is asked for (with the rows after it). Searching, sorting or editing by a column left
-    // out reads it for every row first. Set before opening; empty (the default) reads them all.
-    void setColumnsReadAtOpening(const QStringList& columns) { m_readAtOpening = columns; }
-
-    // Rows read as they are needed rather than all at opening; set before opening.
-    void setFetchedAsNeeded(bool on) { m_fetchedAsNeeded = on; }
-    bool isFetchedAsNeeded() const { return m_fetchedAsNeeded; }
+    // What the dataset is and may do, before opening; reopening with another statement keeps
+    // it. Without a declaration a dataset's rows are rows of no table: it reads every row at
+    // opening, types its columns by its declared fields only and stores nothing.
+    void declare(const DatasetDeclaration& declaration);
+    // The table whose rows the rows are, and how the statement names it when not by its name.
+    void setBaseTable(const QString& table, const QString& alias = {});
+    // The other tables whose columns a statement over a join shows: their types.
+    void setJoinedTables(const QStringList& tables) { m_joinedTables = tables; }
+    // Stores to the base table (a table dataset's is its table).
+    void setWritable(bool on) { m_writableDeclared = on; }
+    // Searching, sorting or editing by a column left out at opening reads it for every row.
+    void setFetchMode(FetchMode mode, const QStringList& columnsReadAtOpening = {});
+    FetchMode fetchMode() const { return m_fetch; }
+    bool isFetchedAsNeeded() const { return m_fetch == FetchMode::AsNeeded; }
 
     // Field set-up, before opening.
     void setDeclaredFields(const FieldDefs& fields) { m_declared = fields; }
@@ -111,7 +119,7 @@ public:
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
     // In edit or insert state with at least one value typed since: leaving it stores something.
     bool isModified() const { return isEditing() && m_modified.contains(true); }
-    bool isReadOnly() const { return m_baseTable.isEmpty(); }
+    bool isReadOnly() const { return m_baseTable.isEmpty() || !m_writableDeclared; }
     QString lastError() const { return m_lastError; }
     // For a hook that stops its operation because the database failed (a rule's own read or
     // lock): keeps the engine's message as lastError() and returns false, so that the window
@@ -230,7 +238,7 @@ private:
     bool holdAllRows();
     void emptyRows();
     bool sortWindow(int field, Qt::SortOrder order);
-    bool buildFields(const QStringList& columns, const QString& sql);
+    bool buildFields(const QStringList& columns);
     bool insertAt(int row);
     // Inside a caller's transaction (`joinsTransaction`) a new row may wait to be written.
     bool writeRow(bool joinsTransaction);
@@ -272,7 +280,7 @@ private:
     int m_dataFieldCount = 0;
     QHash<int, Lookup> m_lookups; // field index -> lookup
     QList<bool> m_writable;       // data fields that are columns of the table rows go to
-    QString m_baseTable;          // empty: read-only
+    QString m_baseTable;          // as opened; empty: read-only
     std::unique_ptr<RowSource> m_source;
     RowWriter m_writer;
     Row m_backup; // the row as it was before editing
@@ -287,7 +295,11 @@ private:
     Conflict m_conflict = Conflict::None;
     bool m_overwriting = false;
 
-    bool m_fetchedAsNeeded = false;
+    QString m_declaredBase;
+    QString m_baseAlias;
+    QStringList m_joinedTables;
+    bool m_writableDeclared = false;
+    FetchMode m_fetch = FetchMode::AllAtOpening;
     QStringList m_readAtOpening;
 };
 

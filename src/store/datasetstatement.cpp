@@ -24,24 +24,30 @@ QString bareName(const QString& name) {
     return name;
 }
 
-QString withRowIdentity(const QString& statement, QString* baseTable, Engine engine) {
-    // the shapes whose rows stand for no one row of a table: read as they are
-    static const QRegularExpression notWritable(
-        QStringLiteral("\\b(distinct|group\\s+by|union)\\b|\\b(count|sum|min|max|avg)\\s*\\("),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression select(QStringLiteral("^\\s*select\\s+"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression from(
-        QStringLiteral("\\bfrom\\s+(\\[[^\\]]+\\]|[^\\s,()]+)(?:\\s+(?:as\\s+)?"
-                       "(?!(?:where|order|group|inner|left|right|join|on|having|union|limit)\\b)"
-                       "([^\\s,()]+))?"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch s = select.match(statement);
-    const QRegularExpressionMatch f = from.match(statement);
-    if (!s.hasMatch() || !f.hasMatch() || notWritable.match(statement).hasMatch())
+namespace {
+
+// Where a statement's select list starts: after its leading "select" and the blanks after it;
+// 0 when it does not start so.
+qsizetype selectListStart(const QString& statement) {
+    static const QLatin1StringView select("select");
+    qsizetype at = 0;
+    while (at < statement.size() && statement.at(at).isSpace())
+        ++at;
+    if (!QStringView(statement).mid(at).startsWith(select, Qt::CaseInsensitive))
+        return 0;
+    at += select.size();
+    const qsizetype keywordEnd = at;
+    while (at < statement.size() && statement.at(at).isSpace())
+        ++at;
+    return at == keywordEnd ? 0 : at;
+}
+
+} // namespace
+
+QString withRowIdentity(const QString& statement, const QString& qualifier, Engine engine) {
+    const qsizetype selected = selectListStart(statement);
+    if (selected == 0)
         return {};
-    *baseTable = bareName(f.captured(1));
-    const QString qualifier = f.captured(2).isEmpty() ? f.captured(1) : f.captured(2);
     static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression closingOrder(QStringLiteral("\\border\\s+by\\b[^()']*$"),
@@ -54,28 +60,26 @@ QString withRowIdentity(const QString& statement, QString* baseTable, Engine eng
     else if (engine == Engine::PostgreSql && closingOrder.match(statement).hasMatch() &&
              !limited.match(statement).hasMatch())
         inAddedOrder = QStringLiteral(", ") + qualifier + QStringLiteral(".rowid");
-    return statement.left(s.capturedEnd()) + qualifier + QStringLiteral(".rowid AS ") +
-           rowIdentityColumn() + QStringLiteral(", ") + statement.mid(s.capturedEnd()) +
-           inAddedOrder;
+    return statement.left(selected) + qualifier + QStringLiteral(".rowid AS ") +
+           rowIdentityColumn() + QStringLiteral(", ") + statement.mid(selected) + inAddedOrder;
 }
 
-QString withDeferredColumns(Database& db, const QString& statement,
-                            const QStringList& readAtOpening, ColumnsAtOpening* plan) {
-    static const QRegularExpression wholeRows(
-        QStringLiteral("^(\\s*select\\s+)\\*(\\s+from\\s+(\\[[^\\]]+\\]|[^\\s,()\\[]+)"
-                       "(?:\\s+(?:where|order)\\b[^()]*)?)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = wholeRows.match(statement);
-    const TableDef* table = m.hasMatch() ? schemaTable(bareName(m.captured(3))) : nullptr;
-    if (!table || (readAtOpening.isEmpty() &&
-                   std::none_of(table->fields.cbegin(), table->fields.cend(),
-                                [](const FieldDef& f) { return f.type == FieldType::Blob; })))
+QString withColumnsAtOpening(Database& db, const QString& statement, const QString& table,
+                             const QStringList& readAtOpening, ColumnsAtOpening* plan) {
+    const qsizetype selected = selectListStart(statement);
+    const bool selectsAll = selected > 0 && statement.mid(selected, 2).size() == 2 &&
+                            statement.at(selected) == u'*' && statement.at(selected + 1).isSpace();
+    const TableDef* def = schemaTable(table);
+    if (!selectsAll || !def ||
+        (readAtOpening.isEmpty() &&
+         std::none_of(def->fields.cbegin(), def->fields.cend(),
+                      [](const FieldDef& f) { return f.type == FieldType::Blob; })))
         return statement;
     QStringList columns;
-    for (const QString& column : db.columnsOf(table->name)) {
-        const FieldDef* def = table->field(column);
+    for (const QString& column : db.columnsOf(def->name)) {
+        const FieldDef* field = def->field(column);
         plan->all << column;
-        if (def && def->type == FieldType::Blob) {
+        if (field && field->type == FieldType::Blob) {
             columns << QStringLiteral("(%1 is not null) AS %1").arg(quotedName(column));
             plan->presence << column;
         } else if (!readAtOpening.isEmpty() &&
@@ -85,29 +89,8 @@ QString withDeferredColumns(Database& db, const QString& statement,
             columns << quotedName(column);
         }
     }
-    return m.captured(1) + columns.join(QStringLiteral(", ")) + m.captured(2);
-}
-
-// The tables a statement names, the base table first: they give the result's column types.
-QList<const TableDef*> tablesNamedIn(const QString& statement, const QString& baseTable) {
-    QList<const TableDef*> tables;
-    if (const TableDef* base = schemaTable(baseTable))
-        tables << base;
-    // one pattern per table, made once: datasets open on every move of their master
-    static const QList<QRegularExpression> names = [] {
-        QList<QRegularExpression> patterns;
-        for (const TableDef& t : schemaTables())
-            patterns << QRegularExpression(QStringLiteral("(^|[\\s,\\[])%1($|[\\s,\\]])")
-                                               .arg(QRegularExpression::escape(t.name)),
-                                           QRegularExpression::CaseInsensitiveOption);
-        return patterns;
-    }();
-    for (qsizetype i = 0; i < schemaTables().size(); ++i) {
-        const TableDef& t = schemaTables()[i];
-        if (!tables.contains(&t) && names[i].match(statement).hasMatch())
-            tables << &t;
-    }
-    return tables;
+    return statement.left(selected) + columns.join(QStringLiteral(", ")) +
+           statement.mid(selected + 1);
 }
 
 QString tableRowsStatement(const QString& table, const QString& keyColumn,

@@ -11,7 +11,6 @@ namespace zlv {
 
 class Database;
 struct ColumnsAtOpening;
-struct TableDef;
 
 // The statements a dataset runs: its rows with their identities, in an order that keeps pages
 // stable, the columns read at opening and later, and the writes to its base table by identity.
@@ -24,22 +23,21 @@ struct TableDef;
 // The name without its brackets.
 [[nodiscard]] QString bareName(const QString& name);
 
-// Adds the first table's row identity to a select over one table or a join, so that rows can be
-// written back. Empty when the statement's rows have no single source row. A server returns rows
-// in no fixed order (an updated row moves to the end), so there a statement that names no order
-// keeps the file's: the order in which rows were added; and rows its order leaves equal follow
-// in that order, so that pages read one by one neither repeat nor miss a row.
-[[nodiscard]] QString withRowIdentity(const QString& statement, QString* baseTable, Engine engine);
+// Adds the row identity of the base table, as the statement names it (`qualifier`), to a
+// select, so that rows can be written back; empty when the statement is no select. A server
+// returns rows in no fixed order (an updated row moves to the end), so there a statement that
+// names no order keeps the file's: the order in which rows were added; and rows its order
+// leaves equal follow in that order, so that pages read one by one neither repeat nor miss a row.
+[[nodiscard]] QString withRowIdentity(const QString& statement, const QString& qualifier,
+                                      Engine engine);
 
-// "select * from <table> ..." with the table's blob columns replaced by whether they hold a
-// value and, when readAtOpening names columns, every other column left out until its row is
-// looked at; *plan gets what was left out and the table's columns in their order.
-[[nodiscard]] QString withDeferredColumns(Database& db, const QString& statement,
-                                          const QStringList& readAtOpening, ColumnsAtOpening* plan);
-
-// The tables a statement names, the base table first: they give the result's column types.
-[[nodiscard]] QList<const TableDef*> tablesNamedIn(const QString& statement,
-                                                   const QString& baseTable);
+// A "select * ..." of every column of the table, with its blob columns replaced by whether they
+// hold a value and, when readAtOpening names columns, every other column left out until its row
+// is looked at; *plan gets what was left out and the table's columns in their order. Another
+// select list, or a table with neither, is read as it is.
+[[nodiscard]] QString withColumnsAtOpening(Database& db, const QString& statement,
+                                           const QString& table, const QStringList& readAtOpening,
+                                           ColumnsAtOpening* plan);
 
 // A table's rows with their identities: those whose keyColumn equals a bound value (a detail of
 // a master, ordered by it) and whose filterColumn equals the next bound value, when named.

@@ -68,11 +68,10 @@ protected:
             break;
         case Holding::LaterColumns: {
             ColumnsAtOpening plan;
-            QString base;
-            const QString statement =
-                withRowIdentity(withDeferredColumns(db, QStringLiteral("select * from address"),
-                                                    {QStringLiteral("name")}, &plan),
-                                &base, db.engine());
+            const QString statement = withRowIdentity(
+                withColumnsAtOpening(db, QStringLiteral("select * from address"),
+                                     QStringLiteral("address"), {QStringLiteral("name")}, &plan),
+                QStringLiteral("address"), db.engine());
             ASSERT_FALSE(plan.later.isEmpty());
             source = readSnapshot(statement, plan);
             break;
