@@ -51,8 +51,6 @@ public:
 
     Database& database() const { return m_db; }
     QString name() const { return objectName(); }
-    QString dataSourceName() const { return m_dataSourceName; }
-    void setDataSourceName(const QString& name) { m_dataSourceName = name; }
 
     // Query datasets.
     void setStatement(const QString& statement);
@@ -253,7 +251,6 @@ private:
     bool fail(const QString& message);
 
     Database& m_db;
-    QString m_dataSourceName;
     QString m_statement;
     QVariantList m_parameters;
     QString m_table;

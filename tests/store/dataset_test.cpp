@@ -229,9 +229,9 @@ TEST_P(DatasetTest, LookupAndCalculatedFieldsAreComputedOnRead) {
     ASSERT_TRUE(dm.students.fees->open());
     EXPECT_EQ(dm.students.fees->valueAt(0, QStringLiteral("stuname")).toString(),
               QStringLiteral("甲"));
-    EXPECT_EQ(dm.students.fees->valueAt(0, QStringLiteral("getmen")).toString(),
+    EXPECT_EQ(dm.students.fees->valueAt(0, QStringLiteral("receiverName")).toString(),
               QStringLiteral("admin"));
-    EXPECT_TRUE(dm.students.fees->valueAt(1, QStringLiteral("getmen")).isNull());
+    EXPECT_TRUE(dm.students.fees->valueAt(1, QStringLiteral("receiverName")).isNull());
     EXPECT_EQ(dm.students.fees->valueAt(0, QStringLiteral("calc")).toDouble(), 1250.0);
     EXPECT_EQ(dm.students.fees->valueAt(1, QStringLiteral("calc")).toDouble(), 0.0);
 }
