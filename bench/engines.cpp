@@ -86,6 +86,8 @@ Figures measure(DataModule& dm) {
     f.insertRowByRow = bestOf(kWriteRuns, [&] { insertRowByRow(dm.database()); });
     Dataset swipes(dm.database(), QStringLiteral("swipes"));
     swipes.setStatement(QStringLiteral("select * from cf where 1=0"));
+    swipes.setBaseTable(QStringLiteral("cf"));
+    swipes.setWritable(true);
     std::ignore = swipes.open();
     f.appendThroughDataset = bestOf(kWriteRuns, [&] {
         TransactionScope scope(dm.database());

@@ -282,6 +282,9 @@ double dailyCycle(const QString& folder, test::TerminalSimulator& simulator, boo
     // today's listing: the same statement, every row read at opening
     Dataset snapshot(dm.database(), QStringLiteral("snapshot"));
     snapshot.setStatement(dm.terminals.pickUpListing->statement());
+    snapshot.setBaseTable(QStringLiteral("cf"), QStringLiteral("a"));
+    snapshot.setJoinedTables({QStringLiteral("student")});
+    snapshot.setWritable(true);
     Dataset& listing = asBefore ? snapshot : *dm.terminals.pickUpListing;
     (void)listing.open();
     TerminalOperations operations(context, nullptr, SwipeTable::pickUp(), listing,

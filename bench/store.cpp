@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
     constexpr int kBlocks = 12000;
     Dataset swipes(dm.database(), QStringLiteral("swipes"));
     swipes.setStatement(QStringLiteral("select * from cf where 0"));
+    swipes.setBaseTable(QStringLiteral("cf"));
+    swipes.setWritable(true);
     std::ignore = swipes.open();
     const double appendOurs = bestOf(3, [&] {
         TransactionScope scope(dm.database());

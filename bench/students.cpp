@@ -105,10 +105,12 @@ int main(int argc, char** argv) {
     const double before = bestOf(3, [&] {
         Dataset students(dm.database(), QStringLiteral("students"));
         students.setStatement(QStringLiteral("select student.* from student"));
+        students.setBaseTable(QStringLiteral("student"));
         Dataset fees(dm.database(), QStringLiteral("fees"));
         fees.setTable(QStringLiteral("charge"));
         Dataset cards(dm.database(), QStringLiteral("cards"));
         cards.setStatement(QStringLiteral("select * from tmp"));
+        cards.setBaseTable(QStringLiteral("tmp"));
         for (Dataset* ds : {&students, &fees, &cards})
             if (!ds->open())
                 std::printf("  %s\n", qPrintable(ds->lastError()));

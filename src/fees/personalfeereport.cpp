@@ -16,7 +16,7 @@ ReportTemplate personalFeeReport() {
     const ReportFont plain;
     addListColumns(title, data, 55,
                    {{QStringLiteral("交费日期"), QStringLiteral("[handday]"), 96},
-                    {QStringLiteral("收费人"), QStringLiteral("[getmen]"), 70},
+                    {QStringLiteral("收费人"), QStringLiteral("[receiverName]"), 70},
                     {QStringLiteral("学费"), QStringLiteral("[studycharge]"), 80},
                     {QStringLiteral("生活费"), QStringLiteral("[lifecharge]"), 80},
                     {QStringLiteral("杂费"), QStringLiteral("[zacharge]"), 80},

@@ -22,77 +22,30 @@ FieldDefs fieldsOf(const QString& table, const QStringList& only = {}) {
     return picked;
 }
 
+// One shared dataset as the data module makes it, and where it keeps it.
+struct SharedDataset {
+    Dataset** slot;
+    DatasetDeclaration declaration;
+};
+
+// A lookup field of a shared dataset: the value of `result` in the row of another whose
+// `lookupKey` equals this row's `key`.
+struct SharedLookup {
+    Dataset* dataset;
+    FieldDef field;
+    QString key;
+    Dataset* lookup;
+    QString lookupKey;
+    QString result;
+};
+
 } // namespace
 
 DataModule::DataModule(const ProgramFolder& programFolder, QObject* parent)
     : QObject(parent)
     , m_programFolder(programFolder) {
     setObjectName(QStringLiteral("dm"));
-    // Created in the order in which start-up opens them; the object names say what each holds.
-    lists.nations = query(QStringLiteral("lists.nations"),
-                          QStringLiteral("select * from nation order by pid nulls first"),
-                          QStringLiteral("dsnation"));
-    lists.nations->setDeclaredFields(fieldsOf(QStringLiteral("nation")));
-    affairs.addressBook = query(QStringLiteral("affairs.addressBook"),
-                                QStringLiteral("select * from address"), QStringLiteral("dsadd"));
-    students.records = query(QStringLiteral("students.records"),
-                             QStringLiteral("select * from student"), QStringLiteral("dsstu"));
-    students.records->setDeclaredFields(fieldsOf(QStringLiteral("student")));
-    // the list, its order, the fees' names and the class lookup need these of every student;
-    // the form reads the rest for the students it shows
-    students.records->setColumnsReadAtOpening({QStringLiteral("stuid"), QStringLiteral("name"),
-                                               QStringLiteral("性别"), QStringLiteral("所在班级")});
-    lists.classes = query(QStringLiteral("lists.classes"), QStringLiteral("select * from class"),
-                          QStringLiteral("dsclass"));
-    lists.classDuties = query(QStringLiteral("lists.classDuties"),
-                              QStringLiteral("select * from duty"), QStringLiteral("dsduty"));
-    lists.classDuties->setDeclaredFields(fieldsOf(QStringLiteral("duty")));
-    logistics.purchases = query(QStringLiteral("logistics.purchases"),
-                                QStringLiteral("select * from buy"), QStringLiteral("dsbuy"));
-    accounts.users = query(QStringLiteral("accounts.users"), QStringLiteral("select * from [user]"),
-                           QStringLiteral("dsuser"));
-    accounts.users->setDeclaredFields(fieldsOf(QStringLiteral("user")));
-    students.statusChanges = table(QStringLiteral("students.statusChanges"),
-                                   QStringLiteral("modhistory"), QStringLiteral("dsmodhis"));
-    students.statusChanges->setMaster(students.records, QStringLiteral("stuid"),
-                                      QStringLiteral("id"));
-    students.awards =
-        table(QStringLiteral("students.awards"), QStringLiteral("award"), QStringLiteral("dsawd"));
-    students.awards->setMaster(students.records, QStringLiteral("stuid"), QStringLiteral("id"));
-    students.awards->setDeclaredFields(fieldsOf(QStringLiteral("award")));
-    logistics.repairs = query(QStringLiteral("logistics.repairs"),
-                              QStringLiteral("select * from repair"), QStringLiteral("dsrepair"));
-    logistics.repairs->setDeclaredFields(fieldsOf(QStringLiteral("repair")));
-    students.fees = table(QStringLiteral("students.fees"), QStringLiteral("charge"),
-                          QStringLiteral("dscharge"));
-    students.fees->setDeclaredFields(fieldsOf(QStringLiteral("charge")));
-    students.fees->addCalculatedField({QStringLiteral("calc"), FieldType::Float, 0});
-    students.fees->addLookupField({QStringLiteral("stuname"), FieldType::Text, 20},
-                                  QStringLiteral("id"), students.records, QStringLiteral("stuid"),
-                                  QStringLiteral("name"));
-    students.fees->addLookupField({QStringLiteral("getmen"), FieldType::Text, 20},
-                                  QStringLiteral("getman"), accounts.users, QStringLiteral("id"),
-                                  QStringLiteral("realname"));
-    staff.records = query(QStringLiteral("staff.records"),
-                          QStringLiteral("select * from teacherinfo order by teachid"),
-                          QStringLiteral("dsteacher"));
-    staff.records->setDeclaredFields(fieldsOf(QStringLiteral("teacherinfo")));
-    affairs.notices = query(QStringLiteral("affairs.notices"),
-                            QStringLiteral("select * from notes"), QStringLiteral("dsnotes"));
-    staff.awards =
-        table(QStringLiteral("staff.awards"), QStringLiteral("tawd"), QStringLiteral("dstawd"));
-    staff.awards->setMaster(staff.records, QStringLiteral("teachid"), QStringLiteral("id"));
-    staff.workHistory = table(QStringLiteral("staff.workHistory"), QStringLiteral("jobhistory"),
-                              QStringLiteral("dsjobhis"));
-    staff.workHistory->setMaster(staff.records, QStringLiteral("teachid"), QStringLiteral("id"));
-    affairs.weeklyMenus = query(QStringLiteral("affairs.weeklyMenus"),
-                                QStringLiteral("select * from dinner"), QStringLiteral("dsdinner"));
-    students.cardRegister = query(QStringLiteral("students.cardRegister"),
-                                  QStringLiteral("select * from tmp"), QStringLiteral("dstmp"));
-    students.cardRegister->setDeclaredFields(fieldsOf(QStringLiteral("tmp")));
-    students.feeList =
-        query(QStringLiteral("students.feeList"),
-              feeListing() + QStringLiteral(" order by a.id desc"), QStringLiteral("dscharges"));
+    const FieldDefs calculatedTotal{{QStringLiteral("calc"), FieldType::Float, 0}};
     FieldDefs feeListFields = fieldsOf(QStringLiteral("charge"),
                                        {QStringLiteral("id"), QStringLiteral("handday"),
                                         QStringLiteral("chargeman"), QStringLiteral("studycharge"),
@@ -101,64 +54,220 @@ DataModule::DataModule(const ProgramFolder& programFolder, QObject* parent)
                                         QStringLiteral("getman"), QStringLiteral("remark")});
     feeListFields << fieldsOf(QStringLiteral("student"),
                               {QStringLiteral("所在班级"), QStringLiteral("name")});
-    students.feeList->setDeclaredFields(feeListFields);
-    students.feeList->addCalculatedField({QStringLiteral("calc"), FieldType::Float, 0});
-    students.teachingNotes = table(QStringLiteral("students.teachingNotes"),
-                                   QStringLiteral("teachcase"), QStringLiteral("dscase"));
-    students.teachingNotes->setMaster(students.records, QStringLiteral("stuid"),
-                                      QStringLiteral("id"));
-    terminals.pickUpListing =
-        query(QStringLiteral("terminals.pickUpListing"),
-              pickUpListing() + QStringLiteral(" order by b desc"), QStringLiteral("dsinfo"));
-    terminals.pickUpSwipes = query(QStringLiteral("terminals.pickUpSwipes"),
-                                   QStringLiteral("select * from cf"), QStringLiteral("dscf"));
-    terminals.linkSettings =
-        query(QStringLiteral("terminals.linkSettings"), QStringLiteral("select * from basic"),
-              QStringLiteral("dsbasic"));
-    staff.cardRegister =
-        query(QStringLiteral("staff.cardRegister"), QStringLiteral("select * from teachtmp"),
-              QStringLiteral("dstechtmp"));
-    terminals.staffSwipes =
-        query(QStringLiteral("terminals.staffSwipes"), QStringLiteral("select * from teachkq"),
-              QStringLiteral("dsteachkq"));
-    terminals.attendanceListing = query(
-        QStringLiteral("terminals.attendanceListing"),
-        attendanceListing() + QStringLiteral(" order by hhmmss desc"), QStringLiteral("dstinfo"));
-    lists.staffDuties = query(QStringLiteral("lists.staffDuties"),
-                              QStringLiteral("select * from build where special =1 order by id"),
-                              QStringLiteral("dsjob"));
-    // the swipe tables grow by a year's swipes every year: their listings read what is shown
-    for (Dataset* swipes : {terminals.pickUpListing, terminals.pickUpSwipes, terminals.staffSwipes,
-                            terminals.attendanceListing})
-        swipes->setFetchedAsNeeded(true);
-    // the card registers hold a row per card ever given out and are opened with the record
-    // windows, though only the slot lookup reads them
-    for (Dataset* cards : {students.cardRegister, staff.cardRegister})
-        cards->setFetchedAsNeeded(true);
-    students.records->addLookupField({QStringLiteral("lookupcid"), FieldType::Text, 20},
-                                     QStringLiteral("所在班级"), lists.classes,
-                                     QStringLiteral("cname"), QStringLiteral("depid"));
+    // In the order in which start-up opens them; the names say what each holds. Every one of
+    // them is the rows of its base table and stores into it.
+    const QList<SharedDataset> shared{
+        {&lists.nations,
+         {.name = QStringLiteral("lists.nations"),
+          .statement = QStringLiteral("select * from nation order by pid nulls first"),
+          .baseTable = QStringLiteral("nation"),
+          .writable = true,
+          .fields = fieldsOf(QStringLiteral("nation"))}},
+        {&affairs.addressBook,
+         {.name = QStringLiteral("affairs.addressBook"),
+          .statement = QStringLiteral("select * from address"),
+          .baseTable = QStringLiteral("address"),
+          .writable = true}},
+        // the list, its order, the fees' names and the class lookup need these of every
+        // student; the form reads the rest for the students it shows
+        {&students.records,
+         {.name = QStringLiteral("students.records"),
+          .statement = QStringLiteral("select * from student"),
+          .baseTable = QStringLiteral("student"),
+          .writable = true,
+          .fetch = FetchMode::ColumnsAtOpening,
+          .columnsReadAtOpening = {QStringLiteral("stuid"), QStringLiteral("name"),
+                                   QStringLiteral("性别"), QStringLiteral("所在班级")},
+          .fields = fieldsOf(QStringLiteral("student"))}},
+        {&lists.classes,
+         {.name = QStringLiteral("lists.classes"),
+          .statement = QStringLiteral("select * from class"),
+          .baseTable = QStringLiteral("class"),
+          .writable = true}},
+        {&lists.classDuties,
+         {.name = QStringLiteral("lists.classDuties"),
+          .statement = QStringLiteral("select * from duty"),
+          .baseTable = QStringLiteral("duty"),
+          .writable = true,
+          .fields = fieldsOf(QStringLiteral("duty"))}},
+        {&logistics.purchases,
+         {.name = QStringLiteral("logistics.purchases"),
+          .statement = QStringLiteral("select * from buy"),
+          .baseTable = QStringLiteral("buy"),
+          .writable = true}},
+        {&accounts.users,
+         {.name = QStringLiteral("accounts.users"),
+          .statement = QStringLiteral("select * from [user]"),
+          .baseTable = QStringLiteral("user"),
+          .baseAlias = QStringLiteral("[user]"),
+          .writable = true,
+          .fields = fieldsOf(QStringLiteral("user"))}},
+        {&students.statusChanges,
+         {.name = QStringLiteral("students.statusChanges"),
+          .table = QStringLiteral("modhistory"),
+          .writable = true,
+          .master = QStringLiteral("students.records"),
+          .masterField = QStringLiteral("stuid"),
+          .keyField = QStringLiteral("id")}},
+        {&students.awards,
+         {.name = QStringLiteral("students.awards"),
+          .table = QStringLiteral("award"),
+          .writable = true,
+          .fields = fieldsOf(QStringLiteral("award")),
+          .master = QStringLiteral("students.records"),
+          .masterField = QStringLiteral("stuid"),
+          .keyField = QStringLiteral("id")}},
+        {&logistics.repairs,
+         {.name = QStringLiteral("logistics.repairs"),
+          .statement = QStringLiteral("select * from repair"),
+          .baseTable = QStringLiteral("repair"),
+          .writable = true,
+          .fields = fieldsOf(QStringLiteral("repair"))}},
+        {&students.fees,
+         {.name = QStringLiteral("students.fees"),
+          .table = QStringLiteral("charge"),
+          .writable = true,
+          .fields = fieldsOf(QStringLiteral("charge")),
+          .calculatedFields = calculatedTotal}},
+        // the list shows whether a photo is there; the form reads it for the one shown
+        {&staff.records,
+         {.name = QStringLiteral("staff.records"),
+          .statement = QStringLiteral("select * from teacherinfo order by teachid"),
+          .baseTable = QStringLiteral("teacherinfo"),
+          .writable = true,
+          .fetch = FetchMode::ColumnsAtOpening,
+          .fields = fieldsOf(QStringLiteral("teacherinfo"))}},
+        {&affairs.notices,
+         {.name = QStringLiteral("affairs.notices"),
+          .statement = QStringLiteral("select * from notes"),
+          .baseTable = QStringLiteral("notes"),
+          .writable = true}},
+        {&staff.awards,
+         {.name = QStringLiteral("staff.awards"),
+          .table = QStringLiteral("tawd"),
+          .writable = true,
+          .master = QStringLiteral("staff.records"),
+          .masterField = QStringLiteral("teachid"),
+          .keyField = QStringLiteral("id")}},
+        {&staff.workHistory,
+         {.name = QStringLiteral("staff.workHistory"),
+          .table = QStringLiteral("jobhistory"),
+          .writable = true,
+          .master = QStringLiteral("staff.records"),
+          .masterField = QStringLiteral("teachid"),
+          .keyField = QStringLiteral("id")}},
+        {&affairs.weeklyMenus,
+         {.name = QStringLiteral("affairs.weeklyMenus"),
+          .statement = QStringLiteral("select * from dinner"),
+          .baseTable = QStringLiteral("dinner"),
+          .writable = true}},
+        // the card registers hold a row per card ever given out and are opened with the
+        // record windows, though only the slot lookup reads them
+        {&students.cardRegister,
+         {.name = QStringLiteral("students.cardRegister"),
+          .statement = QStringLiteral("select * from tmp"),
+          .baseTable = QStringLiteral("tmp"),
+          .writable = true,
+          .fetch = FetchMode::AsNeeded,
+          .fields = fieldsOf(QStringLiteral("tmp"))}},
+        {&students.feeList,
+         {.name = QStringLiteral("students.feeList"),
+          .statement = feeListing() + QStringLiteral(" order by a.id desc"),
+          .baseTable = QStringLiteral("charge"),
+          .baseAlias = QStringLiteral("a"),
+          .joinedTables = {QStringLiteral("student")},
+          .writable = true,
+          .fields = feeListFields,
+          .calculatedFields = calculatedTotal}},
+        {&students.teachingNotes,
+         {.name = QStringLiteral("students.teachingNotes"),
+          .table = QStringLiteral("teachcase"),
+          .writable = true,
+          .master = QStringLiteral("students.records"),
+          .masterField = QStringLiteral("stuid"),
+          .keyField = QStringLiteral("id")}},
+        // the swipe tables grow by a year's swipes every year: their listings read what is
+        // shown
+        {&terminals.pickUpListing,
+         {.name = QStringLiteral("terminals.pickUpListing"),
+          .statement = pickUpListing() + QStringLiteral(" order by b desc"),
+          .baseTable = QStringLiteral("cf"),
+          .baseAlias = QStringLiteral("a"),
+          .joinedTables = {QStringLiteral("student")},
+          .writable = true,
+          .fetch = FetchMode::AsNeeded}},
+        {&terminals.pickUpSwipes,
+         {.name = QStringLiteral("terminals.pickUpSwipes"),
+          .statement = QStringLiteral("select * from cf"),
+          .baseTable = QStringLiteral("cf"),
+          .writable = true,
+          .fetch = FetchMode::AsNeeded}},
+        {&terminals.linkSettings,
+         {.name = QStringLiteral("terminals.linkSettings"),
+          .statement = QStringLiteral("select * from basic"),
+          .baseTable = QStringLiteral("basic"),
+          .writable = true}},
+        {&staff.cardRegister,
+         {.name = QStringLiteral("staff.cardRegister"),
+          .statement = QStringLiteral("select * from teachtmp"),
+          .baseTable = QStringLiteral("teachtmp"),
+          .writable = true,
+          .fetch = FetchMode::AsNeeded}},
+        {&terminals.staffSwipes,
+         {.name = QStringLiteral("terminals.staffSwipes"),
+          .statement = QStringLiteral("select * from teachkq"),
+          .baseTable = QStringLiteral("teachkq"),
+          .writable = true,
+          .fetch = FetchMode::AsNeeded}},
+        {&terminals.attendanceListing,
+         {.name = QStringLiteral("terminals.attendanceListing"),
+          .statement = attendanceListing() + QStringLiteral(" order by hhmmss desc"),
+          .baseTable = QStringLiteral("teachkq"),
+          .baseAlias = QStringLiteral("a"),
+          .joinedTables = {QStringLiteral("teacherinfo")},
+          .writable = true,
+          .fetch = FetchMode::AsNeeded}},
+        {&lists.staffDuties,
+         {.name = QStringLiteral("lists.staffDuties"),
+          .statement = QStringLiteral("select * from build where special =1 order by id"),
+          .baseTable = QStringLiteral("build"),
+          .writable = true}},
+    };
+    for (const SharedDataset& d : shared) {
+        auto* ds = new Dataset(m_database, d.declaration.name, this);
+        ds->declare(d.declaration);
+        if (!d.declaration.master.isEmpty())
+            ds->setMaster(dataset(d.declaration.master), d.declaration.masterField,
+                          d.declaration.keyField);
+        *d.slot = ds;
+    }
+    const QList<SharedLookup> lookups{
+        {students.fees,
+         {QStringLiteral("stuname"), FieldType::Text, 20},
+         QStringLiteral("id"),
+         students.records,
+         QStringLiteral("stuid"),
+         QStringLiteral("name")},
+        {students.fees,
+         {QStringLiteral("receiverName"), FieldType::Text, 20},
+         QStringLiteral("getman"),
+         accounts.users,
+         QStringLiteral("id"),
+         QStringLiteral("realname")},
+        {students.records,
+         {QStringLiteral("classNumber"), FieldType::Text, 20},
+         QStringLiteral("所在班级"),
+         lists.classes,
+         QStringLiteral("cname"),
+         QStringLiteral("depid")},
+    };
+    for (const SharedLookup& l : lookups)
+        l.dataset->addLookupField(l.field, l.key, l.lookup, l.lookupKey, l.result);
 }
 
 DataModule::~DataModule() {
     // datasets go before the connection they read through
     qDeleteAll(datasets());
-}
-
-Dataset* DataModule::query(const QString& name, const QString& statement,
-                           const QString& dataSource) {
-    auto* ds = new Dataset(m_database, name, this);
-    ds->setStatement(statement);
-    ds->setDataSourceName(dataSource);
-    return ds;
-}
-
-Dataset* DataModule::table(const QString& name, const QString& tableName,
-                           const QString& dataSource) {
-    auto* ds = new Dataset(m_database, name, this);
-    ds->setTable(tableName);
-    ds->setDataSourceName(dataSource);
-    return ds;
 }
 
 IniFile DataModule::settings() const {

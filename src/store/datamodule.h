@@ -97,9 +97,6 @@ public:
     AccountStore accounts;
 
 private:
-    Dataset* query(const QString& name, const QString& statement, const QString& dataSource);
-    Dataset* table(const QString& name, const QString& table, const QString& dataSource);
-
     Database m_database;
     ProgramFolder m_programFolder;
     QString m_lastError;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "database.h"
+#include "datasetdeclaration.h"
 #include "field.h"
-#include "rowwindow.h"
+#include "rowsource.h"
+#include "rowwriter.h"
+#include "storedvalue.h"
 
 #include <QHash>
 #include <QObject>
@@ -10,11 +14,12 @@
 #include <functional>
 #include <memory>
 
-class QSqlQuery;
-
 namespace zlv {
 
 class Database;
+class RowSnapshot;
+class RowWindow;
+struct ColumnsAtOpening;
 
 // A client-side snapshot of a statement's or a table's rows, with a cursor and the
 // browse/edit/insert states that windows and rules work with.
@@ -25,14 +30,11 @@ class Database;
 // the rows as they are when read, and the first change of a row through it reads every row.
 //
 // A query dataset holds a statement; a table dataset holds a table, optionally linked to a
-// master dataset whose current row selects its rows. Stored changes go to the database at once
-// and show in this dataset at once; other datasets see them after they are reopened.
-// A row is written back by its row identity; a dataset over a join writes to its first table.
-// The order of field values wherever rows are sorted by one: empty first, texts in the office's
-// text order (pinyin, as the engines' statements order them), numbers and dates by value,
-// anything else by its text in the same order. Negative, zero or positive.
-[[nodiscard]] int compareFieldValues(const QVariant& a, const QVariant& b);
-
+// master dataset whose current row selects its rows. What it is and may do is declared
+// (datasetdeclaration.h), never read from its statement: its base table, whether it stores, how
+// it reads its rows, its fields. Stored changes go to the database at once and show in this
+// dataset at once; other datasets see them after they are reopened. A row is written back to
+// the base table by its row identity.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -49,8 +51,6 @@ public:
 
     Database& database() const { return m_db; }
     QString name() const { return objectName(); }
-    QString dataSourceName() const { return m_dataSourceName; }
-    void setDataSourceName(const QString& name) { m_dataSourceName = name; }
 
     // Query datasets.
     void setStatement(const QString& statement);
@@ -71,15 +71,20 @@ public:
     void setFiltered(bool on) { m_filtered = on; }
     bool isFiltered() const { return m_filtered; }
 
-    // Whole-table statements ("select * from <table>", with a simple where or order by): opening
-    // reads only these columns for every row, and a row's other values the first time one of
-    // them is asked for (with the rows after it). Searching, sorting or editing by a column left
-    // out reads it for every row first. Set before opening; empty (the default) reads them all.
-    void setColumnsReadAtOpening(const QStringList& columns) { m_readAtOpening = columns; }
-
-    // Rows read as they are needed rather than all at opening; set before opening.
-    void setFetchedAsNeeded(bool on) { m_fetchedAsNeeded = on; }
-    bool isFetchedAsNeeded() const { return m_fetchedAsNeeded; }
+    // What the dataset is and may do, before opening; reopening with another statement keeps
+    // it. Without a declaration a dataset's rows are rows of no table: it reads every row at
+    // opening, types its columns by its declared fields only and stores nothing.
+    void declare(const DatasetDeclaration& declaration);
+    // The table whose rows the rows are, and how the statement names it when not by its name.
+    void setBaseTable(const QString& table, const QString& alias = {});
+    // The other tables whose columns a statement over a join shows: their types.
+    void setJoinedTables(const QStringList& tables) { m_joinedTables = tables; }
+    // Stores to the base table (a table dataset's is its table).
+    void setWritable(bool on) { m_writableDeclared = on; }
+    // Searching, sorting or editing by a column left out at opening reads it for every row.
+    void setFetchMode(FetchMode mode, const QStringList& columnsReadAtOpening = {});
+    FetchMode fetchMode() const { return m_fetch; }
+    bool isFetchedAsNeeded() const { return m_fetch == FetchMode::AsNeeded; }
 
     // Field set-up, before opening.
     void setDeclaredFields(const FieldDefs& fields) { m_declared = fields; }
@@ -112,7 +117,7 @@ public:
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
     // In edit or insert state with at least one value typed since: leaving it stores something.
     bool isModified() const { return isEditing() && m_modified.contains(true); }
-    bool isReadOnly() const { return m_baseTable.isEmpty(); }
+    bool isReadOnly() const { return m_baseTable.isEmpty() || !m_writableDeclared; }
     QString lastError() const { return m_lastError; }
     // For a hook that stops its operation because the database failed (a rule's own read or
     // lock): keeps the engine's message as lastError() and returns false, so that the window
@@ -215,25 +220,23 @@ private:
     };
 
     bool readSnapshot();
-    bool readRows(const QString& sql, const QVariantList& values);
+    bool readRows(const QString& sql, const QVariantList& values, const ColumnsAtOpening& plan);
     bool startWindow(const QString& sql, const QVariantList& values);
     // Closes and opens again, back on the current row where it is still there (or, with
     // nearbyWhenGone, on the row at its place).
     bool reload(bool nearbyWhenGone);
     std::unique_ptr<RowWindow> newWindow(const QString& sql, const QVariantList& values);
     int firstRow(const std::function<bool(int row, const Row&)>& matches) const;
-    bool hasRow(int row) const;
-    Row rowAt(int row) const;
+    bool hasRow(int row) const { return m_source->hasRow(row); }
+    Row rowAt(int row) const { return m_source->row(row); }
     // A data field's stored value; a value opening left out is read first.
-    QVariant storedValue(int row, int field) const;
-    bool isLaterField(int field) const;
-    void readLaterValues(int row) const;
-    void readAllLaterValues() const;
-    bool fillLaterValues(const QList<int>& rows, bool wholeTable) const;
-    // Rows are about to change: a fetched-as-needed dataset reads them all first.
+    QVariant storedValue(int row, int field) const { return m_source->value(row, field); }
+    // The rows held in memory while editing: a fetched-as-needed dataset reads them all first.
+    RowSnapshot& heldRows() const { return *m_source->snapshot(); }
     bool holdAllRows();
+    void emptyRows();
     bool sortWindow(int field, Qt::SortOrder order);
-    bool buildFields(const QStringList& columns, const QString& sql);
+    bool buildFields(const QStringList& columns);
     bool insertAt(int row);
     // Inside a caller's transaction (`joinsTransaction`) a new row may wait to be written.
     bool writeRow(bool joinsTransaction);
@@ -243,13 +246,11 @@ private:
     void setState(State state);
     void setCurrent(int row);
     void followMaster();
-    void invalidateIndex() const;
     QVariant masterKeyValue() const;
     void clearFailure();
     bool fail(const QString& message);
 
     Database& m_db;
-    QString m_dataSourceName;
     QString m_statement;
     QVariantList m_parameters;
     QString m_table;
@@ -276,9 +277,9 @@ private:
     int m_dataFieldCount = 0;
     QHash<int, Lookup> m_lookups; // field index -> lookup
     QList<bool> m_writable;       // data fields that are columns of the table rows go to
-    QString m_baseTable;          // empty: read-only
-    // rows gain the values opening left out when these are first read
-    mutable QList<Row> m_rows;
+    QString m_baseTable;          // as opened; empty: read-only
+    std::unique_ptr<RowSource> m_source;
+    RowWriter m_writer;
     Row m_backup; // the row as it was before editing
     QList<bool> m_modified;
     int m_current = -1;
@@ -288,25 +289,15 @@ private:
     bool m_eof = true;
     State m_state = State::Inactive;
     QString m_lastError;
-    mutable QHash<int, QHash<QString, int>> m_index; // field -> text -> first row
-    std::unique_ptr<QSqlQuery> m_insertQuery;
-    QString m_insertSql;
-    int m_insertConnection = -1; // the connection m_insertQuery was prepared on
     Conflict m_conflict = Conflict::None;
     bool m_overwriting = false;
 
-    bool m_fetchedAsNeeded = false;
-    std::unique_ptr<RowWindow> m_window; // instead of m_rows while fetching as needed
-    QStringList m_deferredColumns;       // blob columns read when a row's value is asked for
+    QString m_declaredBase;
+    QString m_baseAlias;
+    QStringList m_joinedTables;
+    bool m_writableDeclared = false;
+    FetchMode m_fetch = FetchMode::AllAtOpening;
     QStringList m_readAtOpening;
-    QStringList m_laterColumns;         // columns opening left out, read with their rows
-    QStringList m_tableColumns;         // the table's columns, when some are left out
-    mutable QList<int> m_laterFields;   // their fields while some rows still lack them
-    mutable QList<bool> m_isLaterField; // by field
 };
-
-// The one display form of values used by grids, reports and exports: a date as yyyy-MM-dd,
-// followed by the time when it has one; numbers without grouping.
-QString displayValue(const QVariant& value);
 
 } // namespace zlv

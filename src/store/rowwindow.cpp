@@ -2,6 +2,7 @@
 
 #include "identitylistreader.h"
 #include "sqldialect.h"
+#include "storedvalue.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -291,7 +292,18 @@ int RowWindow::find(qint64 id) {
     return -1;
 }
 
-bool RowWindow::forEach(const std::function<bool(int, const DatasetRow&)>& visit) {
+int RowWindow::findKey(int column, const QString& key) {
+    int found = -1;
+    // rows that cannot be read match nothing; readFailure() says why
+    std::ignore = forEach([&](int position, const DatasetRow& row) {
+        if (keyText(row.values.value(column)) == key)
+            found = position;
+        return found < 0;
+    });
+    return found;
+}
+
+bool RowWindow::forEach(const Visitor& visit) {
     if (m_failed)
         return false;
     takeIdentities(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "rowsource.h"
 
 #include <QHash>
 #include <QList>
@@ -15,14 +16,6 @@ class QSqlQuery;
 namespace zlv {
 
 class IdentityListReader;
-
-// One row of a dataset: its identity (the row id of the table it writes to, or its position
-// when its rows have no single source row) and its stored values.
-struct DatasetRow {
-    qint64 id = -1;
-    QVariantList values;
-    bool partial = false; // values of columns read later are still missing (empty)
-};
 
 // The rows of a statement read a page at a time when they are asked for, the way viewers of
 // large tables keep a row cache: only a few pages stay in memory.
@@ -43,7 +36,7 @@ struct DatasetRow {
 // A read that fails after the start (a page, the count, the identities) is an error: the window
 // reads nothing more, so rows it does not keep read empty and failed() stays true, with the
 // engine's message in lastError(), until the statement is run again in a new window.
-class RowWindow final : public OpenReader {
+class RowWindow final : public OpenReader, public RowSource {
 public:
     using FailureHandler = std::function<void(const QString& message)>;
 
@@ -65,19 +58,26 @@ public:
     QString lastError() const { return m_lastError; }
     bool failed() const { return m_failed; }
 
-    [[nodiscard]] bool hasRow(int position);
+    bool hasRow(int position) override;
     // The row at the position; an empty row (identity -1) past the end or after a failure.
-    [[nodiscard]] DatasetRow row(int position);
+    DatasetRow row(int position) override;
     // After a failure without a count: the rows up to the end of the last page kept.
-    [[nodiscard]] int count();
+    int count() override;
     std::optional<int> knownCount() const { return m_count; }
     // The same rows in another order: their count is known already.
     void takeCount(const RowWindow& other) { m_count = other.m_count; }
+    QVariant value(int position, int column) override { return row(position).values.value(column); }
     // The position of the row with the identity, or -1.
-    [[nodiscard]] int find(qint64 id);
+    int find(qint64 id) override;
+    // No index: it would hold every row's value.
+    int findKey(int column, const QString& key) override;
     // Every row in order, through a statement of its own, until the visitor returns false; false
     // when the rows could not be read.
-    [[nodiscard]] bool forEach(const std::function<bool(int position, const DatasetRow&)>& visit);
+    bool forEach(const Visitor& visit) override;
+    void readColumn(int) override {}
+    // Rows that cannot be read read empty and nothing more is read.
+    QString readFailure() const override { return m_failed ? m_lastError : QString(); }
+    RowSnapshot* snapshot() override { return nullptr; }
 
     void finishReading() override;
 

@@ -106,6 +106,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(db.open(home.databaseFile()));
         students.setStatement(QStringLiteral("select * from student order by stuid"));
+        students.setBaseTable(QStringLiteral("student"));
         options.open = [this](const QString& file) {
             opened << file;
             busyWhileOpening = QApplication::overrideCursor() &&
@@ -197,6 +198,7 @@ TEST_F(ExportTest, FollowsTheDatasetOrderAndGivesTheTitleRowOnlyWhenEmpty) {
 TEST_F(ExportTest, NumbersPrintWithoutGrouping) {
     Dataset fees(db, QStringLiteral("students.fees"));
     fees.setStatement(QStringLiteral("select * from charge"));
+    fees.setBaseTable(QStringLiteral("charge"));
     ASSERT_TRUE(
         db.exec(QStringLiteral("insert into charge (id, studycharge, lifecharge) values (?, ?, ?)"),
                 {"S1", 1234567.5, 0.1})

@@ -48,6 +48,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(db.open(home.databaseFile()));
         students.setStatement(QStringLiteral("select * from student order by stuid"));
+        students.setBaseTable(QStringLiteral("student"));
     }
 
     void addStudents(int count) {

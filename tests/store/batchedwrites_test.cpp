@@ -49,8 +49,10 @@ protected:
         ASSERT_TRUE(db.open(home.target())) << db.lastError().toStdString();
     }
 
-    void openOn(Dataset& ds, const QString& table) {
-        ds.setStatement(QStringLiteral("select * from ") + table);
+    void openOn(Dataset& ds, const QString& table, const QString& condition = {}) {
+        ds.setStatement(QStringLiteral("select * from ") + table + condition);
+        ds.setBaseTable(table);
+        ds.setWritable(true);
         ASSERT_TRUE(ds.open()) << ds.lastError().toStdString();
     }
 
@@ -198,7 +200,7 @@ TEST_P(BatchedWritesTest, StatementsBetweenAppendsSeeTheRowsAppended) {
     for (int i = 10; i < 15; ++i)
         identities << appendSwipe(swipes, i);
     Dataset listing(db, QStringLiteral("listing"));
-    openOn(listing, QStringLiteral("cf where e = 'x'"));
+    openOn(listing, QStringLiteral("cf"), QStringLiteral(" where e = 'x'"));
     EXPECT_EQ(listing.recordCount(), 14);
     ASSERT_TRUE(transaction.commit()) << db.lastError().toStdString();
     EXPECT_EQ(rowCount(db, QStringLiteral("cf")), 15);

@@ -229,9 +229,9 @@ TEST_P(DatasetTest, LookupAndCalculatedFieldsAreComputedOnRead) {
     ASSERT_TRUE(dm.students.fees->open());
     EXPECT_EQ(dm.students.fees->valueAt(0, QStringLiteral("stuname")).toString(),
               QStringLiteral("甲"));
-    EXPECT_EQ(dm.students.fees->valueAt(0, QStringLiteral("getmen")).toString(),
+    EXPECT_EQ(dm.students.fees->valueAt(0, QStringLiteral("receiverName")).toString(),
               QStringLiteral("admin"));
-    EXPECT_TRUE(dm.students.fees->valueAt(1, QStringLiteral("getmen")).isNull());
+    EXPECT_TRUE(dm.students.fees->valueAt(1, QStringLiteral("receiverName")).isNull());
     EXPECT_EQ(dm.students.fees->valueAt(0, QStringLiteral("calc")).toDouble(), 1250.0);
     EXPECT_EQ(dm.students.fees->valueAt(1, QStringLiteral("calc")).toDouble(), 0.0);
 }
@@ -354,6 +354,8 @@ TEST_P(DatasetTest, AStatementTheEngineCannotRunIsAnErrorNotAReadOnlyList) {
     EXPECT_EQ(ds.value(QStringLiteral("n")).toInt(), 1);
     if (GetParam() == Engine::PostgreSql) {
         ds.close();
+        // rows of the view, which has no row identities on a server
+        ds.setBaseTable(QStringLiteral("pupils"));
         ds.setStatement(QStringLiteral("select * from pupils"));
         EXPECT_FALSE(ds.open());
         EXPECT_FALSE(ds.lastError().isEmpty());
@@ -367,6 +369,8 @@ TEST_P(DatasetTest, ReopeningLeavesTheRecordFirstAndARefusalStopsIt) {
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"));
     Dataset ds(dm.database(), QStringLiteral("students"));
     ds.setStatement(QStringLiteral("select * from student"));
+    ds.setBaseTable(QStringLiteral("student"));
+    ds.setWritable(true);
     ds.setBeforePost([](Dataset& d) { return !d.text(QStringLiteral("name")).isEmpty(); });
     ASSERT_TRUE(ds.open());
     ASSERT_TRUE(ds.edit());
@@ -381,4 +385,63 @@ TEST_P(DatasetTest, ReopeningLeavesTheRecordFirstAndARefusalStopsIt) {
     ASSERT_TRUE(ds.reopen(QStringLiteral("select * from student where stuid = 'S1'")));
     EXPECT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.text(QStringLiteral("name")), QStringLiteral("丙"));
+}
+
+// Whether a dataset stores, where, and its columns' types come from what it declares; its
+// statement's shape says nothing about them.
+TEST_P(DatasetTest, WhatADatasetMayDoIsDeclaredNotReadFromItsStatement) {
+    addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
+    struct Case {
+        const char* what;
+        QString baseTable;
+        bool writable;
+        QString statement;
+        bool readOnly;
+        FieldType birth;
+    };
+    const QString wholeRows = QStringLiteral("select * from student");
+    const QList<Case> cases{
+        {"nothing declared", {}, false, wholeRows, true, FieldType::Any},
+        {"rows of a table, read only", QStringLiteral("student"), false, wholeRows, true,
+         FieldType::Date},
+        {"rows of a table that stores", QStringLiteral("student"), true, wholeRows, false,
+         FieldType::Date},
+        {"some columns of the rows", QStringLiteral("student"), true,
+         QStringLiteral("select stuid, birth from student where 1 = 1"), false, FieldType::Date},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dataset ds(dm.database(), QStringLiteral("declared"));
+        ds.setStatement(c.statement);
+        ds.setBaseTable(c.baseTable);
+        ds.setWritable(c.writable);
+        ASSERT_TRUE(ds.open()) << ds.lastError().toStdString();
+        EXPECT_EQ(ds.isReadOnly(), c.readOnly);
+        EXPECT_EQ(ds.field(QStringLiteral("birth")).type, c.birth);
+        EXPECT_EQ(ds.edit(), !c.readOnly);
+        ds.cancel();
+    }
+}
+
+// A window's search reopens a shared dataset with its own statement: the dataset stays what the
+// data module declared.
+TEST_P(DatasetTest, AReopenedSharedDatasetKeepsItsDeclaration) {
+    addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
+    addStudent(QStringLiteral("S2"), QStringLiteral("乙"));
+    Dataset& records = *dm.students.records;
+    ASSERT_TRUE(records.open());
+    ASSERT_TRUE(records.reopen(QStringLiteral("select * from student where stuid = ?"),
+                               {QStringLiteral("S2")}));
+    ASSERT_EQ(records.recordCount(), 1);
+    EXPECT_EQ(records.fetchMode(), FetchMode::ColumnsAtOpening);
+    EXPECT_EQ(records.text(QStringLiteral("所在班级")), QStringLiteral("大一班"));
+    ASSERT_TRUE(records.edit());
+    ASSERT_TRUE(records.setValue(QStringLiteral("家庭地址"), QStringLiteral("幸福路")));
+    ASSERT_TRUE(records.post()) << records.lastError().toStdString();
+    EXPECT_EQ(dm.database()
+                  .exec(QStringLiteral("select 家庭地址 from student where stuid = 'S2'"))
+                  .rows.value(0)
+                  .value(0)
+                  .toString(),
+              QStringLiteral("幸福路"));
 }

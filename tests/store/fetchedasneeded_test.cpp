@@ -38,9 +38,13 @@ protected:
                                 QStringLiteral("%1").arg(100000 + random.bounded(45)),
                                 i % 5 ? QVariant(QStringLiteral("01")) : QVariant()});
         ASSERT_TRUE(scope.commit());
-        for (Dataset* ds : {&snapshot, &fetched})
+        for (Dataset* ds : {&snapshot, &fetched}) {
             ds->setStatement(kListing);
-        fetched.setFetchedAsNeeded(true);
+            ds->setBaseTable(QStringLiteral("cf"), QStringLiteral("a"));
+            ds->setJoinedTables({QStringLiteral("student")});
+            ds->setWritable(true);
+        }
+        fetched.setFetchMode(FetchMode::AsNeeded);
         ASSERT_TRUE(snapshot.open()) << snapshot.lastError().toStdString();
         ASSERT_TRUE(fetched.open()) << fetched.lastError().toStdString();
     }
@@ -199,9 +203,13 @@ protected:
                  s % 2 ? QVariant(QByteArray(50, char(s))) : QVariant(),
                  QStringLiteral("P%1").arg(s % 7)});
         ASSERT_TRUE(scope.commit());
-        for (Dataset* ds : {&whole, &later})
+        for (Dataset* ds : {&whole, &later}) {
             ds->setStatement(QStringLiteral("select * from student"));
-        later.setColumnsReadAtOpening({QStringLiteral("stuid"), QStringLiteral("name")});
+            ds->setBaseTable(QStringLiteral("student"));
+            ds->setWritable(true);
+        }
+        later.setFetchMode(FetchMode::ColumnsAtOpening,
+                           {QStringLiteral("stuid"), QStringLiteral("name")});
         ASSERT_TRUE(whole.open()) << whole.lastError().toStdString();
         ASSERT_TRUE(later.open()) << later.lastError().toStdString();
     }
@@ -333,6 +341,7 @@ TEST_P(UnreadablePagesTest, APageThatCannotBeReadIsAnErrorUntilTheListingIsReadA
 TEST_P(UnreadablePagesTest, ACountThatCannotBeReadIsAnErrorAndKeepsTheRowsRead) {
     // rows without identities are counted when the count is first wanted
     listing.close();
+    listing.setBaseTable({});
     listing.setStatement(
         QStringLiteral("select c, count(*) as swipes from cf group by c order by c"));
     ASSERT_TRUE(listing.open());

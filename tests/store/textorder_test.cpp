@@ -80,7 +80,8 @@ TEST_P(TextOrderTest, DatasetsSortNamesAsStatementsOrderThem) {
     for (const bool fetchedAsNeeded : {false, true}) {
         Dataset ds(dm.database(), QStringLiteral("addresses"));
         ds.setStatement(QStringLiteral("select * from address"));
-        ds.setFetchedAsNeeded(fetchedAsNeeded);
+        ds.setBaseTable(QStringLiteral("address"));
+        ds.setFetchMode(fetchedAsNeeded ? FetchMode::AsNeeded : FetchMode::AllAtOpening);
         ASSERT_TRUE(ds.open()) << ds.lastError().toStdString();
         const int name = ds.fieldIndex(QStringLiteral("name"));
         ds.sortBy(name, Qt::AscendingOrder);
@@ -93,7 +94,8 @@ TEST_P(TextOrderTest, DatasetsSortNamesAsStatementsOrderThem) {
 TEST_P(TextOrderTest, FetchedListingsOrderedByNameFollowPinyin) {
     Dataset listing(dm.database(), QStringLiteral("listing"));
     listing.setStatement(QStringLiteral("select * from address order by name"));
-    listing.setFetchedAsNeeded(true);
+    listing.setBaseTable(QStringLiteral("address"));
+    listing.setFetchMode(FetchMode::AsNeeded);
     ASSERT_TRUE(listing.open()) << listing.lastError().toStdString();
     EXPECT_EQ(namesOf(listing), kNamesInOrder);
 }

@@ -32,7 +32,9 @@ protected:
                             .ok);
         ASSERT_TRUE(scope.commit());
         listing.setStatement(QStringLiteral("select * from cf order by b"));
-        listing.setFetchedAsNeeded(true);
+        listing.setBaseTable(QStringLiteral("cf"));
+        listing.setWritable(true);
+        listing.setFetchMode(FetchMode::AsNeeded);
         ASSERT_TRUE(listing.open()) << listing.lastError().toStdString();
         ASSERT_EQ(listing.recordCount(), kRows);
     }
