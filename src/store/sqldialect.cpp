@@ -48,6 +48,15 @@ public:
         // quote() keeps types and nulls apart
         return QStringLiteral("quote(%1)").arg(expression);
     }
+    // the file orders empty values first anyway
+    QString emptyFirstDirection(bool ascending) const override {
+        return ascending ? QStringLiteral("asc") : QStringLiteral("desc");
+    }
+    QString rowsFromOffset() const override { return QStringLiteral(" limit -1 offset ?"); }
+    bool pagesRows() const override { return false; }
+    bool keepsWrittenOrder() const override { return true; }
+    bool returnsNewRowWhenAsked() const override { return false; }
+    bool mayLackIndexes() const override { return true; }
 
     QString columnType(FieldType type, const QString&) const override {
         switch (type) {
@@ -107,7 +116,7 @@ public:
     bool batchesInserts() const override { return false; }
     bool canLoseConnection() const override { return false; }
     EngineFailure classifyFailure(const QSqlError& error) const override {
-        return classifyEngineFailure(error, Engine::Sqlite);
+        return classifyFileFailure(error);
     }
 
     QString lockTable(const QString&) const override { return {}; }
@@ -165,6 +174,14 @@ public:
     QString valueText(const QString& expression) const override {
         return QStringLiteral("quote_nullable(%1)").arg(expression);
     }
+    QString emptyFirstDirection(bool ascending) const override {
+        return ascending ? QStringLiteral("asc nulls first") : QStringLiteral("desc nulls last");
+    }
+    QString rowsFromOffset() const override { return QStringLiteral(" offset ? limit ?"); }
+    bool pagesRows() const override { return true; }
+    bool keepsWrittenOrder() const override { return false; }
+    bool returnsNewRowWhenAsked() const override { return true; }
+    bool mayLackIndexes() const override { return false; }
 
     QString columnType(FieldType type, const QString& textCollation) const override {
         switch (type) {
@@ -245,7 +262,7 @@ public:
     bool batchesInserts() const override { return true; }
     bool canLoseConnection() const override { return true; }
     EngineFailure classifyFailure(const QSqlError& error) const override {
-        return classifyEngineFailure(error, Engine::PostgreSql);
+        return classifyServerFailure(error);
     }
 
     QString lockTable(const QString& table) const override {

@@ -55,6 +55,25 @@ public:
     virtual QString nullSafeEquals(const QString& left, const QString& right) const = 0;
     // A text of one value that differs whenever the value does, a null included.
     virtual QString valueText(const QString& expression) const = 0;
+    // The direction of a sort that puts empty values first when ascending (last when
+    // descending), as the file orders them.
+    virtual QString emptyFirstDirection(bool ascending) const = 0;
+    // What follows a statement to read its rows from one on, the first row's number bound as the
+    // first value; see pagesRows().
+    virtual QString rowsFromOffset() const = 0;
+    // True when rows read from an offset come a page at a time, the page's size bound as a
+    // second value (a server); otherwise the statement runs on for as many rows as are read, its
+    // cursor kept open.
+    virtual bool pagesRows() const = 0;
+    // True when rows without an "order by" come back in the order they were written (the file);
+    // otherwise a listing orders by the row identity to keep that order.
+    virtual bool keepsWrittenOrder() const = 0;
+    // True when an insert hands back the new row's identity and counters only when it names them
+    // in "returning" (a server); the file tells the last row's identity anyway.
+    virtual bool returnsNewRowWhenAsked() const = 0;
+    // True when a database opened may lack the declared indexes (a file made by an earlier
+    // version); a server database was made whole by this version.
+    virtual bool mayLackIndexes() const = 0;
 
     // --- the schema
     // The declared type of a column of `type` (a text column in `textCollation`, see below).

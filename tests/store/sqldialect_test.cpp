@@ -117,6 +117,9 @@ const auto sameOrBothNull = [](const SqlDialect& d) {
     return d.nullSafeEquals(QStringLiteral("o.a"), QStringLiteral("cf.a"));
 };
 const auto valueText = [](const SqlDialect& d) { return d.valueText(QStringLiteral("a")); };
+const auto sortedEmptyFirst = [](const SqlDialect& d) {
+    return d.emptyFirstDirection(true) + u'/' + d.emptyFirstDirection(false);
+};
 
 INSTANTIATE_TEST_SUITE_P(
     BothEngines, SqlDialectWrites,
@@ -139,5 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{"ServerNullSafeEquals", Engine::PostgreSql, sameOrBothNull,
                     "o.a is not distinct from cf.a"},
         DialectCase{"FileValueText", Engine::Sqlite, valueText, "quote(a)"},
-        DialectCase{"ServerValueText", Engine::PostgreSql, valueText, "quote_nullable(a)"}),
+        DialectCase{"ServerValueText", Engine::PostgreSql, valueText, "quote_nullable(a)"},
+        DialectCase{"FileSortsEmptyValuesFirstByItself", Engine::Sqlite, sortedEmptyFirst,
+                    "asc/desc"},
+        DialectCase{"ServerIsToldToSortEmptyValuesFirst", Engine::PostgreSql, sortedEmptyFirst,
+                    "asc nulls first/desc nulls last"}),
     [](const ::testing::TestParamInfo<DialectCase>& info) { return std::string(info.param.name); });
