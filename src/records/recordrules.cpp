@@ -201,7 +201,7 @@ void RecordRules::deleteRegisterRows(const QString& number) {
     const CardRegisterSetup& reg = m_setup.cardRegister;
     // failures are dropped: the record goes all the same
     std::ignore = m_db.exec(
-        QStringLiteral("delete * from %1 where %2 = ?").arg(reg.table, reg.keyColumn), {number});
+        QStringLiteral("delete from %1 where %2 = ?").arg(reg.table, reg.keyColumn), {number});
 }
 
 bool RecordRules::beforeDelete(Dataset& record, RecordRulesWindow& window) {

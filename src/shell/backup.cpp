@@ -4,6 +4,7 @@
 #include "store/copydatabase.h"
 #include "store/enginefailure.h"
 #include "store/programfolder.h"
+#include "store/sqldialect.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -89,7 +90,7 @@ bool writeBackup(const DatabaseTarget& database, const QString& target, QString*
     removePartialBackups(QFileInfo(target).absolutePath());
     const QString partial = target + kPartialSuffix;
     bool copied = false;
-    if (database.isServer()) {
+    if (!database.dialect().backupCopiesPages()) {
         QFile::remove(partial);
         const CopyOutcome outcome = zlv::copyDatabase(database, DatabaseTarget::file(partial));
         reason =

@@ -12,6 +12,7 @@
 #include "restoredialog.h"
 #include "settingsdialog.h"
 #include "store/datamodule.h"
+#include "store/sqldialect.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -77,7 +78,7 @@ void runRestoreCommand(AppContext& context, QWidget* owner) {
     }
     // a server database is put back from a backup by hand, into an empty database (README):
     // replacing what every seat works on is no command for one seat
-    if (context.dm.databaseTarget().isServer()) {
+    if (!context.dm.databaseTarget().dialect().restoresInPlace()) {
         context.services.messages.info(
             owner,
             QStringLiteral("用户你好：\r\r服务器数据库不能在这里恢复。请用 zlv --copy-database "

@@ -119,7 +119,7 @@ BatchedInserts::store(const QString& table, QStringList columns, const QVariantL
         if (numbered) {
             returned << QStringLiteral("rowid");
             for (const QString& counter : counters)
-                returned << quotedIdentifier(counter, Engine::PostgreSql);
+                returned << m_db.dialect().quotedName(counter);
         }
         const QString insert =
             translated(columns.isEmpty() ? QStringLiteral("insert into %1").arg(table)
@@ -143,7 +143,7 @@ BatchedInserts::store(const QString& table, QStringList columns, const QVariantL
             if (!value)
                 return std::nullopt;
             row.counters << int(*value); // counters are integer columns
-            columns << quotedIdentifier(counter, Engine::PostgreSql);
+            columns << m_db.dialect().quotedName(counter);
             parameters << QByteArray::number(*value);
         }
     }

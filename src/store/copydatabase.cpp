@@ -127,7 +127,8 @@ public:
     SqliteTableWriter(sqlite3* db, const TableDef& table)
         : m_db(db)
         , m_table(table) {
-        const QByteArray statement = translateSql(insertStatement(table)).toUtf8();
+        const QByteArray statement =
+            SqlDialect::of(Engine::Sqlite).translate(insertStatement(table)).toUtf8();
         if (sqlite3_prepare_v2(db, statement.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
             m_error = fileFailureText(sqlite3_extended_errcode(db),
                                       QString::fromUtf8(sqlite3_errmsg(db)), kWriting);
@@ -195,20 +196,16 @@ std::unique_ptr<TableWriter> writerFor(Database& target, const TableDef& table) 
     return std::make_unique<ServerTableWriter>(target, table);
 }
 
-// A server's counters start at 1 whatever was copied: they continue after the highest number.
+// Counters continue after the highest number copied.
 QString continueCounters(Database& target, const TableDef& table) {
-    if (target.engine() != Engine::PostgreSql)
-        return {};
     for (const FieldDef& f : table.fields) {
         if (f.type != FieldType::AutoInc)
             continue;
         const QString column = f.name.toLower();
-        const SqlResult r =
-            target.exec(QStringLiteral("select setval(pg_get_serial_sequence(?, ?), "
-                                       "coalesce(max(%1), 0) + 1, false) from %2")
-                            .arg(bracketed(column), bracketed(table.name)),
-                        {table.name.toLower(), column});
-        if (!r.ok)
+        const QString statement = target.dialect().continueCounter(table.name, column);
+        if (statement.isEmpty())
+            return {};
+        if (const SqlResult r = target.exec(statement, {table.name.toLower(), column}); !r.ok)
             return r.error;
     }
     return {};
@@ -224,10 +221,10 @@ CopyOutcome copyDatabase(const DatabaseTarget& from, const DatabaseTarget& to) {
         return {source.lastError(), {}};
     // one consistent view of every table, whatever other seats write meanwhile
     TransactionScope reading(source);
-    if (source.engine() == Engine::PostgreSql) {
+    if (const QString consistent = source.dialect().consistentReads(); !consistent.isEmpty()) {
         // the transaction's first statement, before any savepoint
         QSqlQuery isolation(source.handle());
-        if (!isolation.exec(QStringLiteral("set transaction isolation level repeatable read")))
+        if (!isolation.exec(consistent))
             return {source.failureText(isolation.lastError(), kReading), {}};
     }
     DatabaseSource tables(source);
@@ -279,10 +276,8 @@ CopyOutcome copyDatabase(CopySource& from, const DatabaseTarget& to, const CopyO
         }
         if (QString error = ensureIndexes(handle, target.engine()); !error.isEmpty())
             return error;
-        // a server plans by statistics that a database filled at once has none of until its
-        // cleaner comes by: the first listings would be read the slow way
-        if (target.engine() == Engine::PostgreSql)
-            if (const SqlResult r = target.exec(QStringLiteral("analyze")); !r.ok)
+        if (const QString refresh = target.dialect().refreshStatistics(); !refresh.isEmpty())
+            if (const SqlResult r = target.exec(refresh); !r.ok)
                 return r.error;
         outcome.counts.clear();
         for (qsizetype i = 0; i < schemaTables().size(); ++i) {

@@ -4,6 +4,7 @@
 #include "batchedinserts.h"
 #include "passworddigest.h"
 #include "schema.h"
+#include "schemaversion.h"
 #include "serverhandle.h"
 #include "sqldialect.h"
 #include "textorder.h"
@@ -19,19 +20,14 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <libpq-fe.h>
+#include <optional>
 #include <utility>
 
 namespace zlv {
 namespace {
 
-// How long the file waits for another connection's write before it says it is busy.
-constexpr int kBusyTimeoutMs = 5000;
-// A server connection: seconds to connect; a lock held by another seat is waited for 5 s and a
-// statement may run 15 s (both end with "busy"); a server that does not answer at all is given
-// up after 20 s. TCP keepalives find a dropped network while the connection is idle.
-constexpr auto kServerConnectOptions =
-    "connect_timeout=10;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;"
-    "options='-c lock_timeout=5000 -c statement_timeout=15000'";
+// A server that does not answer at all is given up after 20 s (its own time-outs, the dialect's
+// connection options, end slow statements and lock waits before that).
 constexpr std::chrono::milliseconds kAnswerTimeout{20000};
 
 QString uniqueConnectionName(const QString& wanted) {
@@ -41,9 +37,10 @@ QString uniqueConnectionName(const QString& wanted) {
 }
 
 QSqlDatabase openSqlite(const QString& fileName, const QString& connectionName) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    const SqlDialect& file = SqlDialect::of(Engine::Sqlite);
+    QSqlDatabase db = QSqlDatabase::addDatabase(file.driverName(), connectionName);
     db.setDatabaseName(fileName);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    db.setConnectOptions(file.connectOptions());
     // statements order texts by pinyin and fold letter case as the server does
     if (db.open() && !installTextOrder(db))
         db.close();
@@ -95,28 +92,32 @@ QString damageFound(const QSqlDatabase& db) {
 }
 
 QSqlDatabase openServer(const ServerSettings& server, const QString& connectionName) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    const SqlDialect& dialect = SqlDialect::of(Engine::PostgreSql);
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialect.driverName(), connectionName);
     db.setHostName(server.host);
     db.setPort(server.port);
     db.setDatabaseName(server.name);
     db.setUserName(server.user);
-    db.setConnectOptions(QString::fromLatin1(kServerConnectOptions));
+    db.setConnectOptions(dialect.connectOptions());
     db.open();
     return db;
 }
 
-int serverTableCount(QSqlDatabase& db, const QString& onlyTable = {}) {
+// How many tables named `onlyTable` (of any name when empty) the database has; nothing when that
+// cannot be read, with the engine's error in *error.
+std::optional<int> countTables(const QSqlDatabase& db, const SqlDialect& dialect,
+                               const QString& onlyTable = {}, QSqlError* error = nullptr) {
+    const BoundStatement count = dialect.tableCount(onlyTable);
     QSqlQuery query(db);
-    QString statement = QStringLiteral("select count(*) from information_schema.tables where "
-                                       "table_schema = current_schema()");
-    if (!onlyTable.isEmpty())
-        statement += QStringLiteral(" and table_name = ?");
-    query.prepare(statement);
-    if (!onlyTable.isEmpty())
-        query.addBindValue(onlyTable);
-    if (!query.exec() || !query.next())
-        return -1;
-    return query.value(0).toInt();
+    if (query.prepare(count.text)) {
+        for (const QVariant& value : count.values)
+            query.addBindValue(value);
+        if (query.exec() && query.next())
+            return query.value(0).toInt();
+    }
+    if (error)
+        *error = query.lastError();
+    return std::nullopt;
 }
 
 // The first administrator of a new database.
@@ -140,8 +141,8 @@ Database::~Database() {
 }
 
 QString Database::failureText(const QSqlError& error, const QString& operation) {
-    EngineFailure kind = classifyEngineFailure(error, engine());
-    if (engine() == Engine::PostgreSql && !m_connectionName.isEmpty()) {
+    EngineFailure kind = dialect().classifyFailure(error);
+    if (dialect().canLoseConnection() && !m_connectionName.isEmpty()) {
         // the client library knows its connection broke whatever words the error carries
         const PGconn* connection = serverHandle(handle());
         if (std::exchange(m_answerCut, false))
@@ -160,7 +161,7 @@ bool Database::ensureConnected() {
 }
 
 BatchedInserts* Database::batchedInserts() {
-    if (engine() != Engine::PostgreSql || !m_inTransaction)
+    if (!dialect().batchesInserts() || !m_inTransaction)
         return nullptr;
     if (!m_batched)
         m_batched = std::make_unique<BatchedInserts>(*this);
@@ -190,12 +191,12 @@ bool Database::reconnect() {
     db.close();
     if (!db.open()) {
         const QSqlError error = db.lastError();
-        m_lastError = engineFailureText(
-            EngineFailure::ConnectionLost,
-            QStringLiteral("重新连接没有成功。") +
-                engineFailureText(classifyEngineFailure(error, engine()), error.text(),
-                                  QStringLiteral("连接数据库服务器")),
-            {});
+        m_lastError =
+            engineFailureText(EngineFailure::ConnectionLost,
+                              QStringLiteral("重新连接没有成功。") +
+                                  engineFailureText(dialect().classifyFailure(error), error.text(),
+                                                    QStringLiteral("连接数据库服务器")),
+                              {});
         return false;
     }
     m_connectionLost = false;
@@ -204,7 +205,7 @@ bool Database::reconnect() {
 }
 
 bool Database::awaitAnswer(const std::function<bool()>& call) {
-    const PGconn* connection = engine() == Engine::PostgreSql ? serverHandle(handle()) : nullptr;
+    const PGconn* connection = dialect().canLoseConnection() ? serverHandle(handle()) : nullptr;
     const int socket = connection ? PQsocket(connection) : -1;
     if (socket < 0)
         return call();
@@ -224,16 +225,29 @@ bool Database::open(const DatabaseTarget& target, const QString& connectionName)
     m_lastError.clear();
     m_target = target;
     m_connectionName = uniqueConnectionName(connectionName);
+    bool opened = false;
     {
         QSqlDatabase db = openServer(target.server, m_connectionName);
         if (!db.isOpen())
             m_lastError = failureText(db.lastError(), QStringLiteral("连接数据库服务器"));
-        else if (serverTableCount(db, QStringLiteral("student")) <= 0)
+        else if (countTables(db, dialect(), QStringLiteral("student")).value_or(0) <= 0)
             m_lastError = QStringLiteral("不是本系统的数据库");
         else
-            return true;
+            opened = true;
     }
+    if (opened)
+        return upgradeOpenedSchema();
     close();
+    return false;
+}
+
+bool Database::upgradeOpenedSchema() {
+    m_lastError = upgradeSchema(*this, m_schemaSteps);
+    if (m_lastError.isEmpty())
+        return true;
+    const QString why = m_lastError;
+    close();
+    m_lastError = why;
     return false;
 }
 
@@ -253,28 +267,31 @@ bool Database::open(const QString& fileName, const QString& connectionName) {
     }
     const QString held = QFileInfo(fileName).canonicalFilePath();
     const bool checkEveryPage = mayBeDamaged(held);
+    bool opened = false;
     {
         QSqlDatabase db = openSqlite(fileName, m_connectionName);
-        QSqlQuery probe(db);
+        QSqlError probeError;
+        std::optional<int> ours;
         // Nothing is written before the file has proved to be an intact database of ours.
         if (!db.isOpen()) {
             m_lastError = failureText(db.lastError(), QStringLiteral("打开数据库文件"));
         } else if (const QString damage = checkEveryPage ? damageFound(db) : QString();
                    !damage.isEmpty()) {
             m_lastError = damage;
-        } else if (!probe.exec(QStringLiteral("select count(*) from sqlite_master where type = "
-                                              "'table' and name = 'student'")) ||
-                   !probe.next()) {
-            m_lastError = failureText(probe.lastError(), QStringLiteral("读取数据库文件"));
-        } else if (probe.value(0).toInt() == 0) {
+        } else if (ours = countTables(db, dialect(), QStringLiteral("student"), &probeError);
+                   !ours) {
+            m_lastError = failureText(probeError, QStringLiteral("读取数据库文件"));
+        } else if (*ours == 0) {
             m_lastError = QStringLiteral("不是本系统的数据库文件");
         } else {
-            probe.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             m_heldFile = held;
             HeldFiles::instance().take(held);
-            return true;
+            opened = true;
         }
     }
+    if (opened)
+        return upgradeOpenedSchema();
     close();
     return false;
 }
@@ -312,13 +329,15 @@ QString Database::create(const DatabaseTarget& target, const Filler& fill) {
                                      : openSqlite(building, db.m_connectionName);
         if (!handle.isOpen()) {
             error = handle.lastError().text();
-        } else if (server && serverTableCount(handle) != 0) {
+        } else if (server && countTables(handle, db.dialect()).value_or(-1) != 0) {
             error = QStringLiteral("数据库不是空的：%1").arg(target.server.name);
         } else {
             TransactionScope transaction(db);
             if (!transaction.isActive())
                 error = handle.lastError().text();
-            else if (error = createSchema(handle, target.engine); error.isEmpty())
+            else if (error = createSchema(handle, target.engine);
+                     error.isEmpty() &&
+                     (error = writeSchemaVersion(db, schemaVersionAfter())).isEmpty())
                 error = fill(db);
             if (error.isEmpty() && !transaction.commit())
                 error = handle.lastError().text();
@@ -384,11 +403,11 @@ SqlResult Database::exec(const QString& statement, const QVariantList& values) {
     query.setForwardOnly(true);
     // a server prepares only queries and changes of rows: a statement without values (a lock,
     // a table made or dropped) runs as it is
-    const bool prepared = !values.isEmpty() || engine() == Engine::Sqlite;
+    const bool prepared = !values.isEmpty() || dialect().preparesStatementsWithoutValues();
     // A failing statement spoils a server's whole transaction, while the file's goes on without
     // it: inside a transaction each statement gets a savepoint, so a failure the caller accepts
     // (a register row that cannot be written) costs that statement only, as with the file.
-    const bool guarded = engine() == Engine::PostgreSql && m_inTransaction;
+    const bool guarded = dialect().failureSpoilsTransaction() && m_inTransaction;
     QSqlQuery savepoint(handle());
     if (guarded)
         savepoint.exec(QStringLiteral("savepoint zlv_statement"));
@@ -424,19 +443,20 @@ SqlResult Database::exec(const QString& statement, const QVariantList& values) {
 }
 
 bool Database::lockTable(const QString& table) {
-    if (engine() == Engine::Sqlite)
+    const QString lock = dialect().lockTable(table);
+    if (lock.isEmpty())
         return true;
-    const SqlResult r =
-        exec(QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
+    const SqlResult r = exec(lock);
     if (!r.ok)
         m_lastError = r.error;
     return r.ok;
 }
 
 bool Database::takeTurns(const QString& name) {
-    if (engine() == Engine::Sqlite)
+    const QString turn = dialect().takeTurns();
+    if (turn.isEmpty())
         return true;
-    const SqlResult r = exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {name});
+    const SqlResult r = exec(turn, {name});
     if (!r.ok)
         m_lastError = r.error;
     return r.ok;
@@ -444,26 +464,16 @@ bool Database::takeTurns(const QString& name) {
 
 QStringList Database::columnsOf(const QString& table) {
     const QString bare = QString(table).remove(u'[').remove(u']').remove(u'"');
-    const SqlResult r =
-        engine() == Engine::Sqlite
-            ? exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(bare))
-            : exec(QStringLiteral("select 0, column_name from information_schema.columns where "
-                                  "table_schema = current_schema() and table_name = ? and "
-                                  "column_name <> 'rowid' order by ordinal_position"),
-                   {bare.toLower()});
-    QStringList columns;
+    const BoundStatement columns = dialect().columnsOfTable(bare);
+    const SqlResult r = exec(columns.text, columns.values);
+    QStringList names;
     for (const QVariantList& row : r.rows)
-        columns << row.value(1).toString();
-    return columns;
+        names << row.value(1).toString();
+    return names;
 }
 
 QStringList Database::tableNames() {
-    const SqlResult r =
-        engine() == Engine::Sqlite
-            ? exec(QStringLiteral("select lower(name) from sqlite_master where type = 'table' "
-                                  "and name not like 'sqlite\\_%' escape '\\'"))
-            : exec(QStringLiteral("select table_name from information_schema.tables where "
-                                  "table_schema = current_schema()"));
+    const SqlResult r = exec(dialect().tableNames());
     QStringList names;
     for (const QVariantList& row : r.rows)
         names << row.value(0).toString();

@@ -2,6 +2,7 @@
 
 #include "databasetarget.h"
 #include "enginefailure.h"
+#include "schemaversion.h"
 #include "sqldialect.h"
 
 #include <QSqlDatabase>
@@ -53,6 +54,9 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // The changes of the schema an opened database is brought up with (the program's own unless
+    // set before opening).
+    void setSchemaSteps(QList<SchemaStep> steps) { m_schemaSteps = std::move(steps); }
     // Opens an existing database file. Refuses a missing file and a file that is not a database
     // without creating or changing anything; lastError() says why.
     [[nodiscard]] bool open(const QString& fileName,
@@ -78,6 +82,8 @@ public:
 
     const DatabaseTarget& target() const { return m_target; }
     Engine engine() const { return m_target.engine; }
+    // Everything in which this database's engine differs from the other.
+    const SqlDialect& dialect() const { return SqlDialect::of(engine()); }
     QString fileName() const { return m_target.fileName; }
     QString connectionName() const { return m_connectionName; }
     QString lastError() const { return m_lastError; }
@@ -120,7 +126,7 @@ public:
     // no round trip) or outside a transaction, where rows are written at once.
     [[nodiscard]] BatchedInserts* batchedInserts();
     // A statement of the program's dialect as this engine runs it.
-    QString translate(const QString& statement) const { return translateSql(statement, engine()); }
+    QString translate(const QString& statement) const { return dialect().translate(statement); }
 
     // Inside a transaction: keeps other connections from writing the table until it ends, so a
     // rule that reads before it writes (unique numbers, free slots) sees every stored row. The
@@ -144,12 +150,16 @@ private:
     friend class TransactionScope;
 
     bool beginTransaction();
+    // After a connection opened: brings the schema up to the program's version; false (lastError
+    // says why) for a database this program cannot use.
+    bool upgradeOpenedSchema();
     // Writes the rows queued for the transaction; false (lastError says why) once a write failed.
     bool writeQueuedRows();
     // The transaction ended: rows still queued are not written.
     void dropQueuedRows();
 
     QList<OpenReader*> m_readers;
+    QList<SchemaStep> m_schemaSteps = schemaSteps();
     DatabaseTarget m_target;
     QString m_heldFile;           // the open file, as the program's connections name it
     bool m_inTransaction = false; // a server starts no transaction inside another

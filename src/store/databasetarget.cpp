@@ -1,6 +1,7 @@
 #include "databasetarget.h"
 
 #include "inifile.h"
+#include "sqldialect.h"
 
 namespace zlv {
 namespace {
@@ -62,6 +63,10 @@ QString quotedValue(const QString& value) {
 }
 
 } // namespace
+
+const SqlDialect& DatabaseTarget::dialect() const {
+    return SqlDialect::of(engine);
+}
 
 QString DatabaseTarget::describe() const {
     if (!isServer())

@@ -6,6 +6,7 @@
 namespace zlv {
 
 class IniFile;
+class SqlDialect;
 
 enum class Engine { Sqlite, PostgreSql };
 
@@ -31,6 +32,8 @@ struct DatabaseTarget {
         return {Engine::PostgreSql, {}, server};
     }
     bool isServer() const { return engine == Engine::PostgreSql; }
+    // What differs in the engine that keeps the database.
+    const SqlDialect& dialect() const;
     // What the user is told the database is: the file name, or "user@host:port/name".
     QString describe() const;
 };

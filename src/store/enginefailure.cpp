@@ -1,9 +1,10 @@
 #include "enginefailure.h"
 
+#include "sqldialect.h"
+
 #include <QSqlError>
 
 namespace zlv {
-namespace {
 
 EngineFailure classifyFileFailure(const QSqlError& error) {
     bool known = false;
@@ -58,8 +59,6 @@ EngineFailure classifyServerFailure(const QSqlError& error) {
     return EngineFailure::Other;
 }
 
-} // namespace
-
 EngineFailure classifyFileResult(int resultCode) {
     switch (resultCode & 0xff) { // extended codes keep the primary code in the low byte
     case 5:                      // SQLITE_BUSY
@@ -80,7 +79,7 @@ EngineFailure classifyFileResult(int resultCode) {
 }
 
 EngineFailure classifyEngineFailure(const QSqlError& error, Engine engine) {
-    return engine == Engine::Sqlite ? classifyFileFailure(error) : classifyServerFailure(error);
+    return SqlDialect::of(engine).classifyFailure(error);
 }
 
 QString engineFailureSentence(EngineFailure failure) {

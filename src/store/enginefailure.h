@@ -25,6 +25,9 @@ enum class EngineFailure {
 // Sorts an engine's error by its code (the file's result code, the server's SQLSTATE), falling
 // back on the driver's words where the driver gives no code (a refused connection).
 [[nodiscard]] EngineFailure classifyEngineFailure(const QSqlError& error, Engine engine);
+// The same for each engine: the file's and the server's dialect tell their errors by these.
+[[nodiscard]] EngineFailure classifyFileFailure(const QSqlError& error);
+[[nodiscard]] EngineFailure classifyServerFailure(const QSqlError& error);
 
 // The same for a result code of the file's engine used directly (copies, backups).
 [[nodiscard]] EngineFailure classifyFileResult(int resultCode);

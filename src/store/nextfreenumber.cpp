@@ -44,7 +44,7 @@ std::optional<int> nextFreeNumber(const QString& databaseFile, const QString& ta
 
 std::optional<int> nextFreeNumber(Database& db, const QString& table, const QString& column,
                                   int start, QString* error) {
-    if (db.engine() == Engine::Sqlite)
+    if (!db.dialect().lockedReadSeesStoredRows())
         return nextFreeNumber(db.fileName(), table, column, start, error);
     return firstFree(db.exec(selectColumn(table, column)), start, error);
 }

@@ -1,206 +1,315 @@
 #include "sqldialect.h"
 
 #include "schema.h"
+#include "sqltranslation.h"
 #include "textorder.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
-#include <QSet>
+#include <QSqlQuery>
 
 namespace zlv {
 namespace {
 
-const QString kStoredFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-QString singleQuoted(const QString& text) {
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+QString doubleQuoted(const QString& name) {
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-// True when the last word before position `pos` (ignoring blanks) is "like".
-bool followsLike(const QString& out) {
-    static const QRegularExpression like(QStringLiteral("\\blike\\s*$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return like.match(out).hasMatch();
-}
+// The SQLite database file: one process writes at a time, and the engine has the row identity
+// "rowid" built in.
+class FileDialect final : public SqlDialect {
+public:
+    Engine engine() const override { return Engine::Sqlite; }
 
-QString rewriteStatementShape(QString sql) {
-    static const QRegularExpression deleteStar(QStringLiteral("^\\s*delete\\s+\\*\\s+from\\b"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    sql.replace(deleteStar, QStringLiteral("delete from"));
-
-    static const QRegularExpression selectInto(
-        QStringLiteral(
-            "^\\s*select\\s+(distinct\\s+)?(.*?)\\s+into\\s+(\\[[^\\]]+\\]|\\S+)\\s+from\\b"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = selectInto.match(sql);
-    if (m.hasMatch()) {
-        sql = QStringLiteral("create table %1 as select %2%3 from")
-                  .arg(m.captured(3), m.captured(1), m.captured(2)) +
-              sql.mid(m.capturedEnd());
+    QString quotedName(const QString& name) const override { return doubleQuoted(name); }
+    QString translate(const QString& statement) const override {
+        return outsideLiterals(
+            statement, [this](const QString& part) { return orderListsInTextOrder(part, *this); });
     }
-    return sql;
-}
+    QString textOrderTerm(const QString& column, const QString& direction, bool,
+                          const QString& nulls) const override {
+        const QString spaced = direction.isEmpty() ? QString() : u' ' + direction;
+        return column + QStringLiteral(" collate ") + QString::fromLatin1(kFileTextCollation) +
+               spaced + nulls;
+    }
+    QString createDistinctCopy(const QString& table, const QString& source,
+                               const QString& order) const override {
+        return QStringLiteral("create table %1 as select distinct * from %2").arg(table, source) +
+               orderBy(order);
+    }
+    QString insertAllRows(const QString& table, const QString& source,
+                          const QString& order) const override {
+        return QStringLiteral("insert into %1 select * from %2").arg(table, source) +
+               orderBy(order);
+    }
+    QString nullSafeEquals(const QString& left, const QString& right) const override {
+        return QStringLiteral("%1 is %2").arg(left, right);
+    }
+    QString valueText(const QString& expression) const override {
+        // quote() keeps types and nulls apart
+        return QStringLiteral("quote(%1)").arg(expression);
+    }
+    // the file orders empty values first anyway
+    QString emptyFirstDirection(bool ascending) const override {
+        return ascending ? QStringLiteral("asc") : QStringLiteral("desc");
+    }
+    QString rowsFromOffset() const override { return QStringLiteral(" limit -1 offset ?"); }
+    bool pagesRows() const override { return false; }
+    bool keepsWrittenOrder() const override { return true; }
+    bool returnsNewRowWhenAsked() const override { return false; }
+    bool mayLackIndexes() const override { return true; }
 
-// Applies `rewrite` to the parts of a statement outside single-quoted literals.
-template <typename Rewrite> QString outsideLiterals(const QString& sql, Rewrite rewrite) {
-    QString out;
-    qsizetype start = 0;
-    const qsizetype n = sql.size();
-    while (start < n) {
-        qsizetype quote = sql.indexOf(u'\'', start);
-        if (quote < 0)
-            quote = n;
-        out += rewrite(sql.mid(start, quote - start));
-        if (quote >= n)
-            break;
-        qsizetype end = quote + 1;
-        while (end < n) {
-            if (sql.at(end) == u'\'') {
-                if (end + 1 < n && sql.at(end + 1) == u'\'') {
-                    end += 2;
-                    continue;
-                }
-                break;
-            }
-            ++end;
+    QString columnType(FieldType type, const QString&) const override {
+        switch (type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::Boolean:
+            return QStringLiteral("INTEGER");
+        case FieldType::AutoInc:
+            return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        case FieldType::Float:
+            return QStringLiteral("REAL");
+        case FieldType::Blob:
+            return QStringLiteral("BLOB");
+        case FieldType::Any:
+            return {};
+        default:
+            return QStringLiteral("TEXT");
         }
-        out += sql.mid(quote, end - quote + 1);
-        start = end + 1;
     }
-    return out;
-}
-
-// The declared columns of a table, quoted for the server; empty for a table the schema lacks.
-QString serverColumnList(const QString& table) {
-    QStringList columns;
-    for (const FieldDef& f : tableFields(QString(table).remove(u'"')))
-        columns << quotedIdentifier(f.name, Engine::PostgreSql);
-    return columns.join(QStringLiteral(", "));
-}
-
-QString serverNamesAndOperators(const QString& part) {
-    static const QRegularExpression name(QStringLiteral("\\[([^\\]]+)\\]|\"((?:[^\"]|\"\")*)\""));
-    QString out;
-    qsizetype last = 0;
-    for (auto it = name.globalMatch(part); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(part).mid(last, m.capturedStart() - last);
-        out += quotedIdentifier(
-            m.hasCaptured(1) && !m.captured(1).isEmpty()
-                ? m.captured(1)
-                : m.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\"")),
-            Engine::PostgreSql);
-        last = m.capturedEnd();
+    // the file orders texts by the collation its statements name (textOrderTerm)
+    QString textCollation(QSqlDatabase&) const override { return {}; }
+    QString rowIdentityColumn() const override { return {}; }
+    bool isRowIdentityColumn(const QString&) const override { return false; }
+    BoundStatement columnsOfTable(const QString& table) const override {
+        return {QStringLiteral("PRAGMA table_info(%1)").arg(doubleQuoted(table)), {}};
     }
-    out += QStringView(part).mid(last);
-
-    static const QRegularExpression like(QStringLiteral("(\\s+not)?\\s+like\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    out.replace(like, QStringLiteral("::text\\1 ilike"));
-    static const QRegularExpression upper(QStringLiteral("\\bupper\\s*\\(([^()]+)\\)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    out.replace(upper, QStringLiteral("upper(cast(\\1 as text))"));
-    return out;
-}
-
-QString serverStatementShape(QString sql) {
-    // a table copied with "*": the declared columns, never the row identity
-    static const QRegularExpression createAs(
-        QStringLiteral("^(\\s*create\\s+table\\s+\\S+\\s+as\\s+select\\s+(?:distinct\\s+)?)\\*(\\s+"
-                       "from\\s+(\\S+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = createAs.match(sql); m.hasMatch()) {
-        if (const QString columns = serverColumnList(m.captured(3)); !columns.isEmpty())
-            return m.captured(1) + columns + m.captured(2) + sql.mid(m.capturedEnd());
+    QString tableNames() const override {
+        return QStringLiteral("select lower(name) from sqlite_master where type = 'table' and name "
+                              "not like 'sqlite\\_%' escape '\\'");
     }
-    static const QRegularExpression insertSelect(
-        QStringLiteral("^(\\s*insert\\s+into\\s+(\\S+))(\\s+select\\s+)\\*(\\s+from\\b)"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = insertSelect.match(sql); m.hasMatch()) {
-        if (const QString columns = serverColumnList(m.captured(2)); !columns.isEmpty())
-            return m.captured(1) + QStringLiteral(" (") + columns + u')' + m.captured(3) + columns +
-                   m.captured(4) + sql.mid(m.capturedEnd());
+    BoundStatement tableCount(const QString& table) const override {
+        const QString all =
+            QStringLiteral("select count(*) from sqlite_master where type = 'table'");
+        if (table.isEmpty())
+            return {all, {}};
+        return {all + QStringLiteral(" and name = ?"), {table}};
     }
-    return sql;
-}
+    QStringList writeSchemaVersion(int version) const override {
+        // a pragma takes no bound value; the number is the program's own
+        return {QStringLiteral("pragma user_version = %1").arg(version)};
+    }
+    // a file that has no number yet holds 0
+    QString hasSchemaVersion() const override {
+        return QStringLiteral("select user_version <> 0 from pragma_user_version");
+    }
+    QString readSchemaVersion() const override {
+        return QStringLiteral("select user_version from pragma_user_version");
+    }
 
-// True for a name that some table declares as a text column.
-bool isTextColumn(const QString& name) {
-    static const QSet<QString> names = [] {
-        QSet<QString> texts;
-        for (const TableDef& table : schemaTables())
-            for (const FieldDef& f : table.fields)
-                if (f.isText())
-                    texts.insert(f.name.toLower());
-        return texts;
-    }();
-    return names.contains(name.toLower());
-}
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    QString connectOptions() const override {
+        // how long the file waits for another connection's write before it says it is busy
+        return QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    }
+    bool preparesStatementsWithoutValues() const override { return true; }
+    bool failureSpoilsTransaction() const override { return false; }
+    bool batchesInserts() const override { return false; }
+    bool canLoseConnection() const override { return false; }
+    EngineFailure classifyFailure(const QSqlError& error) const override {
+        return classifyFileFailure(error);
+    }
 
-// One term of an "order by" list in the office's text order when it names a text column: the
-// file's collation, and on a server empty values first as on the file. Other terms (dates,
-// numbers, expressions) keep the engine's order, and the indexes that give it.
-QString inTextOrder(const QString& term, Engine engine) {
-    static const QRegularExpression column(
-        QStringLiteral("^(\\s*(?:\\w+\\.)?(\\[[^\\]]+\\]|\"[^\"]+\"|\\w+))(?:\\s+(asc|desc))?(\\s+"
-                       "nulls\\s+(?:first|last))?(\\s*)$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    const QRegularExpressionMatch m = column.match(term);
-    if (!m.hasMatch() || !isTextColumn(m.captured(2).remove(u'[').remove(u']').remove(u'"')))
-        return term;
-    const bool descending = m.captured(3).compare(u"desc", Qt::CaseInsensitive) == 0;
-    const QString direction = m.captured(3).isEmpty() ? QString() : u' ' + m.captured(3);
-    if (engine == Engine::Sqlite)
-        return m.captured(1) + QStringLiteral(" collate ") +
-               QString::fromLatin1(kFileTextCollation) + direction + m.captured(4) + m.captured(5);
-    const QString nulls = m.captured(4).isEmpty() ? (descending ? QStringLiteral(" nulls last")
-                                                                : QStringLiteral(" nulls first"))
-                                                  : m.captured(4);
-    return m.captured(1) + direction + nulls + m.captured(5);
-}
+    QString lockTable(const QString&) const override { return {}; }
+    QString takeTurns() const override { return {}; }
+    bool lockedReadSeesStoredRows() const override { return false; }
+    QString consistentReads() const override { return {}; }
+    QString continueCounter(const QString&, const QString&) const override { return {}; }
+    QString refreshStatistics() const override { return {}; }
 
-// Every "order by" list of a part of a statement (outside literals), term by term. A list ends
-// at the end of its (sub)query: a closing bracket, "limit" or "offset".
-QString orderListsInTextOrder(const QString& part, Engine engine) {
-    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression listEnd(QStringLiteral("\\s+(limit|offset)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QString out;
-    qsizetype last = 0;
-    for (auto it = orderBy.globalMatch(part); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.capturedStart() < last)
-            continue;
-        out += QStringView(part).mid(last, m.capturedEnd() - last);
-        qsizetype termStart = m.capturedEnd();
-        qsizetype i = termStart;
-        int depth = 0;
-        for (; i < part.size(); ++i) {
-            const QChar c = part.at(i);
-            if (depth == 0 &&
-                (c == u')' || listEnd
-                                  .match(part, i, QRegularExpression::NormalMatch,
-                                         QRegularExpression::AnchorAtOffsetMatchOption)
-                                  .hasMatch()))
-                break;
-            if (c == u'(')
-                ++depth;
-            else if (c == u')')
-                --depth;
-            else if (c == u',' && depth == 0) {
-                out += inTextOrder(part.mid(termStart, i - termStart), engine) + u',';
-                termStart = i + 1;
-            }
+    bool backupCopiesPages() const override { return true; }
+    bool restoresInPlace() const override { return true; }
+
+private:
+    static QString orderBy(const QString& order) {
+        return order.isEmpty() ? QString() : QStringLiteral(" order by ") + order;
+    }
+};
+
+// A PostgreSQL database several seats use at once. Its tables are created in lower case and get
+// a declared row identity column "rowid".
+class ServerDialect final : public SqlDialect {
+public:
+    Engine engine() const override { return Engine::PostgreSql; }
+
+    QString quotedName(const QString& name) const override { return doubleQuoted(name.toLower()); }
+    QString translate(const QString& statement) const override {
+        return outsideLiterals(statement, [this](const QString& part) {
+            return caseInsensitiveNamesAndComparisons(orderListsInTextOrder(part, *this));
+        });
+    }
+    QString textOrderTerm(const QString& column, const QString& direction, bool descending,
+                          const QString& nulls) const override {
+        const QString spaced = direction.isEmpty() ? QString() : u' ' + direction;
+        if (!nulls.isEmpty())
+            return column + spaced + nulls;
+        return column + spaced +
+               (descending ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first"));
+    }
+    // the declared columns: a "*" would copy the row identity, which the copy declares anew
+    QString createDistinctCopy(const QString& table, const QString& source,
+                               const QString& order) const override {
+        return QStringLiteral("create table %1 as select distinct %2 from %3")
+                   .arg(table, declaredColumns(source), source) +
+               orderBy(order);
+    }
+    QString insertAllRows(const QString& table, const QString& source,
+                          const QString& order) const override {
+        const QString columns = declaredColumns(table);
+        return QStringLiteral("insert into %1 (%2) select %2 from %3").arg(table, columns, source) +
+               orderBy(order);
+    }
+    QString nullSafeEquals(const QString& left, const QString& right) const override {
+        return QStringLiteral("%1 is not distinct from %2").arg(left, right);
+    }
+    QString valueText(const QString& expression) const override {
+        return QStringLiteral("quote_nullable(%1)").arg(expression);
+    }
+    QString emptyFirstDirection(bool ascending) const override {
+        return ascending ? QStringLiteral("asc nulls first") : QStringLiteral("desc nulls last");
+    }
+    QString rowsFromOffset() const override { return QStringLiteral(" offset ? limit ?"); }
+    bool pagesRows() const override { return true; }
+    bool keepsWrittenOrder() const override { return false; }
+    bool returnsNewRowWhenAsked() const override { return true; }
+    bool mayLackIndexes() const override { return false; }
+
+    QString columnType(FieldType type, const QString& textCollation) const override {
+        switch (type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::Boolean:
+            return QStringLiteral("integer");
+        case FieldType::AutoInc:
+            return QStringLiteral("integer generated by default as identity primary key");
+        case FieldType::Float:
+            return QStringLiteral("double precision");
+        case FieldType::Blob:
+            return QStringLiteral("bytea");
+        case FieldType::Text:
+        case FieldType::Memo:
+            return QStringLiteral("text") + textCollation;
+        default:
+            return QStringLiteral("text");
         }
-        out += inTextOrder(part.mid(termStart, i - termStart), engine);
-        last = i;
     }
-    out += QStringView(part).mid(last);
-    return out;
-}
+    // The office's text order where the server's PostgreSQL has ICU; without it the database's
+    // own order (a Chinese locale orders by pinyin too).
+    QString textCollation(QSqlDatabase& db) const override {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("select 1 from pg_collation where collname = ?"));
+        query.addBindValue(QString::fromLatin1(kServerTextCollation));
+        if (!query.exec() || !query.next())
+            return {};
+        return QStringLiteral(" collate \"%1\"").arg(QString::fromLatin1(kServerTextCollation));
+    }
+    QString rowIdentityColumn() const override {
+        return QStringLiteral("rowid bigint generated always as identity unique");
+    }
+    bool isRowIdentityColumn(const QString& column) const override { return column == u"rowid"; }
+    BoundStatement columnsOfTable(const QString& table) const override {
+        return {QStringLiteral("select 0, column_name from information_schema.columns where "
+                               "table_schema = current_schema() and table_name = ? and "
+                               "column_name <> 'rowid' order by ordinal_position"),
+                {table.toLower()}};
+    }
+    QString tableNames() const override {
+        return QStringLiteral("select table_name from information_schema.tables where "
+                              "table_schema = current_schema()");
+    }
+    BoundStatement tableCount(const QString& table) const override {
+        const QString all = QStringLiteral("select count(*) from information_schema.tables where "
+                                           "table_schema = current_schema()");
+        if (table.isEmpty())
+            return {all, {}};
+        return {all + QStringLiteral(" and table_name = ?"), {table}};
+    }
+    // a table of one row beside the office's tables, which stay as they are
+    QStringList writeSchemaVersion(int version) const override {
+        return {
+            QStringLiteral("create table if not exists schemaversion (version integer not null)"),
+            QStringLiteral("delete from schemaversion"),
+            QStringLiteral("insert into schemaversion (version) values (%1)").arg(version)};
+    }
+    QString hasSchemaVersion() const override {
+        return QStringLiteral("select count(*) from information_schema.tables where table_schema = "
+                              "current_schema() and table_name = 'schemaversion'");
+    }
+    QString readSchemaVersion() const override {
+        return QStringLiteral("select max(version) from schemaversion");
+    }
+
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+    // Seconds to connect; a lock held by another seat is waited for 5 s and a statement may run
+    // 15 s (both end with "busy"). TCP keepalives find a dropped network while the connection is
+    // idle.
+    QString connectOptions() const override {
+        return QStringLiteral(
+            "connect_timeout=10;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;"
+            "options='-c lock_timeout=5000 -c statement_timeout=15000'");
+    }
+    bool preparesStatementsWithoutValues() const override { return false; }
+    bool failureSpoilsTransaction() const override { return true; }
+    bool batchesInserts() const override { return true; }
+    bool canLoseConnection() const override { return true; }
+    EngineFailure classifyFailure(const QSqlError& error) const override {
+        return classifyServerFailure(error);
+    }
+
+    QString lockTable(const QString& table) const override {
+        return QStringLiteral("lock table %1 in share row exclusive mode").arg(table);
+    }
+    QString takeTurns() const override {
+        return QStringLiteral("select pg_advisory_xact_lock(hashtext(?))");
+    }
+    bool lockedReadSeesStoredRows() const override { return true; }
+    QString consistentReads() const override {
+        return QStringLiteral("set transaction isolation level repeatable read");
+    }
+    // a server's counters start at 1 whatever was copied
+    QString continueCounter(const QString& table, const QString& column) const override {
+        return QStringLiteral("select setval(pg_get_serial_sequence(?, ?), coalesce(max(%1), 0) + "
+                              "1, false) from %2")
+            .arg(quotedName(column), quotedName(table));
+    }
+    // a database filled at once has no statistics until the server's cleaner comes by: the first
+    // listings would be read the slow way
+    QString refreshStatistics() const override { return QStringLiteral("analyze"); }
+
+    bool backupCopiesPages() const override { return false; }
+    // replacing what every seat works on is no command for one seat
+    bool restoresInPlace() const override { return false; }
+
+private:
+    static QString orderBy(const QString& order) {
+        return order.isEmpty() ? QString() : QStringLiteral(" order by ") + order;
+    }
+    QString declaredColumns(const QString& table) const {
+        QStringList columns;
+        for (const FieldDef& f : tableFields(table))
+            columns << quotedName(f.name);
+        return columns.join(QStringLiteral(", "));
+    }
+};
 
 } // namespace
+
+const SqlDialect& SqlDialect::of(Engine engine) {
+    static const FileDialect file;
+    static const ServerDialect server;
+    if (engine == Engine::PostgreSql)
+        return server;
+    return file;
+}
 
 QString likeContaining(const QString& text) {
     QString escaped = text;
@@ -211,8 +320,7 @@ QString likeContaining(const QString& text) {
 }
 
 QString quotedIdentifier(const QString& name, Engine engine) {
-    const QString stored = engine == Engine::PostgreSql ? name.toLower() : name;
-    return u'"' + QString(stored).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return SqlDialect::of(engine).quotedName(name);
 }
 
 QString equalsIgnoringCase(const QString& column) {
@@ -227,60 +335,9 @@ QString normaliseDateConstant(const QString& text) {
     for (const char* format : formats) {
         const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
         if (dt.isValid())
-            return dt.toString(kStoredFormat);
+            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     return {};
-}
-
-QString translateSql(const QString& statement, Engine engine) {
-    QString out;
-    out.reserve(statement.size() + 16);
-    const qsizetype n = statement.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = statement.at(i);
-        if (c == u'\'') { // copy a literal whole, '' included
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (statement.at(j) == u'\'') {
-                    if (j + 1 < n && statement.at(j + 1) == u'\'') {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += statement.mid(i, j - i + 1);
-            i = j;
-        } else if (c == u'#') {
-            const qsizetype close = statement.indexOf(u'#', i + 1);
-            const QString constant =
-                close > i ? normaliseDateConstant(statement.mid(i + 1, close - i - 1)) : QString();
-            if (constant.isEmpty()) {
-                out += c;
-            } else {
-                out += singleQuoted(constant);
-                i = close;
-            }
-        } else if (c == u'"' && followsLike(out)) {
-            const qsizetype close = statement.indexOf(u'"', i + 1);
-            if (close < 0) {
-                out += statement.mid(i);
-                break;
-            }
-            out += singleQuoted(statement.mid(i + 1, close - i - 1));
-            i = close;
-        } else {
-            out += c;
-        }
-    }
-    const QString shaped =
-        outsideLiterals(rewriteStatementShape(out), [engine](const QString& part) {
-            return orderListsInTextOrder(part, engine);
-        });
-    if (engine == Engine::Sqlite)
-        return shaped;
-    return serverStatementShape(outsideLiterals(shaped, serverNamesAndOperators));
 }
 
 } // namespace zlv

@@ -133,14 +133,11 @@ QStringList quotedColumnsOf(Database& db, const QString& table) {
     return columns;
 }
 
-// One text per row that differs whenever a value differs (the file's quote() keeps types and
-// nulls apart; a server's column has one type).
-QString rowTextExpression(const QStringList& columns, Engine engine) {
-    const QString quote = engine == Engine::Sqlite ? QStringLiteral("quote(%1)")
-                                                   : QStringLiteral("quote_nullable(%1)");
+// One text per row that differs whenever a value differs.
+QString rowTextExpression(const QStringList& columns, const SqlDialect& dialect) {
     QStringList quoted;
     for (const QString& column : columns)
-        quoted << quote.arg(column);
+        quoted << dialect.valueText(column);
     return quoted.join(QStringLiteral(" || ',' || "));
 }
 
@@ -156,7 +153,7 @@ std::optional<CheckedRows> checkedRows(Database& db, const SwipeTable& table,
     if (checked.lastRowId == 0)
         return checked; // every row arrived after the table was known to be empty
     const SqlResult row = db.exec(QStringLiteral("select %1 from %2 where rowid = ?")
-                                      .arg(rowTextExpression(columns, db.engine()), table.name),
+                                      .arg(rowTextExpression(columns, db.dialect()), table.name),
                                   {checked.lastRowId});
     if (!row.ok || row.rows.isEmpty() || row.rows[0].value(0).toString() != checked.lastRow)
         return std::nullopt;
@@ -171,27 +168,28 @@ SqlResult markCheckedRows(Database& db, const SwipeTable& table, const QStringLi
     if (!result.ok)
         return result;
     // "where true" tells the file's parser that "on conflict" is not a join's "on"
-    return db.exec(QStringLiteral("insert into %1 (tablename, lastrowid, lastrow) select ?, "
-                                  "coalesce(max(rowid), 0), (select %2 from %3 order by rowid "
-                                  "desc limit 1) from %3 where true on conflict (tablename) do "
-                                  "update set lastrowid = excluded.lastrowid, lastrow = "
-                                  "excluded.lastrow")
-                       .arg(kCheckedRowsTable, rowTextExpression(columns, db.engine()), table.name),
-                   {table.name});
+    return db.exec(
+        QStringLiteral("insert into %1 (tablename, lastrowid, lastrow) select ?, "
+                       "coalesce(max(rowid), 0), (select %2 from %3 order by rowid "
+                       "desc limit 1) from %3 where true on conflict (tablename) do "
+                       "update set lastrowid = excluded.lastrowid, lastrow = "
+                       "excluded.lastrow")
+            .arg(kCheckedRowsTable, rowTextExpression(columns, db.dialect()), table.name),
+        {table.name});
 }
 
 // Statements that rebuild the whole table: for tables that may hold repeats from before.
-QStringList fullRebuild(const SwipeTable& table) {
+QStringList fullRebuild(const SwipeTable& table, const SqlDialect& dialect) {
     // The table is emptied and refilled rather than dropped and re-created, so its declared
     // column types and its indexes stay.
+    const QString scratch = QStringLiteral("tempinfo");
     const QString order = table.timeColumn;
     return {
-        QStringLiteral("drop table if exists tempinfo"),
-        QStringLiteral("select distinct * into tempinfo from %1 order by %2")
-            .arg(table.name, order),
+        QStringLiteral("drop table if exists %1").arg(scratch),
+        dialect.createDistinctCopy(scratch, table.name, order),
         QStringLiteral("delete from %1").arg(table.name),
-        QStringLiteral("insert into %1 select * from tempinfo order by %2").arg(table.name, order),
-        QStringLiteral("drop table tempinfo"),
+        dialect.insertAllRows(table.name, scratch, order),
+        QStringLiteral("drop table %1").arg(scratch),
     };
 }
 
@@ -200,10 +198,8 @@ QStringList fullRebuild(const SwipeTable& table) {
 // "=" for rows with a time and "is null" for rows without, forms the time index serves on both
 // engines (a server's null-safe comparison would have it compare every new row with every older
 // one).
-QStringList repeatConditions(const SwipeTable& table, const QStringList& columns, Engine engine) {
-    const QString same = engine == Engine::Sqlite
-                             ? QStringLiteral("o.%1 is %2.%1")
-                             : QStringLiteral("o.%1 is not distinct from %2.%1");
+QStringList repeatConditions(const SwipeTable& table, const QStringList& columns,
+                             const SqlDialect& dialect) {
     const QString time = u'"' + table.timeColumn + u'"';
     const QString repeats =
         QStringLiteral("%2 and exists (select 1 from %1 o where %3 and o.rowid < %1.rowid)");
@@ -211,8 +207,10 @@ QStringList repeatConditions(const SwipeTable& table, const QStringList& columns
     QStringList withoutTime{QStringLiteral("o.%1 is null").arg(time)};
     for (const QString& column : columns) {
         if (column.compare(time, Qt::CaseInsensitive) != 0) {
-            withTime << same.arg(column, table.name);
-            withoutTime << same.arg(column, table.name);
+            const QString same =
+                dialect.nullSafeEquals(QStringLiteral("o.") + column, table.name + u'.' + column);
+            withTime << same;
+            withoutTime << same;
         }
     }
     const QString andAlso = QStringLiteral(" and ");
@@ -222,9 +220,10 @@ QStringList repeatConditions(const SwipeTable& table, const QStringList& columns
 
 // Statements that delete each row after the checked ones that repeats an earlier row; the
 // earliest of equal rows stays.
-QStringList removeNewRepeats(const SwipeTable& table, const QStringList& columns, Engine engine) {
+QStringList removeNewRepeats(const SwipeTable& table, const QStringList& columns,
+                             const SqlDialect& dialect) {
     QStringList statements;
-    for (const QString& repeats : repeatConditions(table, columns, engine))
+    for (const QString& repeats : repeatConditions(table, columns, dialect))
         statements
             << QStringLiteral("delete from %1 where rowid > ? and %2").arg(table.name, repeats);
     return statements;
@@ -263,7 +262,7 @@ std::optional<int> firstOfEqualsInRuns(Database& db, const SwipeTable& table,
                                        const QStringList& columns, const RowIdRuns& rows,
                                        QString* error) {
     std::optional<int> kept = countInRuns(db, table, rows, error);
-    for (const QString& repeats : repeatConditions(table, columns, db.engine())) {
+    for (const QString& repeats : repeatConditions(table, columns, db.dialect())) {
         const std::optional<int> repeated =
             kept ? countInRuns(db, table, rows, error, repeats) : std::nullopt;
         if (!kept || !repeated)
@@ -298,7 +297,7 @@ bool removeRepeatedSwipes(Database& db, const SwipeTable& table, const RowIdRuns
     std::optional<int> keptOfWritten;
     QString countError;
     if (const std::optional<CheckedRows> checked = checkedRows(db, table, columns)) {
-        for (const QString& statement : removeNewRepeats(table, columns, db.engine())) {
+        for (const QString& statement : removeNewRepeats(table, columns, db.dialect())) {
             const SqlResult result = db.exec(statement, {checked->lastRowId});
             if (!result.ok)
                 return failWith(result.error, lastError); // rolled back with the scope
@@ -311,7 +310,7 @@ bool removeRepeatedSwipes(Database& db, const SwipeTable& table, const RowIdRuns
         if (kept &&
             !(keptOfWritten = firstOfEqualsInRuns(db, table, columns, written, &countError)))
             return failWith(countError, lastError);
-        for (const QString& statement : fullRebuild(table)) {
+        for (const QString& statement : fullRebuild(table, db.dialect())) {
             const SqlResult result = db.exec(statement);
             if (!result.ok)
                 return failWith(result.error, lastError);

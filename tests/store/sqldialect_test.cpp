@@ -1,5 +1,6 @@
 #include "store/sqldialect.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zlv;
@@ -9,23 +10,13 @@ TEST(SqlDialect, TranslatesTheStatementsTheProgramIsWrittenIn) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"select * from cf where a >= #2024-03-01# and a <= #2024-3-9 12:30:00#",
-         "select * from cf where a >= '2024-03-01 00:00:00' and a <= '2024-03-09 12:30:00'"},
-        {"select * from cf where a = #03/15/2024#",
-         "select * from cf where a = '2024-03-15 00:00:00'"},
-        {"select * from student where name like \"%张%\"",
-         "select * from student where name like '%张%'"},
-        {"select * from student where name like \"%a'b%\"",
-         "select * from student where name like '%a''b%'"},
-        {"delete * from tmp where stuid = ?", "delete from tmp where stuid = ?"},
-        {"select distinct * into tempinfo from cf order by b",
-         "create table tempinfo as select distinct * from cf order by b"},
         {"drop table tempinfo", "drop table tempinfo"},
         {"select * from [user]", "select * from [user]"},
         {"select '#1#', \"x\" from t where c = 'like \"a\"'",
          "select '#1#', \"x\" from t where c = 'like \"a\"'"},
         {"select * from t where c = '#2024-01-01#'", "select * from t where c = '#2024-01-01#'"},
         {"select # from t", "select # from t"},
+        {"select * from student where name like ?", "select * from student where name like ?"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(translateSql(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -42,21 +33,11 @@ TEST(SqlDialect, TranslatesForTheServer) {
     } cases[] = {
         {"select * from [user] where [Email] = ?", "select * from \"user\" where \"email\" = ?"},
         {"select \"Email\" from teacherinfo", "select \"email\" from teacherinfo"},
-        {"select * from cf where a >= #2024-03-01#",
-         "select * from cf where a >= '2024-03-01 00:00:00'"},
         {"select * from notes where substr(date, 1, 10) like ? escape '\\'",
          "select * from notes where substr(date, 1, 10)::text ilike ? escape '\\'"},
         {"select * from t where [c] not like ?", "select * from t where \"c\"::text not ilike ?"},
-        {"select * from student where name like \"%张%\"",
-         "select * from student where name::text ilike '%张%'"},
         {"select id from [user] where upper([id]) = upper(?)",
          "select id from \"user\" where upper(cast(\"id\" as text)) = upper(cast(? as text))"},
-        {"select distinct * into tempinfo from cf order by b",
-         "create table tempinfo as select distinct \"a\", \"b\", \"c\", \"d\", \"e\" from cf "
-         "order by b"},
-        {"insert into cf select * from tempinfo order by b",
-         "insert into cf (\"a\", \"b\", \"c\", \"d\", \"e\") select \"a\", \"b\", \"c\", \"d\", "
-         "\"e\" from tempinfo order by b"},
         {"insert into notes default values", "insert into notes default values"},
         {"select 'like [x] \"Y\" upper(z)' from t", "select 'like [x] \"Y\" upper(z)' from t"},
     };
@@ -106,3 +87,64 @@ TEST(SqlDialect, OrdersTextColumnsInTheOfficesTextOrder) {
         EXPECT_EQ(translateSql(server, Engine::PostgreSql), server) << c.in;
     }
 }
+
+// What the engines write differently, each a named function of the engine's dialect.
+struct DialectCase {
+    const char* name;
+    Engine engine;
+    std::function<QString(const SqlDialect&)> write;
+    const char* expected;
+};
+
+class SqlDialectWrites : public ::testing::TestWithParam<DialectCase> {};
+
+TEST_P(SqlDialectWrites, TheEnginesOwnForm) {
+    const DialectCase& c = GetParam();
+    EXPECT_EQ(c.write(SqlDialect::of(c.engine)).toStdString(), c.expected);
+}
+
+const auto distinctCopy = [](const SqlDialect& d) {
+    return d.createDistinctCopy(QStringLiteral("tempinfo"), QStringLiteral("cf"),
+                                QStringLiteral("b"));
+};
+const auto allRows = [](const SqlDialect& d) {
+    return d.insertAllRows(QStringLiteral("cf"), QStringLiteral("tempinfo"), QStringLiteral("b"));
+};
+const auto quotedMixedCase = [](const SqlDialect& d) {
+    return d.quotedName(QStringLiteral("Email\"x"));
+};
+const auto sameOrBothNull = [](const SqlDialect& d) {
+    return d.nullSafeEquals(QStringLiteral("o.a"), QStringLiteral("cf.a"));
+};
+const auto valueText = [](const SqlDialect& d) { return d.valueText(QStringLiteral("a")); };
+const auto sortedEmptyFirst = [](const SqlDialect& d) {
+    return d.emptyFirstDirection(true) + u'/' + d.emptyFirstDirection(false);
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    BothEngines, SqlDialectWrites,
+    ::testing::Values(
+        DialectCase{"FileDistinctCopy", Engine::Sqlite, distinctCopy,
+                    "create table tempinfo as select distinct * from cf order by b"},
+        // a server's row identity is no declared column: the copy declares its own
+        DialectCase{"ServerDistinctCopyListsTheDeclaredColumns", Engine::PostgreSql, distinctCopy,
+                    "create table tempinfo as select distinct \"a\", \"b\", \"c\", \"d\", "
+                    "\"e\" from cf order by b"},
+        DialectCase{"FileAllRows", Engine::Sqlite, allRows,
+                    "insert into cf select * from tempinfo order by b"},
+        DialectCase{"ServerAllRowsListTheDeclaredColumns", Engine::PostgreSql, allRows,
+                    "insert into cf (\"a\", \"b\", \"c\", \"d\", \"e\") select \"a\", \"b\", "
+                    "\"c\", \"d\", \"e\" from tempinfo order by b"},
+        DialectCase{"FileQuotedNameKeepsCase", Engine::Sqlite, quotedMixedCase, "\"Email\"\"x\""},
+        DialectCase{"ServerQuotedNameIsLowerCase", Engine::PostgreSql, quotedMixedCase,
+                    "\"email\"\"x\""},
+        DialectCase{"FileNullSafeEquals", Engine::Sqlite, sameOrBothNull, "o.a is cf.a"},
+        DialectCase{"ServerNullSafeEquals", Engine::PostgreSql, sameOrBothNull,
+                    "o.a is not distinct from cf.a"},
+        DialectCase{"FileValueText", Engine::Sqlite, valueText, "quote(a)"},
+        DialectCase{"ServerValueText", Engine::PostgreSql, valueText, "quote_nullable(a)"},
+        DialectCase{"FileSortsEmptyValuesFirstByItself", Engine::Sqlite, sortedEmptyFirst,
+                    "asc/desc"},
+        DialectCase{"ServerIsToldToSortEmptyValuesFirst", Engine::PostgreSql, sortedEmptyFirst,
+                    "asc nulls first/desc nulls last"}),
+    [](const ::testing::TestParamInfo<DialectCase>& info) { return std::string(info.param.name); });

@@ -956,7 +956,8 @@ TEST_P(OperationsOnEngines, RemovingRepeatsRebuildsATableRenumberedSinceTheLastR
     // emptied and refilled: row numbers start again below the last checked row
     dm.database().exec(QStringLiteral("delete from cf"));
     insertRandomSwipes(dm.database(), {QStringLiteral("cf")}, random, 30);
-    dm.database().exec(QStringLiteral("insert into cf select * from cf"));
+    dm.database().exec(
+        dm.database().dialect().insertAllRows(QStringLiteral("cf"), QStringLiteral("cf"), {}));
     const QStringList all = rowsOf(dm.database(), QStringLiteral("cf"));
     ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
     QStringList distinct = QSet<QString>(all.cbegin(), all.cend()).values();
