@@ -3,14 +3,12 @@
 #include "terminals/terminaloperations.h"
 
 #include <QEventLoop>
-#include <QTimer>
 
 namespace zlv::test {
 
 // Runs one terminal operation to its end, as the window's event loop would: the talk runs on
 // the terminal's thread and what it says is taken here until the operation is no longer busy.
-inline void runOperation(TerminalOperations& operations, void (TerminalOperations::*operation)(),
-                         int timeoutMs = 120000) {
+inline void runOperation(TerminalOperations& operations, void (TerminalOperations::*operation)()) {
     QEventLoop loop;
     QObject::connect(&operations, &TerminalOperations::busyChanged, &loop, [&loop](bool busy) {
         if (!busy)
@@ -19,7 +17,6 @@ inline void runOperation(TerminalOperations& operations, void (TerminalOperation
     (operations.*operation)();
     if (!operations.busy())
         return; // ended before it needed the terminal
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
 }
 

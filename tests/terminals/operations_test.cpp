@@ -11,11 +11,13 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -665,6 +667,50 @@ TEST_P(OperationsOnEngines, EmptySerialDumpEndsWithE) {
         lastStatus(),
         QStringLiteral("用户您好：没有保存任何记录，数据不完整（设备报告 1 块，只读取了 0 块）"));
     EXPECT_TRUE(messageTexts().contains(kTimeOut));
+}
+
+// A read stopped while the terminal sends its dump: the operation ends at once, the link is
+// closed and its thread joined, nothing is stored or said afterwards, and the next read (the
+// link opened anew) takes every swipe.
+TEST_P(OperationsOnEngines, AStoppedReadStoresNothingAndTheNextReadTakesEverySwipe) {
+    use(Transport::Tcp);
+    simulator.setSwipes(
+        TerminalSimulator::makeSwipes(300, QDateTime(QDate(2026, 3, 2), QTime(7, 10)), knownCards));
+    TerminalSimulator::Behaviour slowLine;
+    slowLine.charactersPerSecond = 2000;
+    simulator.setBehaviour(slowLine);
+    const int blocks = simulator.blockCount();
+    int stoppedAt = 0;
+    const auto stopping =
+        QObject::connect(operations.get(), &TerminalOperations::progress, [&](int done, int) {
+            if (stoppedAt == 0 && done >= blocks / 3) {
+                stoppedAt = done;
+                operations->stop();
+            }
+        });
+
+    run(&TerminalOperations::receive);
+    QObject::disconnect(stopping);
+
+    EXPECT_GT(stoppedAt, 0);
+    EXPECT_LT(stoppedAt, blocks);
+    EXPECT_FALSE(operations->busy());
+    EXPECT_FALSE(operations->isLinkOpen());
+    EXPECT_FALSE(operations->isConnected());
+    EXPECT_FALSE(operations->lastRead());
+    EXPECT_EQ(rowCount("cf"), 0);
+    const QStringList said = statuses;
+    QEventLoop quiet;
+    QTimer::singleShot(300, &quiet, &QEventLoop::quit);
+    quiet.exec();
+    EXPECT_EQ(statuses, said);
+    EXPECT_EQ(messageTexts().size(), 1); // the read question
+
+    simulator.setBehaviour({});
+    run(&TerminalOperations::receive);
+    EXPECT_EQ(lastStatus(), storedAll(300));
+    EXPECT_EQ(rowCount("cf"), 300);
+    EXPECT_EQ(busyChanges, (QList<bool>{true, false, true, false}));
 }
 
 TEST_P(OperationsOnEngines, TcpDumpOfExactlyCountBlocksFailsTheLengthRule) {
