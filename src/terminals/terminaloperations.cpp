@@ -355,6 +355,8 @@ bool TerminalOperations::confirmRead() {
 }
 
 void TerminalOperations::storeDump(std::optional<ReadReport> report, const TakenDump& dump) {
+    if (!m_busy)
+        return; // stopped while a box was open (the program quitting): nothing is written
     // the terminal has said all it will: only now is anything written
     RowIdRuns written;
     if (report && !storeRead(*report, dump.swipes, written)) {

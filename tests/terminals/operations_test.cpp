@@ -713,6 +713,27 @@ TEST_P(OperationsOnEngines, AStoppedReadStoresNothingAndTheNextReadTakesEverySwi
     EXPECT_EQ(busyChanges, (QList<bool>{true, false, true, false}));
 }
 
+// The program quits while the read question is open: whatever the answer, the stopped read
+// sends nothing, writes nothing and does not say it finished.
+TEST_P(OperationsOnEngines, AReadStoppedWhileItsQuestionIsOpenDoesNothingMore) {
+    use(Transport::Serial);
+    int readsFinished = 0;
+    QObject::connect(operations.get(), &TerminalOperations::readFinished,
+                     [&readsFinished] { ++readsFinished; });
+    fakes.messages.onShow = [this](const Message& shown) {
+        if (shown.text.contains(QStringLiteral("读取接送信息")))
+            operations->stop();
+    };
+    for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
+        fakes.messages.answers.enqueue(answer);
+        run(&TerminalOperations::receive);
+        EXPECT_FALSE(operations->busy()) << answer;
+    }
+    EXPECT_EQ(readsFinished, 0);
+    EXPECT_TRUE(simulator.commands().isEmpty());
+    EXPECT_FALSE(dm.terminals.pickUpListing->isActive());
+}
+
 TEST_P(OperationsOnEngines, TcpDumpOfExactlyCountBlocksFailsTheLengthRule) {
     use(Transport::Tcp);
     simulator.setSwipes(
