@@ -8,6 +8,7 @@
 // BENCH_SCALE_STAFF set, 1,000,000 staff swipes are added once) for later runs. Every step works
 // on copies; BENCH_SCALE_ONLY=listings|repeats|startup|daily runs one step.
 
+#include "../tests/terminals/operationrun.h"
 #include "../tests/terminals/terminalsimulator.cpp"
 #include "app/appcontext.h"
 #include "app/commandtable.h"
@@ -293,7 +294,7 @@ double dailyCycle(const QString& folder, test::TerminalSimulator& simulator, boo
         return LinkSettings{TerminalLink::Transport::Tcp, {}, QStringLiteral("1")};
     });
     const double ms = bestOf(1, [&] {
-        operations.receive();
+        test::runOperation(operations, &TerminalOperations::receive);
         volatile int rows = listing.recordCount();
         (void)rows;
         for (int row = 0; row < kScreenRows; ++row)

@@ -4,6 +4,7 @@
 //
 //   bench_terminals [blocks] [swipes]     (defaults 12000 and 1000000)
 
+#include "../tests/terminals/operationrun.h"
 #include "../tests/terminals/terminalsimulator.cpp"
 #include "app/appcontext.h"
 #include "store/database.h"
@@ -61,7 +62,7 @@ ReadFigure readDump(const QString& folder, TerminalSimulator& simulator,
     });
     QElapsedTimer clock;
     clock.start();
-    operations.receive();
+    test::runOperation(operations, &TerminalOperations::receive);
     ReadFigure figure{clock.nsecsElapsed() / 1e9, 0};
     figure.rows = dm.database()
                       .exec(QStringLiteral("select count(*) from cf"))

@@ -29,7 +29,7 @@ TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindow
     auto* form = new QFormLayout(link);
 
     auto* transport = new QGroupBox(QStringLiteral(" 通讯方式 "));
-    transport->setObjectName(QStringLiteral("rg1"));
+    transport->setObjectName(QStringLiteral("transportChoice"));
     auto* transportRow = new QHBoxLayout(transport);
     m_com = new QRadioButton(QStringLiteral("COM"));
     m_tcp = new QRadioButton(QStringLiteral("TCP"));
@@ -43,14 +43,14 @@ TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindow
 
     // the machine's serial ports; a device path may be typed as well
     m_port = new QComboBox;
-    m_port->setObjectName(QStringLiteral("ComComboBox1"));
+    m_port->setObjectName(QStringLiteral("serialPortBox"));
     m_port->setEditable(true);
     m_port->setMaxVisibleItems(18);
     m_port->addItems(TerminalLink::serialPortNames());
     form->addRow(captionFor(QStringLiteral("串行通讯端口  "), m_port), m_port);
 
     m_terminal = new QComboBox;
-    m_terminal->setObjectName(QStringLiteral("EquipNum"));
+    m_terminal->setObjectName(QStringLiteral("terminalNumberBox"));
     m_terminal->setEditable(true);
     for (int n = 1; n <= 9; ++n)
         m_terminal->addItem(QString::number(n));
@@ -60,10 +60,10 @@ TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindow
     m_terminal->setAccessibleName(kind.terminalNumberName);
 
     auto* host = new DbEdit(dm.terminals.linkSettings, QStringLiteral("equipip"));
-    host->setObjectName(QStringLiteral("DBEditEh1"));
+    host->setObjectName(QStringLiteral("terminalHostEdit"));
     form->addRow(captionFor(QStringLiteral("接送设备IP"), host), host);
     auto* port = new DbEdit(dm.terminals.linkSettings, QStringLiteral("equipport"));
-    port->setObjectName(QStringLiteral("DBEditEh2"));
+    port->setObjectName(QStringLiteral("terminalPortEdit"));
     form->addRow(captionFor(QStringLiteral("接送设备端口号    "), port), port);
 
     auto* buttons = new QHBoxLayout;
@@ -100,8 +100,8 @@ TerminalDevicePage::TerminalDevicePage(AppContext& context, const TerminalWindow
                                           kind.deviceGrid, kind.table.timeColumn, fontMetrics()),
                                       this),
                      nullptr, GridOrder::Dataset); // a header sorts the listing fetched as needed
-    m_grid->setObjectName(QStringLiteral("gridinfo"));
-    m_grid->setAccessibleName(QStringLiteral("gridinfo"));
+    m_grid->setObjectName(QStringLiteral("swipeGrid"));
+    m_grid->setAccessibleName(kind.deviceGridName);
     m_grid->reportFailuresTo(context.services.messages);
 
     auto* layout = new QVBoxLayout(this);

@@ -16,7 +16,8 @@ struct AppContext;
 struct TerminalWindowKind;
 class DataGrid;
 
-// The first page: link settings, the four terminal operations, "显示数据" and the grid `gridinfo`.
+// The first page: link settings, the four terminal operations, "显示数据" and the grid of the
+// swipes read.
 class TerminalDevicePage : public QWidget {
     Q_OBJECT
 public:

@@ -2,47 +2,45 @@
 
 #include "app/services.h"
 
-#include <QEventLoop>
+#include <QDeadlineTimer>
 #include <QSerialPortInfo>
-#include <QTimer>
+#include <QThread>
+#include <algorithm>
 
 namespace zlv {
+namespace {
+
+// The longest a wait goes without looking whether the talk was stopped.
+constexpr int kPollSlice = 20;
+
+} // namespace
 
 QString timeOutText() {
     return QStringLiteral("通讯超时，请检查硬件设备是否正确连接");
 }
 
-TerminalLink::TerminalLink(MessageService& messages, const TimeSource& time, QWidget* owner)
-    : m_messages(messages)
-    , m_time(time)
-    , m_owner(owner) {
-    connect(&m_serial, &QSerialPort::readyRead, this, [this] {
-        m_serialIn += m_serial.readAll();
-        Q_EMIT arrived();
-    });
-    connect(&m_socket, &QTcpSocket::connected, this, [this] {
-        m_connected = true;
-        Q_EMIT arrived();
-    });
-    connect(&m_socket, &QTcpSocket::disconnected, this, [this] {
-        m_connected = false;
-        Q_EMIT arrived();
-    });
-    connect(&m_socket, &QTcpSocket::readyRead, this, [this] {
-        m_replyText += m_socket.readAll();
-        Q_EMIT arrived();
-    });
+TerminalLink::TerminalLink(const TimeSource& time, const std::atomic_bool& stopping,
+                           TalkListener& listener)
+    : m_time(time)
+    , m_stopping(stopping)
+    , m_listener(listener) {
+    connect(&m_serial, &QSerialPort::readyRead, this, [this] { m_serialIn += m_serial.readAll(); });
+    connect(&m_socket, &QTcpSocket::connected, this, [this] { setConnected(true); });
+    connect(&m_socket, &QTcpSocket::disconnected, this, [this] { setConnected(false); });
+    connect(&m_socket, &QTcpSocket::readyRead, this, [this] { m_replyText += m_socket.readAll(); });
     connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         if (m_connected)
             return; // a dropped connection is reported by the disconnect event
-        Q_EMIT socketError(QStringLiteral("不能连接IP:") + m_host + QStringLiteral(" 端口:") +
-                           QString::number(m_port));
+        m_listener.statusSaid(QStringLiteral("不能连接IP:") + m_host + QStringLiteral(" 端口:") +
+                              QString::number(m_port));
     });
 }
 
 TerminalLink::~TerminalLink() {
     m_socket.disconnect(this);
     m_socket.abort();
+    if (m_connected)
+        m_listener.connectionChanged(false);
 }
 
 QStringList TerminalLink::serialPortNames() {
@@ -78,7 +76,14 @@ void TerminalLink::connectTo(const QString& host, quint16 port) {
 
 void TerminalLink::disconnectSocket() {
     m_socket.abort();
-    m_connected = false;
+    setConnected(false);
+}
+
+void TerminalLink::setConnected(bool connected) {
+    if (m_connected == connected)
+        return;
+    m_connected = connected;
+    m_listener.connectionChanged(connected);
 }
 
 const QByteArray& TerminalLink::received(Transport transport) const {
@@ -104,6 +109,10 @@ QByteArray TerminalLink::take(Transport transport, int count) {
     return taken;
 }
 
+void TerminalLink::collect(Transport transport) {
+    poll(transport, QDeadlineTimer(0));
+}
+
 void TerminalLink::send(Transport transport, const QByteArray& bytes) {
     QIODevice& device = transport == Transport::Serial ? static_cast<QIODevice&>(m_serial)
                                                        : static_cast<QIODevice&>(m_socket);
@@ -111,48 +120,72 @@ void TerminalLink::send(Transport transport, const QByteArray& bytes) {
         return;
     for (const char byte : bytes)
         device.write(&byte, 1);
+    // no event loop runs while the talk goes on: the bytes leave now
+    if (transport == Transport::Serial)
+        m_serial.flush();
+    else
+        m_socket.flush();
 }
 
-bool TerminalLink::waitUntil(int milliseconds, const std::function<bool()>& condition, bool quiet) {
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    connect(this, &TerminalLink::arrived, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    timer.start(m_time.interval(milliseconds));
-    loop.exec();
-    timer.stop();
-    if (condition())
-        return true;
-    if (timedOut && !quiet)
-        m_messages.info(m_owner, timeOutText(), QStringLiteral("友情提示"));
-    return false;
+void TerminalLink::poll(Transport transport, const QDeadlineTimer& deadline) {
+    // the devices' own waits deliver their signals here, on this thread
+    const int slice = int(std::min<qint64>(kPollSlice, deadline.remainingTime()));
+    if (transport == Transport::Serial && m_serial.isOpen()) {
+        m_serial.waitForReadyRead(slice);
+        return;
+    }
+    if (transport == Transport::Tcp) {
+        switch (m_socket.state()) {
+        case QAbstractSocket::ConnectedState:
+            m_socket.waitForReadyRead(slice);
+            return;
+        case QAbstractSocket::HostLookupState:
+        case QAbstractSocket::ConnectingState:
+            // a connection attempt cut short is abandoned: it is given the whole wait
+            m_socket.waitForConnected(int(deadline.remainingTime()));
+            return;
+        default:
+            break;
+        }
+    }
+    if (slice > 0)
+        QThread::msleep(slice);
 }
 
-bool TerminalLink::waitForBytes(Transport transport, int count, int milliseconds, bool quiet) {
-    const QByteArray& buffer = received(transport);
-    while (buffer.size() < count) {
-        const qsizetype before = buffer.size();
-        if (!waitUntil(
-                milliseconds, [&] { return buffer.size() > before; }, quiet))
+bool TerminalLink::waitUntil(Transport transport, int milliseconds,
+                             const std::function<bool()>& condition, bool quiet) {
+    const QDeadlineTimer deadline(m_time.interval(milliseconds));
+    while (!condition()) {
+        if (m_stopping)
             return false;
+        if (deadline.hasExpired()) {
+            if (!quiet)
+                m_listener.waitTimedOut();
+            return false;
+        }
+        poll(transport, deadline);
     }
     return true;
 }
 
-void TerminalLink::pause(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(m_time.interval(milliseconds), &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+bool TerminalLink::waitForBytes(Transport transport, int count, int milliseconds, bool quiet,
+                                const std::function<void()>& arrived) {
+    const QByteArray& buffer = received(transport);
+    while (buffer.size() < count) {
+        const qsizetype before = buffer.size();
+        if (!waitUntil(
+                transport, milliseconds, [&] { return buffer.size() > before; }, quiet))
+            return false;
+        if (arrived)
+            arrived();
+    }
+    return true;
+}
+
+void TerminalLink::pause(Transport transport, int milliseconds) {
+    const QDeadlineTimer deadline(m_time.interval(milliseconds));
+    while (!m_stopping && !deadline.hasExpired())
+        poll(transport, deadline);
 }
 
 } // namespace zlv

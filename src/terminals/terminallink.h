@@ -1,30 +1,42 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
-#include <QPointer>
 #include <QSerialPort>
 #include <QTcpSocket>
+#include <atomic>
 #include <functional>
-
-class QWidget;
 
 namespace zlv {
 
-class MessageService;
 class TimeSource;
+
+// What the talk with a terminal tells the window while it runs on the terminal's thread. The
+// window receives each in the order it was said.
+class TalkListener {
+public:
+    virtual ~TalkListener() = default;
+    virtual void statusSaid(const QString& text) = 0;
+    virtual void progressMade(int blocksRead, int count) = 0;
+    // A wait ran out: the time-out box.
+    virtual void waitTimedOut() = 0;
+    virtual void connectionChanged(bool connected) = 0;
+};
 
 // A window's link to one card terminal: a serial line (9600 8N1, no flow control) and a TCP
 // connection, the bytes each has received, and the waits of an exchange.
 //
-// A wait runs a local event loop, so the window stays responsive and socket events are handled
-// inside it; its time-out shows the time-out box. Every interval passes through the time source.
+// The link lives on the terminal's thread and is used there only. A wait blocks that thread and
+// takes what arrives meanwhile; it gives up within a few milliseconds when the talk is stopped
+// (a connection under way is awaited whole), without the time-out box. Every interval passes
+// through the time source.
 class TerminalLink : public QObject {
     Q_OBJECT
 public:
     enum class Transport { Serial, Tcp };
 
-    TerminalLink(MessageService& messages, const TimeSource& time, QWidget* owner);
+    TerminalLink(const TimeSource& time, const std::atomic_bool& stopping, TalkListener& listener);
     ~TerminalLink() override;
 
     // Serial line. The port name is a device name from the machine's list or a device path.
@@ -43,28 +55,34 @@ public:
     const QByteArray& received(Transport transport) const;
     void clearReceived(Transport transport);
     QByteArray take(Transport transport, int count);
+    // Takes what has arrived on the transport, without waiting.
+    void collect(Transport transport);
 
     // Writes the bytes one per write.
     void send(Transport transport, const QByteArray& bytes);
 
     // Waits until the condition holds; false after the time-out, which shows the time-out box
-    // unless quiet.
-    bool waitUntil(int milliseconds, const std::function<bool()>& condition, bool quiet = false);
+    // unless quiet, or when the talk is stopped.
+    bool waitUntil(Transport transport, int milliseconds, const std::function<bool()>& condition,
+                   bool quiet = false);
     // Waits until at least count bytes have arrived, the time-out counting from the latest
-    // arrival (a line that keeps delivering is waited for).
-    bool waitForBytes(Transport transport, int count, int milliseconds, bool quiet = false);
-    // A fixed pause: the window repaints but takes no input.
-    void pause(int milliseconds);
+    // arrival (a line that keeps delivering is waited for); arrived runs after each arrival.
+    bool waitForBytes(Transport transport, int count, int milliseconds, bool quiet = false,
+                      const std::function<void()>& arrived = {});
+    // A fixed pause; what arrives meanwhile is taken.
+    void pause(Transport transport, int milliseconds);
 
-Q_SIGNALS:
-    // "不能连接IP:..." after a failed connection attempt.
-    void socketError(const QString& statusText);
-    void arrived();
+    bool stopping() const { return m_stopping; }
 
 private:
-    MessageService& m_messages;
+    void setConnected(bool connected);
+    // Waits a short while, at most until the deadline, for something to happen on the
+    // transport.
+    void poll(Transport transport, const QDeadlineTimer& deadline);
+
     const TimeSource& m_time;
-    QPointer<QWidget> m_owner;
+    const std::atomic_bool& m_stopping;
+    TalkListener& m_listener;
     QSerialPort m_serial;
     QString m_serialName;
     QTcpSocket m_socket;

@@ -3,10 +3,11 @@
 #include "app/appcontext.h"
 #include "store/datamodule.h"
 #include "store/dataset.h"
+#include "terminaltalk.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QWidget>
+#include <memory>
 #include <tuple>
 
 namespace zlv {
@@ -14,37 +15,13 @@ namespace {
 
 using Transport = TerminalLink::Transport;
 
-constexpr int kReplyWait = 3000;
-constexpr int kConnectWait = 2000;
-constexpr int kSocketCountWait = 5000;
-constexpr int kReconnectPause = 1000;
-constexpr int kClockSetPause = 3000;
-constexpr int kSerialDumpPause = 2000;
-constexpr int kSocketDumpPause = 5000;
-constexpr int kEventsEveryBlocks = 50;
-// A count reply shorter than five digits is taken once the line has been quiet this long.
-constexpr int kCountQuietGap = 1000;
-// After the counted blocks, what else arrives until the line is this quiet was not read.
-constexpr int kSurplusQuietGap = 300;
-constexpr int kSurplusLimit = terminal::kMaxBlocks * terminal::kBlockSize;
-
 const QString kSocketFailed =
     QStringLiteral("用户您好：与接送创建Socket失败，请确认连线是否正确，通讯测试是否成功。");
-const QString kReadFailed = QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常");
 const QString kReadSucceeded = QStringLiteral("用户您好：读取数据成功");
 
 const QString kTerminalNumberInvalid = QStringLiteral("机器号须为 0–99 的整数");
 const QString kPortInvalid = QStringLiteral("端口号须为 0–65535 的整数");
 const QString kNoticeCaption = QStringLiteral("提示信息");
-
-// The date and time as the system writes them: short date, long time without the zone.
-QString systemDateTime(const QDateTime& moment) {
-    const QLocale locale = QLocale::system();
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QLatin1Char('t'));
-    return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(moment.time(), timeFormat.trimmed());
-}
 
 // A failure's text as the database gave it; a failure is never shown as an empty box.
 QString shownError(const QString& error) {
@@ -68,83 +45,6 @@ OperationTexts OperationTexts::attendance() {
     return {QStringLiteral("考勤设备"), QStringLiteral("NO READ!")};
 }
 
-// Where a read over the serial line and one over TCP differ: how long they wait, how they take
-// the count and the dump, and the texts of their failures. Everything else of a read is shared.
-struct TerminalOperations::ReadRoute {
-    Transport transport;
-    int countWait;
-    int countCharacters;       // awaited before the count is read
-    int countQuietGap;         // TCP: a count in pieces is awaited up to five digits
-    bool countTakesWholeReply; // TCP: the reply as it came; serial: the five digits
-    QString countFailed;       // message box, caption "ZLV "
-    QString countEmpty;        // message box, caption "ZLV"
-    bool clearsBeforePrepare;  // the serial buffer is not emptied before "a"
-    QString prepareSilent;     // status texts
-    QString prepareRefused;
-    int pauseBeforeDump;     // TCP: the dump is awaited only after this pause
-    int dumpBegunCharacters; // awaited before the dump counts as begun
-    int pauseAfterDumpBegun; // serial
-    bool wholeDumpFirst;     // TCP: the whole dump is there before a block is processed
-    QString dumpMissing;
-    bool emptyDumpHasEndMark; // serial: "0000000000" is followed by "E"
-
-    static ReadRoute serial() {
-        return {.transport = Transport::Serial,
-                .countWait = kReplyWait,
-                .countCharacters = terminal::kSerialCountDigits,
-                .countQuietGap = 0,
-                .countTakesWholeReply = false,
-                .countFailed = QStringLiteral("读取数据失败"),
-                .countEmpty = QStringLiteral("没有数据记录"),
-                .clearsBeforePrepare = false,
-                .prepareSilent = kReadFailed,
-                .prepareRefused = kReadFailed,
-                .pauseBeforeDump = 0,
-                .dumpBegunCharacters = terminal::kBlockSize,
-                .pauseAfterDumpBegun = kSerialDumpPause,
-                .wholeDumpFirst = false,
-                .dumpMissing = kReadFailed,
-                .emptyDumpHasEndMark = true};
-    }
-
-    static ReadRoute tcp(const OperationTexts& texts) {
-        return {.transport = Transport::Tcp,
-                .countWait = kSocketCountWait,
-                .countCharacters = 1,
-                .countQuietGap = kCountQuietGap,
-                .countTakesWholeReply = true,
-                .countFailed = QStringLiteral("读取数据总数失败,请重新尝试。"),
-                .countEmpty = QStringLiteral("读取成功，") + texts.device +
-                              QStringLiteral("数据记录条数为空"),
-                .clearsBeforePrepare = true,
-                .prepareSilent = QStringLiteral("用户您好：读取数据点失败,请确认设备是否连接正常"),
-                .prepareRefused = QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常。"),
-                .pauseBeforeDump = kSocketDumpPause,
-                .dumpBegunCharacters = 1,
-                .pauseAfterDumpBegun = 0,
-                .wholeDumpFirst = true,
-                .dumpMissing = QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常！"),
-                .emptyDumpHasEndMark = false};
-    }
-};
-
-// Marks the operations busy for the lifetime of one operation, on every way it ends.
-class TerminalOperations::BusyGuard {
-public:
-    explicit BusyGuard(TerminalOperations& operations)
-        : m_operations(operations) {
-        m_operations.m_busy = true;
-        Q_EMIT m_operations.busyChanged(true);
-    }
-    ~BusyGuard() {
-        m_operations.m_busy = false;
-        Q_EMIT m_operations.busyChanged(false);
-    }
-
-private:
-    TerminalOperations& m_operations;
-};
-
 TerminalOperations::TerminalOperations(AppContext& context, QWidget* owner, const SwipeTable& table,
                                        Dataset& listing, OperationTexts texts)
     : m_context(context)
@@ -152,11 +52,85 @@ TerminalOperations::TerminalOperations(AppContext& context, QWidget* owner, cons
     , m_table(table)
     , m_listing(listing)
     , m_texts(std::move(texts))
-    , m_link(context.services.messages, context.services.time, owner) {
-    connect(&m_link, &TerminalLink::socketError, this, &TerminalOperations::statusText);
+    , m_worker(context.services.time, *this) {}
+
+TerminalOperations::~TerminalOperations() {
+    stop(); // the thread says nothing more to an object that is going
 }
 
-TerminalOperations::~TerminalOperations() = default;
+// What the talk says --------------------------------------------------------------------------
+
+void TerminalOperations::statusSaid(const QString& text) {
+    say([this, text] { showStatus(text); });
+}
+
+void TerminalOperations::progressMade(int blocksRead, int count) {
+    say([this, blocksRead, count] { Q_EMIT progress(blocksRead, count); });
+}
+
+void TerminalOperations::waitTimedOut() {
+    say([this] {
+        m_context.services.messages.info(m_owner, timeOutText(), QStringLiteral("友情提示"));
+    });
+}
+
+void TerminalOperations::connectionChanged(bool connected) {
+    say([this, connected] { m_connected = connected; });
+}
+
+void TerminalOperations::say(Step step) {
+    QMetaObject::invokeMethod(
+        &m_said, [this, step = std::move(step)]() mutable { replay(std::move(step)); },
+        Qt::QueuedConnection);
+}
+
+void TerminalOperations::replay(Step step) {
+    // a box shown by one step runs the event loop: what arrives meanwhile waits its turn
+    m_pending.append(std::move(step));
+    if (m_replaying)
+        return;
+    m_replaying = true;
+    while (!m_pending.isEmpty())
+        m_pending.takeFirst()();
+    m_replaying = false;
+}
+
+void TerminalOperations::onTerminal(std::function<Step(TerminalTalk&)> talk) {
+    if (!m_busy)
+        return; // the operation was stopped while it asked the user
+    const QString hostPort = m_transport == Transport::Tcp ? hostPortText() : QString();
+    m_worker.post([this, hostPort, talk = std::move(talk)](TerminalLink& link) {
+        TerminalTalk terminal(link, *this, hostPort);
+        say(talk(terminal));
+    });
+}
+
+// Operations ----------------------------------------------------------------------------------
+
+bool TerminalOperations::begin() {
+    if (m_busy)
+        return false;
+    m_busy = true;
+    m_transport = m_settings().transport;
+    Q_EMIT busyChanged(true);
+    return true;
+}
+
+void TerminalOperations::end() {
+    if (!m_busy)
+        return;
+    m_busy = false;
+    Q_EMIT busyChanged(false);
+}
+
+void TerminalOperations::stop() {
+    m_worker.stop();
+    // what the stopped talk said and its result are dropped: nothing of it is stored
+    QCoreApplication::removePostedEvents(&m_said, QEvent::MetaCall);
+    m_pending.clear();
+    m_connected = false;
+    end();
+}
 
 void TerminalOperations::message(const QString& text) {
     m_context.services.messages.info(m_owner, text, QApplication::applicationName());
@@ -182,41 +156,58 @@ int TerminalOperations::century() const {
     return m_context.services.time.now().date().year() / 100;
 }
 
-void TerminalOperations::sendCommand(Transport transport, int terminal, char letter) {
-    if (transport == Transport::Tcp) {
-        if (!m_link.isConnected()) {
-            status(hostPortText() + QStringLiteral(" 失败."));
-            return;
-        }
-        status(hostPortText() + QStringLiteral(" 成功."));
+void TerminalOperations::whenLinkReady(const LinkPrelude& prelude, Step then) {
+    if (m_transport == Transport::Serial) {
+        const QString port = m_settings().portName;
+        onTerminal([this, port, prelude, then](TerminalTalk& terminal) -> Step {
+            const bool open = terminal.ensureSerialOpen(port);
+            return [this, open, prelude, then] {
+                if (open)
+                    return then();
+                message(prelude.serialFailed);
+                end();
+            };
+        });
+        return;
     }
-    m_link.send(transport, terminal::commandFrame(terminal, letter));
+    onTerminal([this, prelude, then](TerminalTalk& terminal) -> Step {
+        if (terminal.isConnected())
+            return then;
+        return [this, prelude, then] {
+            runTest([this, prelude, then](bool connected) {
+                if (connected)
+                    return then();
+                if (prelude.tellsSocketFailed)
+                    showStatus(kSocketFailed);
+                end();
+            });
+        };
+    });
 }
 
-bool TerminalOperations::ensureSerialOpen(const QString& failureMessage) {
-    if (m_link.isSerialOpen())
-        return true;
-    if (m_link.openSerial(m_settings().portName))
-        return true;
-    message(failureMessage);
-    return false;
-}
-
-bool TerminalOperations::runTest() {
-    const LinkSettings settings = m_settings();
-    if (settings.transport == Transport::Serial) {
-        const QString port = QStringLiteral("用户您好：串口") + settings.portName;
-        if (m_link.isSerialOpen()) {
-            status(QStringLiteral("用户您好：串口") + m_link.openSerialName() +
-                   QStringLiteral("已经成功打开"));
-            return true;
-        }
-        if (!m_link.openSerial(settings.portName)) {
-            status(port + QStringLiteral("初始化失败，该串口不存在"));
-            return false;
-        }
-        status(port + QStringLiteral("成功打开"));
-        return true;
+void TerminalOperations::runTest(std::function<void(bool)> then) {
+    if (m_transport == Transport::Serial) {
+        const QString portName = m_settings().portName;
+        onTerminal([this, portName, then](TerminalTalk& terminal) -> Step {
+            const auto opening = terminal.openSerial(portName);
+            const QString openName = terminal.openSerialName();
+            return [this, portName, then, opening, openName] {
+                const QString port = QStringLiteral("用户您好：串口") + portName;
+                switch (opening) {
+                case TerminalTalk::SerialOpening::AlreadyOpen:
+                    showStatus(QStringLiteral("用户您好：串口") + openName +
+                               QStringLiteral("已经成功打开"));
+                    return then(true);
+                case TerminalTalk::SerialOpening::Opened:
+                    showStatus(port + QStringLiteral("成功打开"));
+                    return then(true);
+                case TerminalTalk::SerialOpening::Failed:
+                    showStatus(port + QStringLiteral("初始化失败，该串口不存在"));
+                    return then(false);
+                }
+            };
+        });
+        return;
     }
 
     Dataset& basic = *m_context.dm.terminals.linkSettings;
@@ -224,112 +215,78 @@ bool TerminalOperations::runTest() {
         std::ignore = basic.open();         // without the row the link uses the boxes' defaults
     if (basic.isEditing() && !basic.post()) // the host and port the user typed are saved
         m_context.services.messages.error(m_owner, basic.lastError());
-    if (m_link.isSocketActive()) {
-        m_link.disconnectSocket();
-        m_link.pause(kReconnectPause);
-    }
+    onTerminal([this, then](TerminalTalk& terminal) -> Step {
+        terminal.dropConnection();
+        return [this, then] { testSocket(then); };
+    });
+}
+
+void TerminalOperations::testSocket(std::function<void(bool)> then) {
+    Dataset& basic = *m_context.dm.terminals.linkSettings;
     const QString host = basic.value(QStringLiteral("equipip")).toString();
     const QString portText = basic.value(QStringLiteral("equipport")).toString();
+    std::optional<TerminalTalk::Endpoint> endpoint;
     if (!host.isEmpty() && !portText.isEmpty()) {
         const auto port = decimal(portText);
         if (!port || *port < 0 || *port > 65535) {
             m_context.services.messages.warning(m_owner, kPortInvalid, kNoticeCaption);
-            return false;
+            return then(false);
         }
-        m_link.connectTo(host, quint16(*port));
+        endpoint = TerminalTalk::Endpoint{host, quint16(*port)};
     }
-    m_link.waitUntil(kConnectWait, [this] { return m_link.isConnected(); });
-    if (!m_link.isConnected()) {
-        status(hostPortText() + QStringLiteral(" 失败."));
-        return false;
-    }
-    status(hostPortText() + QStringLiteral(" 成功."));
-    return true;
+    onTerminal([this, endpoint, then](TerminalTalk& terminal) -> Step {
+        const bool connected = terminal.connect(endpoint);
+        return [this, connected, then] {
+            showStatus(hostPortText() +
+                       (connected ? QStringLiteral(" 成功.") : QStringLiteral(" 失败.")));
+            then(connected);
+        };
+    });
 }
 
 void TerminalOperations::communicationTest() {
-    if (m_busy)
+    if (!begin())
         return;
-    BusyGuard guard(*this);
-    runTest();
+    runTest([this](bool) { end(); });
 }
 
 void TerminalOperations::setClock() {
-    if (m_busy)
+    if (!begin())
         return;
-    BusyGuard guard(*this);
-    const Transport transport = m_settings().transport;
-    const QString failed = QStringLiteral("用户您好：本机同") + m_texts.device +
-                           QStringLiteral("同步时间失败，请确认通讯测试是否成功。");
-    if (transport == Transport::Serial) {
-        if (!ensureSerialOpen(QStringLiteral("open com failed")))
-            return;
-    } else if (!m_link.isConnected() && !runTest()) {
-        return;
-    }
-    const auto number = terminalNumber();
-    if (!number)
-        return;
-    if (transport == Transport::Serial)
-        status(QStringLiteral("通讯中，请稍等..."));
-    m_link.clearReceived(transport);
-    sendCommand(transport, *number, terminal::kSetClock);
-    const QDateTime now = m_context.services.time.now();
-    m_link.send(transport, terminal::clockPayload(now));
-    if (!m_link.waitUntil(kReplyWait, [&] { return !m_link.received(transport).isEmpty(); })) {
-        status(failed);
-        return;
-    }
-    if (m_link.take(transport, 1) != QByteArray(1, terminal::kClockReply)) {
-        status(failed);
-        return;
-    }
-    if (transport == Transport::Serial) {
-        m_link.pause(kClockSetPause);
-        status(QStringLiteral("用户您好：本机与") + m_texts.device + QStringLiteral("同步时间【") +
-               systemDateTime(now) + QStringLiteral("】成功"));
-    } else {
-        status(QStringLiteral("用户您好：本机同") + m_texts.device +
-               QStringLiteral("同步时间成功。"));
-    }
+    whenLinkReady({QStringLiteral("open com failed"), false}, [this] {
+        const auto number = terminalNumber();
+        if (!number)
+            return end();
+        const Transport transport = m_transport;
+        const QDateTime now = m_context.services.time.now();
+        onTerminal([this, transport, number, now](TerminalTalk& terminal) -> Step {
+            terminal.setClock(transport, *number, now, m_texts.device);
+            return [this] { end(); };
+        });
+    });
 }
 
 void TerminalOperations::clearTerminal() {
-    if (m_busy)
+    if (!begin())
         return;
-    BusyGuard guard(*this);
-    const Transport transport = m_settings().transport;
-    if (transport == Transport::Serial) {
-        if (!ensureSerialOpen(QStringLiteral("打开串口失败")))
-            return;
-    } else if (!m_link.isConnected()) {
-        runTest();
-        if (!m_link.isConnected()) {
-            status(kSocketFailed);
-            return;
-        }
-    }
-    const auto number = terminalNumber();
-    if (!number)
-        return;
-    if (!confirmErase())
-        return;
-    const QString prefix = QStringLiteral("用户您好：") + m_texts.device;
-    m_link.clearReceived(transport);
-    sendCommand(transport, *number, terminal::kErase);
-    if (!m_link.waitUntil(kReplyWait, [&] { return !m_link.received(transport).isEmpty(); })) {
-        status(prefix + QStringLiteral("信息删除失败."));
-        return;
-    }
-    const bool erased = m_link.take(transport, 1) == QByteArray(1, terminal::kEraseReply);
-    if (erased)
-        m_lastRead.reset(); // nothing is left in the terminal that a read missed
-    if (transport == Transport::Serial)
-        status(prefix +
-               (erased ? QStringLiteral("信息删除成功.") : QStringLiteral("信息删除失败.")));
-    else
-        status(prefix + (erased ? QStringLiteral("信息删除成功。")
-                                : QStringLiteral("信息删除失败，请确认通讯测试是否成功。")));
+    whenLinkReady({QStringLiteral("打开串口失败"), true}, [this] {
+        const auto number = terminalNumber();
+        if (!number || !confirmErase())
+            return end();
+        erase(*number);
+    });
+}
+
+void TerminalOperations::erase(int terminal) {
+    const Transport transport = m_transport;
+    onTerminal([this, transport, terminal](TerminalTalk& talk) -> Step {
+        const bool erased = talk.erase(transport, terminal, m_texts.device);
+        return [this, erased] {
+            if (erased)
+                m_lastRead.reset(); // nothing is left in the terminal that a read missed
+            end();
+        };
+    });
 }
 
 bool TerminalOperations::confirmErase() {
@@ -356,34 +313,58 @@ bool TerminalOperations::confirmErase() {
 }
 
 void TerminalOperations::receive() {
-    if (m_busy)
+    if (!begin())
         return;
-    BusyGuard guard(*this);
-    const Transport transport = m_settings().transport;
-    if (transport == Transport::Serial) {
-        if (!ensureSerialOpen(QStringLiteral("open com failed")))
-            return;
-    } else if (!m_link.isConnected()) {
-        runTest();
-        if (!m_link.isConnected()) {
-            status(kSocketFailed);
-            return;
-        }
-    }
-    std::optional<ReadReport> report;
-    QList<SwipeRecord> swipes;
-    bool dumpTaken = false;
-    if (!readRecords(transport == Transport::Serial ? ReadRoute::serial() : ReadRoute::tcp(m_texts),
-                     report, swipes, dumpTaken))
-        return;
+    whenLinkReady({QStringLiteral("open com failed"), true}, [this] {
+        const auto number = terminalNumber();
+        if (!number)
+            return end();
+        if (!confirmRead())
+            return storeDump(std::nullopt, {});
+        const ReadRoute route =
+            m_transport == Transport::Serial ? ReadRoute::serial() : ReadRoute::tcp(m_texts.device);
+        const int century = this->century();
+        onTerminal([this, route, number, century](TerminalTalk& terminal) -> Step {
+            auto dump = std::make_shared<const TakenDump>(terminal.read(route, *number, century));
+            return [this, route, dump] {
+                ReadReport report;
+                report.announced = dump->announced;
+                if (!dump->announced)
+                    m_context.services.messages.info(m_owner, route.countFailed,
+                                                     QStringLiteral("ZLV "));
+                else if (*dump->announced == 0)
+                    m_context.services.messages.info(m_owner, route.countEmpty,
+                                                     QStringLiteral("ZLV"));
+                report.blocksRead = dump->blocksRead;
+                report.undecodable = dump->undecodable;
+                report.unread = dump->unread;
+                report.emptyDump = dump->emptyDump;
+                storeDump(report, *dump);
+            };
+        });
+    });
+}
+
+bool TerminalOperations::confirmRead() {
+    const QString question = QStringLiteral("用户你好：您确定要从") + m_texts.device +
+                             QStringLiteral("中读取接送信息到数据库中吗？");
+    if (m_context.services.messages.askYesNo(m_owner, question, QStringLiteral("操作提示")))
+        return true;
+    message(m_texts.readDeclined);
+    return false;
+}
+
+void TerminalOperations::storeDump(std::optional<ReadReport> report, const TakenDump& dump) {
+    if (!m_busy)
+        return; // stopped while a box was open (the program quitting): nothing is written
     // the terminal has said all it will: only now is anything written
     RowIdRuns written;
-    if (report && !storeRead(*report, swipes, written)) {
+    if (report && !storeRead(*report, dump.swipes, written)) {
         finishRead(*report); // nothing changed: the swipes are in the terminal only
-        return;
+        return end();
     }
-    if (dumpTaken)
-        status(kReadSucceeded);
+    if (dump.dumpTaken)
+        showStatus(kReadSucceeded);
     // the read reports the rows that stay; a failure leaves the table as it was, repeats and all
     int kept = 0;
     QString removalError;
@@ -400,6 +381,7 @@ void TerminalOperations::receive() {
     if (report)
         finishRead(*report);
     Q_EMIT readFinished();
+    end();
 }
 
 bool TerminalOperations::storeRead(ReadReport& report, const QList<SwipeRecord>& swipes,
@@ -420,153 +402,10 @@ bool TerminalOperations::storeRead(ReadReport& report, const QList<SwipeRecord>&
 
 void TerminalOperations::finishRead(const ReadReport& report) {
     m_lastRead = report;
-    status(report.statusText()); // over TCP too, after the commands' connection texts
+    showStatus(report.statusText()); // over TCP too, after the commands' connection texts
     // a failed count exchange has said so in its own box
     if (report.announced && !report.isClean())
         m_context.services.messages.warning(m_owner, report.statusText(), kNoticeCaption);
-}
-
-std::optional<int> TerminalOperations::readCount(const ReadRoute& route, int terminal) {
-    const Transport transport = route.transport;
-    const QByteArray& reply = m_link.received(transport);
-    m_link.clearReceived(transport);
-    sendCommand(transport, terminal, terminal::kCount);
-    if (!m_link.waitUntil(route.countWait, [&] { return reply.size() >= route.countCharacters; }))
-        return std::nullopt;
-    if (route.countQuietGap > 0) // fewer digits will do once the line is quiet
-        m_link.waitForBytes(transport, terminal::kSerialCountDigits, route.countQuietGap, true);
-    return terminal::parseCount(m_link.take(
-        transport, route.countTakesWholeReply ? int(reply.size()) : route.countCharacters));
-}
-
-bool TerminalOperations::confirmRead() {
-    const QString question = QStringLiteral("用户你好：您确定要从") + m_texts.device +
-                             QStringLiteral("中读取接送信息到数据库中吗？");
-    if (m_context.services.messages.askYesNo(m_owner, question, QStringLiteral("操作提示")))
-        return true;
-    message(m_texts.readDeclined);
-    return false;
-}
-
-bool TerminalOperations::prepareDump(const ReadRoute& route, int terminal) {
-    const Transport transport = route.transport;
-    const QByteArray& reply = m_link.received(transport);
-    if (route.clearsBeforePrepare)
-        m_link.clearReceived(transport);
-    sendCommand(transport, terminal, terminal::kPrepareDump);
-    if (!m_link.waitUntil(kReplyWait, [&] { return !reply.isEmpty(); })) {
-        status(route.prepareSilent);
-        return false;
-    }
-    if (m_link.take(transport, 1) != QByteArray(1, terminal::kPrepareReply)) {
-        status(route.prepareRefused);
-        return false;
-    }
-    return true; // "读取数据成功" waits until the swipes are stored
-}
-
-bool TerminalOperations::startDump(const ReadRoute& route, int terminal, int count) {
-    const Transport transport = route.transport;
-    const QByteArray& dump = m_link.received(transport);
-    m_link.clearReceived(transport);
-    sendCommand(transport, terminal, terminal::kSendDump);
-    if (route.pauseBeforeDump > 0)
-        m_link.pause(route.pauseBeforeDump);
-    const bool begun =
-        m_link.waitUntil(kReplyWait, [&] { return dump.size() >= route.dumpBegunCharacters; });
-    if (begun && route.pauseAfterDumpBegun > 0)
-        m_link.pause(route.pauseAfterDumpBegun);
-    // the terminal sends more than the counted blocks (an end mark at least)
-    const qsizetype whole = qsizetype(count) * terminal::kBlockSize + 1;
-    if (begun && route.wholeDumpFirst) {
-        // every arrival adds to the dump until it is long enough or the terminal falls silent
-        const auto shown = connect(&m_link, &TerminalLink::arrived, this, [&] {
-            Q_EMIT progress(int(std::min<qsizetype>(dump.size() / terminal::kBlockSize, count)),
-                            count);
-        });
-        m_link.waitForBytes(transport, int(whole), kReplyWait, true);
-        disconnect(shown);
-    }
-    if (dump.size() < terminal::kBlockSize) {
-        status(route.dumpMissing);
-        return false;
-    }
-    if (route.wholeDumpFirst && dump.size() < whole) {
-        status(QStringLiteral("用户您好：数据读取长度出错,请确认设备是否连接正常"));
-        return false;
-    }
-    return true;
-}
-
-bool TerminalOperations::isEmptyDump(const ReadRoute& route, ReadReport& report) {
-    const QByteArray& dump = m_link.received(route.transport);
-    if (!dump.startsWith(terminal::kEmptyDumpBlock))
-        return false;
-    if (!route.emptyDumpHasEndMark) {
-        // a block that decodes to nothing; a late arrival still counts
-        QCoreApplication::processEvents();
-        return false;
-    }
-    const qsizetype marked = terminal::kBlockSize + 1;
-    const bool ended = m_link.waitUntil(kReplyWait, [&] { return dump.size() >= marked; }) &&
-                       dump.at(terminal::kBlockSize) == terminal::kEmptyDumpEnd;
-    status(ended ? kReadSucceeded : kReadFailed);
-    report.emptyDump = ended;
-    return true;
-}
-
-bool TerminalOperations::readRecords(const ReadRoute& route, std::optional<ReadReport>& report,
-                                     QList<SwipeRecord>& swipes, bool& dumpTaken) {
-    const Transport transport = route.transport;
-    const auto number = terminalNumber();
-    if (!number)
-        return false;
-    if (!confirmRead())
-        return true;
-    const auto announced = readCount(route, *number);
-    report.emplace().announced = announced;
-    if (!announced) {
-        m_context.services.messages.info(m_owner, route.countFailed, QStringLiteral("ZLV "));
-        return true;
-    }
-    if (*announced == 0) {
-        m_context.services.messages.info(m_owner, route.countEmpty, QStringLiteral("ZLV"));
-        return true;
-    }
-    const int count = terminal::blocksToRead(*announced);
-    if (!prepareDump(route, *number) || !startDump(route, *number, count) ||
-        isEmptyDump(route, *report))
-        return true;
-
-    // the swipes are kept in memory while the terminal talks: nothing is written (no transaction,
-    // no lock) until it has said all it will
-    DumpDecoder decoder(century());
-    bool complete = true;
-    for (m_blocksRead = 0; m_blocksRead < count;) {
-        // a terminal slower than the reader: wait for the rest of the block
-        if (!m_link.waitForBytes(transport, terminal::kBlockSize, kReplyWait)) {
-            complete = false;
-            break;
-        }
-        if (const auto swipe = decoder.take(m_link.take(transport, terminal::kBlockSize)))
-            swipes.append(*swipe);
-        ++m_blocksRead;
-        if (m_blocksRead % kEventsEveryBlocks == 0 || m_blocksRead == count) {
-            Q_EMIT progress(m_blocksRead, count);
-            QCoreApplication::processEvents();
-        }
-    }
-    report->blocksRead = m_blocksRead;
-    report->undecodable = decoder.undecodable();
-    if (!complete) {
-        status(kReadFailed);
-        return true;
-    }
-    // an under-counted terminal sends more blocks than it announced
-    m_link.waitForBytes(transport, kSurplusLimit, kSurplusQuietGap, true);
-    report->unread = int(m_link.received(transport).size() / terminal::kBlockSize);
-    dumpTaken = true;
-    return true;
 }
 
 } // namespace zlv

@@ -3,9 +3,11 @@
 #include "readreport.h"
 #include "swipetable.h"
 #include "terminallink.h"
+#include "terminalworker.h"
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -13,7 +15,9 @@ class QWidget;
 namespace zlv {
 
 class Dataset;
+class TerminalTalk;
 struct AppContext;
+struct TakenDump;
 
 // The texts of the terminal operations that differ between the pick-up window and the staff
 // attendance window: the device's name and the message shown when a read is declined.
@@ -28,14 +32,20 @@ struct OperationTexts {
 // What the window's controls say when an operation starts.
 struct LinkSettings {
     TerminalLink::Transport transport = TerminalLink::Transport::Serial;
-    QString portName;     // ComComboBox1
-    QString terminalText; // EquipNum
+    QString portName;     // the serial port box
+    QString terminalText; // the terminal number box
 };
 
 // The four terminal operations (communication test, clock setting, clearing, reading) over
 // either transport, with every text they show. Status texts leave through statusText; the
-// window disables its terminal buttons while busy() and keeps itself open.
-class TerminalOperations : public QObject {
+// window disables its terminal buttons while busy().
+//
+// The talk with the terminal runs on the terminal's thread (TerminalWorker), so the window
+// stays responsive. An operation starts here, hands each exchange to that thread and goes on,
+// here, when the exchange's result comes back: questions, boxes and the database stay on this
+// thread. What the talk says on the way (status texts, progress, the time-out box) arrives in
+// the order it was said, a box holding back what comes after it until it is answered.
+class TerminalOperations : public QObject, private TalkListener {
     Q_OBJECT
 public:
     // basic: the dataset holding the terminal's host (equipip) and port (equipport).
@@ -45,9 +55,13 @@ public:
     ~TerminalOperations() override;
 
     void setSettings(std::function<LinkSettings()> settings) { m_settings = std::move(settings); }
-    TerminalLink& link() { return m_link; }
-    bool busy() const { return m_busy; }
+    [[nodiscard]] bool busy() const { return m_busy; }
+    // The TCP connection, as the terminal's thread last told it.
+    [[nodiscard]] bool isConnected() const { return m_connected; }
+    // The terminal's thread runs, holding the link.
+    [[nodiscard]] bool isLinkOpen() const { return m_worker.isRunning(); }
 
+    // Each starts the operation and returns; busyChanged(false) says it ended.
     void communicationTest();
     void clearTerminal();
     void setClock();
@@ -56,8 +70,11 @@ public:
     // other seat waits for the terminal's line. Then the listing is opened again.
     void receive();
 
-    // Blocks read so far, of the count, during a dump.
-    int blocksRead() const { return m_blocksRead; }
+    // Ends the operation that runs, stores nothing of a read not yet stored (its swipes stay in
+    // the terminal), closes the link and joins the terminal's thread. The next operation opens
+    // the link anew.
+    void stop();
+
     // The latest read in this window that got as far as asking for the count.
     const std::optional<ReadReport>& lastRead() const { return m_lastRead; }
 
@@ -70,46 +87,59 @@ Q_SIGNALS:
     void readFinished();
 
 private:
-    class BusyGuard;
+    using Step = std::function<void()>;
+    // How the link is made ready before an operation talks: the message when the serial line
+    // does not open, and whether a failed connection over TCP is told once more.
+    struct LinkPrelude {
+        QString serialFailed;
+        bool tellsSocketFailed;
+    };
 
-    bool runTest(); // the communication test; false when the operation that ran it ends
-    bool ensureSerialOpen(const QString& failureMessage);
+    // TalkListener, called on the terminal's thread.
+    void statusSaid(const QString& text) override;
+    void progressMade(int blocksRead, int count) override;
+    void waitTimedOut() override;
+    void connectionChanged(bool connected) override;
+
+    [[nodiscard]] bool begin(); // false while another operation runs
+    void end();
+    // Runs the talk on the terminal's thread; the step it returns runs here, after everything
+    // the talk said.
+    void onTerminal(std::function<Step(TerminalTalk&)> talk);
+    void say(Step step); // from the terminal's thread, in order
+    void replay(Step step);
+
+    void whenLinkReady(const LinkPrelude& prelude, Step then);
+    void runTest(std::function<void(bool connected)> then);
+    void testSocket(std::function<void(bool connected)> then);
+    void erase(int terminal);
+    void storeDump(std::optional<ReadReport> report, const TakenDump& dump);
     std::optional<int> terminalNumber();
-    void status(const QString& text) { Q_EMIT statusText(text); }
+    void showStatus(const QString& text) { Q_EMIT statusText(text); }
     void message(const QString& text);
     QString hostPortText() const;
-
-    // A read is one routine over both transports; ReadRoute holds where they differ.
-    struct ReadRoute;
-    // False when the terminal number is not one; report is set once the count was asked for.
-    // `swipes` receives the swipes decoded from the dump, nothing being written yet; `dumpTaken`
-    // whether the terminal sent every block it was asked for.
-    bool readRecords(const ReadRoute& route, std::optional<ReadReport>& report,
-                     QList<SwipeRecord>& swipes, bool& dumpTaken);
     // Writes the swipes read in one transaction; false when the database took none (the report
     // then says how many and why). `written` receives the identities of the rows stored.
     bool storeRead(ReadReport& report, const QList<SwipeRecord>& swipes, RowIdRuns& written);
     void finishRead(const ReadReport& report);
-    std::optional<int> readCount(const ReadRoute& route, int terminal);
     bool confirmRead(); // the user agreed to read; false after the "declined" text
     bool confirmErase();
-    bool prepareDump(const ReadRoute& route, int terminal);
-    bool startDump(const ReadRoute& route, int terminal, int count);
-    bool isEmptyDump(const ReadRoute& route, ReadReport& report); // the dump holds nothing
     int century() const;
-
-    void sendCommand(TerminalLink::Transport transport, int terminal, char letter);
 
     AppContext& m_context;
     QPointer<QWidget> m_owner;
     SwipeTable m_table;
     Dataset& m_listing;
     OperationTexts m_texts;
-    TerminalLink m_link;
     std::function<LinkSettings()> m_settings;
     bool m_busy = false;
-    int m_blocksRead = 0;
+    TerminalLink::Transport m_transport = TerminalLink::Transport::Serial; // of the operation
+    bool m_connected = false;
     std::optional<ReadReport> m_lastRead;
+    QObject m_said; // receives what the terminal's thread says
+    QList<Step> m_pending;
+    bool m_replaying = false;
+    TerminalWorker m_worker; // last: stopped before the rest goes
 };
 
 } // namespace zlv

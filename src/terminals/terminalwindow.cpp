@@ -8,7 +8,6 @@
 #include "terminaloperations.h"
 #include "widgets/statuspanel.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -56,6 +55,9 @@ TerminalWindow::TerminalWindow(AppContext& context, TerminalWindowKind kind, QWi
 }
 
 TerminalWindow::~TerminalWindow() {
+    // quitting the program leaves the window's loop without closing the window: an operation
+    // still running stops here, before anything it would touch goes
+    m_operations->stop();
     DataModule& dm = m_context.dm;
     (dm.terminals.*m_kind.listing)->close();
     (dm.terminals.*m_kind.listing)->setStatement(m_kind.search.fixedStatement());
@@ -63,7 +65,6 @@ TerminalWindow::~TerminalWindow() {
     (dm.terminals.*m_kind.swipeDataset)->close();
     if (dm.terminals.linkSettings->isEditing())
         dm.terminals.linkSettings->cancel(); // host and port typed but never tested are not kept
-    // the operations, their link and its connection go with the window
 }
 
 QString TerminalWindow::statusText() const {
@@ -86,33 +87,16 @@ void TerminalWindow::showStatus(const QString& text) {
     m_notePanel->setStatus(text);
 }
 
-bool TerminalWindow::refuseCloseWhileBusy() {
-    if (!m_operations->busy())
-        return false;
-    showStatus(QStringLiteral("用户您好：正在与设备通讯，请等通讯结束后再关闭窗口"));
-    return true;
-}
-
 void TerminalWindow::done(int result) {
-    if (refuseCloseWhileBusy())
-        return;
+    m_operations->stop();
     DataModule& dm = m_context.dm;
     (dm.terminals.*m_kind.listing)->close();
     (dm.terminals.*m_kind.swipeDataset)->close();
-    m_operations->link().disconnectSocket();
     IniFile settings = dm.settings();
     // the window closes all the same: only the link offered next time is lost
     if (!rememberedlink::write(settings, m_kind.linkSection, m_devicePage->settings()))
         m_context.services.messages.error(this, settings.writeFailedMessage());
     QDialog::done(result);
-}
-
-void TerminalWindow::closeEvent(QCloseEvent* event) {
-    if (refuseCloseWhileBusy()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 } // namespace zlv

@@ -16,8 +16,8 @@ class TerminalDevicePage;
 class SwipeInfoPage;
 class TerminalOperations;
 
-// The pick-up window `Tkaoqinform` and the staff attendance window `Tteachkqform`: a page with
-// the terminal link and its operations, a page to search, export and print the swipes, and the
+// The pick-up window and the staff attendance window: a page with the terminal link and its
+// operations, a page to search, export and print the swipes, and the
 // status panel `NotePanel` beside the tabs.
 class TerminalWindow : public QDialog {
     Q_OBJECT
@@ -34,14 +34,11 @@ public:
     // A button another subsystem offers in this window, in a row below the pages.
     QPushButton* addWindowButton(const QString& caption);
 
-    // Closing is refused while an exchange with the terminal runs.
+    // Closing stops an operation that runs (a read stores nothing it has not stored yet) and
+    // closes the link.
     void done(int result) override;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    bool refuseCloseWhileBusy();
     void showStatus(const QString& text);
 
     AppContext& m_context;

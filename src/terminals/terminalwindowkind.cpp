@@ -34,7 +34,7 @@ QList<GridColumn> TerminalWindowKind::fitted(QList<GridColumn> columns, const QS
 
 TerminalWindowKind TerminalWindowKind::pickUp() {
     TerminalWindowKind kind;
-    kind.objectName = QStringLiteral("Tkaoqinform");
+    kind.objectName = QStringLiteral("pickUpWindow");
     kind.caption = QStringLiteral("幼儿接送信息管理");
     kind.devicePageTitle = QStringLiteral("接送设备设置");
     kind.infoPageTitle = QStringLiteral("  接送信息  ");
@@ -55,6 +55,7 @@ TerminalWindowKind TerminalWindowKind::pickUp() {
     kind.deviceGrid = {column("name", "被接学生"), column("性别"),     column("b", "刷卡时间"),
                        column("stuid", "学号"),    column("所在班级"), column("c", "接送卡号"),
                        column("d", "刷卡机号")};
+    kind.deviceGridName = QStringLiteral("接送刷卡记录");
     kind.infoGrid = {column("name", "被接学生"), column("性别"),     column("b", "刷卡时间"),
                      column("stuid", "学号"),    column("所在班级"), column("per_id", "接送卡ID号"),
                      column("c", "接送卡号")};
@@ -66,7 +67,7 @@ TerminalWindowKind TerminalWindowKind::pickUp() {
 
 TerminalWindowKind TerminalWindowKind::attendance() {
     TerminalWindowKind kind;
-    kind.objectName = QStringLiteral("Tteachkqform");
+    kind.objectName = QStringLiteral("staffAttendanceWindow");
     kind.caption = QStringLiteral("教工考勤信息管理");
     kind.devicePageTitle = QStringLiteral("考勤设备设置");
     kind.infoPageTitle = QStringLiteral("  考勤信息  ");
@@ -88,6 +89,7 @@ TerminalWindowKind TerminalWindowKind::attendance() {
                        column("hhmmss", "考勤时间"),  column("cardnum", "考勤卡号"),
                        column("teachid", "教工编号"), column("duty", "职务"),
                        column("eqipnum", "刷卡机号")};
+    kind.deviceGridName = QStringLiteral("考勤刷卡记录");
     kind.infoGrid = {column("name", "姓名"),       column("sex", "性别"),
                      column("hhmmss", "考勤时间"), column("teachid", "教工编号"),
                      column("duty", "职务"),       column("kqid", "考勤卡ID号"),

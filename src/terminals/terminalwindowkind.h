@@ -18,7 +18,7 @@ struct TerminalStore;
 // What sets the pick-up window apart from the staff attendance window; the window itself is
 // the same class.
 struct TerminalWindowKind {
-    QString objectName; // "Tkaoqinform", "Tteachkqform"
+    QString objectName; // "pickUpWindow", "staffAttendanceWindow"
     QString caption;
     QString devicePageTitle;
     QString infoPageTitle;
@@ -29,7 +29,8 @@ struct TerminalWindowKind {
     Dataset* TerminalStore::*listing;      // the joined listing
     Dataset* TerminalStore::*swipeDataset; // the swipe table itself
     SwipeListing search;
-    QList<GridColumn> deviceGrid; // gridinfo
+    QList<GridColumn> deviceGrid; // the device page's grid of the swipes read
+    QString deviceGridName;       // its accessible name
     QList<GridColumn> infoGrid;   // the listing grid, also the export's columns
     OperationTexts texts;
     std::function<ReportTemplate()> listReport;

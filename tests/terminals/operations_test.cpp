@@ -1,4 +1,5 @@
 #include "app/appcontext.h"
+#include "operationrun.h"
 #include "store/datamodule.h"
 #include "support/failingsql.h"
 #include "support/fakeservices.h"
@@ -10,11 +11,13 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -77,6 +80,10 @@ protected:
                          });
     }
 
+    void run(void (TerminalOperations::*operation)()) {
+        test::runOperation(*operations, operation);
+    }
+
     void setHost(const QString& host, const QString& port) {
         ASSERT_TRUE(dm.terminals.linkSettings->edit());
         dm.terminals.linkSettings->setValue(QStringLiteral("equipip"), host);
@@ -114,7 +121,7 @@ protected:
         QObject::connect(operations.get(), &TerminalOperations::readFinished,
                          [&readsFinished] { ++readsFinished; });
 
-        operations->receive();
+        run(&TerminalOperations::receive);
 
         EXPECT_EQ(readsFinished, 1); // whoever follows the swipes reads them again
         EXPECT_EQ(simulator.commands(), (QList<char>{'g', 'a', 'h'}));
@@ -136,7 +143,7 @@ protected:
         EXPECT_EQ(row.rows[0][2].toString(), QStringLiteral("100001"));
         EXPECT_EQ(row.rows[0][3].toString(), QStringLiteral("01"));
 
-        operations->receive(); // the terminal was not cleared
+        run(&TerminalOperations::receive); // the terminal was not cleared
         EXPECT_EQ(rowCount("cf"), 300);
         // written again, then removed as repeated: nothing new was kept
         EXPECT_EQ(lastStatus(), storedWithRepeats(0, 300));
@@ -150,7 +157,7 @@ protected:
             100, QDateTime(QDate(2026, 3, 2), QTime(7, 0)), knownCards);
         auto swipes = older;
         simulator.setSwipes(swipes);
-        operations->receive();
+        run(&TerminalOperations::receive);
         EXPECT_EQ(lastStatus(), storedAll(100));
         EXPECT_EQ(rowCount(table), 100);
 
@@ -159,7 +166,7 @@ protected:
                                                 knownCards);
         swipes << swipes.at(110) << swipes.at(120);
         simulator.setSwipes(swipes);
-        operations->receive();
+        run(&TerminalOperations::receive);
         EXPECT_EQ(lastStatus(), storedWithRepeats(40, 102));
         EXPECT_EQ(rowCount(table), 140);
         EXPECT_EQ(operations->lastRead()->stored, 40);
@@ -170,7 +177,7 @@ protected:
         swipes << TerminalSimulator::makeSwipes(5, QDateTime(QDate(2026, 3, 4), QTime(7, 0)),
                                                 knownCards);
         simulator.setSwipes(swipes);
-        operations->receive();
+        run(&TerminalOperations::receive);
         EXPECT_EQ(lastStatus(), storedWithRepeats(5, 142));
         EXPECT_EQ(rowCount(table), 145);
     }
@@ -208,7 +215,7 @@ protected:
         // the question is answered with its default button
         fakes.messages.shown.clear();
         simulator.clearCommands();
-        operations->clearTerminal();
+        run(&TerminalOperations::clearTerminal);
         ASSERT_EQ(fakes.messages.shown.size(), 1);
         const Message& question = fakes.messages.shown[0];
         EXPECT_EQ(question.defaultButton, QMessageBox::No);
@@ -311,7 +318,7 @@ TEST_P(BothTransports, ReadStoresEverySwipeOnceAndListsTheKnownCards) {
 }
 
 TEST_P(BothTransports, CountZeroSendsNeitherPrepareNorDump) {
-    operations->receive();
+    run(&TerminalOperations::receive);
     EXPECT_EQ(simulator.commands(), QList<char>{'g'});
     const QString expected = serial() ? QStringLiteral("没有数据记录")
                                       : QStringLiteral("读取成功，接送设备数据记录条数为空");
@@ -339,7 +346,7 @@ TEST_P(BothTransports, FailedCountExchanges) {
         simulator.setBehaviour(c.behaviour);
         simulator.clearCommands();
         fakes.messages.shown.clear();
-        operations->receive();
+        run(&TerminalOperations::receive);
         QStringList shown = messageTexts();
         shown.removeFirst(); // the read question
         EXPECT_EQ(shown, c.messages) << c.name;
@@ -355,7 +362,7 @@ TEST_P(BothTransports, PrepareFailuresEndTheReadWithTheirTexts) {
     TerminalSimulator::Behaviour behaviour;
     behaviour.silent = {'a'};
     simulator.setBehaviour(behaviour);
-    operations->receive();
+    run(&TerminalOperations::receive);
     EXPECT_TRUE(messageTexts().contains(kTimeOut));
     EXPECT_TRUE(statuses.contains(
         serial() ? kReadFailed
@@ -371,7 +378,7 @@ TEST_P(BothTransports, PrepareFailuresEndTheReadWithTheirTexts) {
     behaviour.silent.clear();
     behaviour.replies.insert('a', "x");
     simulator.setBehaviour(behaviour);
-    operations->receive();
+    run(&TerminalOperations::receive);
     EXPECT_TRUE(statuses.contains(
         serial() ? kReadFailed
                  : QStringLiteral("用户您好：读取数据失败,请确认设备是否连接正常。")));
@@ -390,7 +397,7 @@ TEST_P(BothTransports, CountAbove12000ReadsOnly12000Blocks) {
     behaviour.countReply = QByteArray("13000");
     behaviour.dump = dump;
     simulator.setBehaviour(behaviour);
-    operations->receive();
+    run(&TerminalOperations::receive);
     // the rest stays in the terminal, and the read says so
     EXPECT_EQ(lastStatus(), QStringLiteral("用户您好：已保存 11999 条，数据不完整（设备报告 13000 "
                                            "块，只读取了 12000 块），另有 1000 块数据未读取"));
@@ -405,7 +412,7 @@ TEST_P(BothTransports, DumpInPiecesIsReadWhole) {
     behaviour.pieces = 6;
     behaviour.pieceGapMs = 40; // longer, all together, than the pause after the dump command
     simulator.setBehaviour(behaviour);
-    operations->receive();
+    run(&TerminalOperations::receive);
     expectReadSucceeded(400);
     EXPECT_EQ(rowCount("cf"), 400);
     EXPECT_FALSE(messageTexts().contains(kTimeOut));
@@ -471,7 +478,7 @@ TEST_P(BothTransports, MisbehavingTerminalsEndOnWhatWasStored) {
         dm.database().exec(QStringLiteral("delete from cf"));
         statuses.clear();
         fakes.messages.shown.clear();
-        operations->receive();
+        run(&TerminalOperations::receive);
         const bool tcpDiffers = !serial() && !c.tcpStatus.isEmpty();
         const QString status = tcpDiffers ? c.tcpStatus : c.status;
         EXPECT_EQ(rowCount("cf"), tcpDiffers ? 0 : c.rows) << c.name;
@@ -539,20 +546,20 @@ TEST_P(OperationsOnEngines, ErasingAfterAnIncompleteReadSaysWhatWasMissed) {
     TerminalSimulator::Behaviour partial;
     partial.dropFromDump = 26;
     simulator.setBehaviour(partial);
-    operations->receive();
+    run(&TerminalOperations::receive);
     ASSERT_EQ(rowCount("cf"), 47);
 
     // the terminal number is checked before anything is asked
     settings.terminalText = QStringLiteral("1x");
     fakes.messages.shown.clear();
-    operations->clearTerminal();
+    run(&TerminalOperations::clearTerminal);
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("机器号须为 0–99 的整数")});
 
     settings.terminalText = QStringLiteral("1");
     simulator.clearCommands();
     fakes.messages.shown.clear();
     fakes.messages.answers.enqueue(QMessageBox::No);
-    operations->clearTerminal();
+    run(&TerminalOperations::clearTerminal);
     ASSERT_EQ(fakes.messages.shown.size(), 1);
     EXPECT_EQ(fakes.messages.shown[0].text,
               QStringLiteral("上次读取的结果：已保存 47 条，数据不完整（设备报告 51 块，只读取了 "
@@ -564,18 +571,18 @@ TEST_P(OperationsOnEngines, ErasingAfterAnIncompleteReadSaysWhatWasMissed) {
 
     // a whole read makes the question plain again; it adds the three swipes the first missed
     simulator.setBehaviour({});
-    operations->receive();
+    run(&TerminalOperations::receive);
     EXPECT_EQ(lastStatus(), storedWithRepeats(3, 47));
     EXPECT_EQ(rowCount("cf"), 50);
     fakes.messages.shown.clear();
-    operations->clearTerminal();
+    run(&TerminalOperations::clearTerminal);
     EXPECT_EQ(messageTexts(),
               QStringList{QStringLiteral("您确定要删除接送设备中所有的接送记录吗？")});
     EXPECT_EQ(simulator.commands().last(), 'i');
 }
 
 TEST_P(BothTransports, ClockIsSetToTheComputersTime) {
-    operations->setClock();
+    run(&TerminalOperations::setClock);
     EXPECT_EQ(simulator.commands(), QList<char>{'f'});
     EXPECT_EQ(simulator.clockPayload(),
               QByteArray("260304083015") +
@@ -591,11 +598,11 @@ TEST_P(BothTransports, ClockIsSetToTheComputersTime) {
     TerminalSimulator::Behaviour behaviour;
     behaviour.replies.insert('f', "x");
     simulator.setBehaviour(behaviour);
-    operations->setClock();
+    run(&TerminalOperations::setClock);
     EXPECT_EQ(lastStatus(), failed);
     behaviour.silent = {'f'};
     simulator.setBehaviour(behaviour);
-    operations->setClock();
+    run(&TerminalOperations::setClock);
     EXPECT_EQ(lastStatus(), failed);
     EXPECT_EQ(messageTexts(), QStringList{kTimeOut});
     EXPECT_EQ(busyChanges, (QList<bool>{true, false, true, false, true, false}));
@@ -604,14 +611,14 @@ TEST_P(BothTransports, ClockIsSetToTheComputersTime) {
 TEST_P(BothTransports, ClearingAsksFirstAndReportsTheReply) {
     simulator.setSwipes(TerminalSimulator::makeSwipes(5, QDateTime::currentDateTime(), knownCards));
     fakes.messages.answers.enqueue(QMessageBox::No);
-    operations->clearTerminal();
+    run(&TerminalOperations::clearTerminal);
     EXPECT_TRUE(simulator.commands().isEmpty());
     ASSERT_EQ(fakes.messages.shown.size(), 1);
     EXPECT_EQ(fakes.messages.shown[0].text,
               QStringLiteral("您确定要删除接送设备中所有的接送记录吗？"));
     EXPECT_EQ(fakes.messages.shown[0].caption, QStringLiteral("清除操作提示"));
 
-    operations->clearTerminal();
+    run(&TerminalOperations::clearTerminal);
     EXPECT_EQ(simulator.commands(), QList<char>{'i'});
     EXPECT_TRUE(simulator.swipes().isEmpty());
     EXPECT_EQ(lastStatus(), serial() ? QStringLiteral("用户您好：接送设备信息删除成功.")
@@ -620,20 +627,20 @@ TEST_P(BothTransports, ClearingAsksFirstAndReportsTheReply) {
     TerminalSimulator::Behaviour behaviour;
     behaviour.replies.insert('i', "n");
     simulator.setBehaviour(behaviour);
-    operations->clearTerminal();
+    run(&TerminalOperations::clearTerminal);
     EXPECT_EQ(lastStatus(),
               serial()
                   ? QStringLiteral("用户您好：接送设备信息删除失败.")
                   : QStringLiteral("用户您好：接送设备信息删除失败，请确认通讯测试是否成功。"));
     behaviour.silent = {'i'};
     simulator.setBehaviour(behaviour);
-    operations->clearTerminal();
+    run(&TerminalOperations::clearTerminal);
     EXPECT_EQ(lastStatus(), QStringLiteral("用户您好：接送设备信息删除失败."));
 }
 
 TEST_P(BothTransports, DeclinedReadSendsNothing) {
     fakes.messages.answers.enqueue(QMessageBox::No);
-    operations->receive();
+    run(&TerminalOperations::receive);
     EXPECT_EQ(
         messageTexts(),
         (QStringList{QStringLiteral("用户你好：您确定要从接送设备中读取接送信息到数据库中吗？"),
@@ -647,19 +654,84 @@ TEST_P(OperationsOnEngines, EmptySerialDumpEndsWithE) {
     TerminalSimulator::Behaviour behaviour;
     behaviour.countReply = QByteArray("00001");
     simulator.setBehaviour(behaviour);
-    operations->receive(); // the dump is "0000000000E"
+    run(&TerminalOperations::receive); // the dump is "0000000000E"
     EXPECT_EQ(simulator.commands(), (QList<char>{'g', 'a', 'h'}));
     EXPECT_EQ(lastStatus(), storedAll(0));
     EXPECT_EQ(rowCount("cf"), 0);
 
     behaviour.endMark = false;
     simulator.setBehaviour(behaviour);
-    operations->receive();
+    run(&TerminalOperations::receive);
     EXPECT_TRUE(statuses.contains(kReadFailed));
     EXPECT_EQ(
         lastStatus(),
         QStringLiteral("用户您好：没有保存任何记录，数据不完整（设备报告 1 块，只读取了 0 块）"));
     EXPECT_TRUE(messageTexts().contains(kTimeOut));
+}
+
+// A read stopped while the terminal sends its dump: the operation ends at once, the link is
+// closed and its thread joined, nothing is stored or said afterwards, and the next read (the
+// link opened anew) takes every swipe.
+TEST_P(OperationsOnEngines, AStoppedReadStoresNothingAndTheNextReadTakesEverySwipe) {
+    use(Transport::Tcp);
+    simulator.setSwipes(
+        TerminalSimulator::makeSwipes(300, QDateTime(QDate(2026, 3, 2), QTime(7, 10)), knownCards));
+    TerminalSimulator::Behaviour slowLine;
+    slowLine.charactersPerSecond = 2000;
+    simulator.setBehaviour(slowLine);
+    const int blocks = simulator.blockCount();
+    int stoppedAt = 0;
+    const auto stopping =
+        QObject::connect(operations.get(), &TerminalOperations::progress, [&](int done, int) {
+            if (stoppedAt == 0 && done >= blocks / 3) {
+                stoppedAt = done;
+                operations->stop();
+            }
+        });
+
+    run(&TerminalOperations::receive);
+    QObject::disconnect(stopping);
+
+    EXPECT_GT(stoppedAt, 0);
+    EXPECT_LT(stoppedAt, blocks);
+    EXPECT_FALSE(operations->busy());
+    EXPECT_FALSE(operations->isLinkOpen());
+    EXPECT_FALSE(operations->isConnected());
+    EXPECT_FALSE(operations->lastRead());
+    EXPECT_EQ(rowCount("cf"), 0);
+    const QStringList said = statuses;
+    QEventLoop quiet;
+    QTimer::singleShot(300, &quiet, &QEventLoop::quit);
+    quiet.exec();
+    EXPECT_EQ(statuses, said);
+    EXPECT_EQ(messageTexts().size(), 1); // the read question
+
+    simulator.setBehaviour({});
+    run(&TerminalOperations::receive);
+    EXPECT_EQ(lastStatus(), storedAll(300));
+    EXPECT_EQ(rowCount("cf"), 300);
+    EXPECT_EQ(busyChanges, (QList<bool>{true, false, true, false}));
+}
+
+// The program quits while the read question is open: whatever the answer, the stopped read
+// sends nothing, writes nothing and does not say it finished.
+TEST_P(OperationsOnEngines, AReadStoppedWhileItsQuestionIsOpenDoesNothingMore) {
+    use(Transport::Serial);
+    int readsFinished = 0;
+    QObject::connect(operations.get(), &TerminalOperations::readFinished,
+                     [&readsFinished] { ++readsFinished; });
+    fakes.messages.onShow = [this](const Message& shown) {
+        if (shown.text.contains(QStringLiteral("读取接送信息")))
+            operations->stop();
+    };
+    for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
+        fakes.messages.answers.enqueue(answer);
+        run(&TerminalOperations::receive);
+        EXPECT_FALSE(operations->busy()) << answer;
+    }
+    EXPECT_EQ(readsFinished, 0);
+    EXPECT_TRUE(simulator.commands().isEmpty());
+    EXPECT_FALSE(dm.terminals.pickUpListing->isActive());
 }
 
 TEST_P(OperationsOnEngines, TcpDumpOfExactlyCountBlocksFailsTheLengthRule) {
@@ -669,7 +741,7 @@ TEST_P(OperationsOnEngines, TcpDumpOfExactlyCountBlocksFailsTheLengthRule) {
     TerminalSimulator::Behaviour behaviour;
     behaviour.endMark = false;
     simulator.setBehaviour(behaviour);
-    operations->receive();
+    run(&TerminalOperations::receive);
     EXPECT_TRUE(statuses.contains(kLengthWrong));
     EXPECT_EQ(rowCount("cf"), 0);
     EXPECT_FALSE(messageTexts().contains(kTimeOut)); // the length text says it
@@ -677,10 +749,10 @@ TEST_P(OperationsOnEngines, TcpDumpOfExactlyCountBlocksFailsTheLengthRule) {
 
 TEST_P(OperationsOnEngines, CommunicationTestTexts) {
     use(Transport::Serial);
-    operations->communicationTest();
+    run(&TerminalOperations::communicationTest);
     EXPECT_EQ(lastStatus(),
               QStringLiteral("用户您好：串口") + simulator.ptyPath() + QStringLiteral("成功打开"));
-    operations->communicationTest();
+    run(&TerminalOperations::communicationTest);
     EXPECT_EQ(lastStatus(), QStringLiteral("用户您好：串口") + simulator.ptyPath() +
                                 QStringLiteral("已经成功打开"));
 
@@ -692,28 +764,28 @@ TEST_P(OperationsOnEngines, CommunicationTestTexts) {
     other.setSettings([] {
         return LinkSettings{Transport::Serial, QStringLiteral("/dev/no-such-port"), "1"};
     });
-    other.communicationTest();
+    test::runOperation(other, &TerminalOperations::communicationTest);
     EXPECT_EQ(otherStatuses.value(0),
               QStringLiteral("用户您好：串口/dev/no-such-port初始化失败，该串口不存在"));
-    other.setClock();
-    other.receive();
+    test::runOperation(other, &TerminalOperations::setClock);
+    test::runOperation(other, &TerminalOperations::receive);
     EXPECT_EQ(messageTexts(),
               (QStringList{QStringLiteral("open com failed"), QStringLiteral("open com failed")}));
 
     use(Transport::Tcp);
     const QString host =
         QStringLiteral("连接到IP: 127.0.0.1 端口:") + QString::number(simulator.tcpPort());
-    operations->communicationTest();
+    run(&TerminalOperations::communicationTest);
     EXPECT_EQ(lastStatus(), host + QStringLiteral(" 成功."));
-    operations->communicationTest(); // drops the connection and connects anew
+    run(&TerminalOperations::communicationTest); // drops the connection and connects anew
     EXPECT_EQ(lastStatus(), host + QStringLiteral(" 成功."));
-    EXPECT_TRUE(operations->link().isConnected());
+    EXPECT_TRUE(operations->isConnected());
 }
 
 TEST_P(OperationsOnEngines, TcpConnectionFailures) {
     use(Transport::Tcp);
     setHost(QString(), QString());
-    operations->communicationTest(); // no attempt: the wait runs out
+    run(&TerminalOperations::communicationTest); // no attempt: the wait runs out
     EXPECT_EQ(lastStatus(), QStringLiteral("连接到IP:  端口: 失败."));
     EXPECT_EQ(messageTexts(), QStringList{kTimeOut});
 
@@ -723,7 +795,7 @@ TEST_P(OperationsOnEngines, TcpConnectionFailures) {
     closed.close();
     setHost(QStringLiteral("127.0.0.1"), port);
     statuses.clear();
-    operations->receive();
+    run(&TerminalOperations::receive);
     EXPECT_TRUE(statuses.contains(QStringLiteral("不能连接IP:127.0.0.1 端口:") + port));
     EXPECT_EQ(
         lastStatus(),
@@ -731,7 +803,7 @@ TEST_P(OperationsOnEngines, TcpConnectionFailures) {
 
     setHost(QStringLiteral("127.0.0.1"), QStringLiteral("50x"));
     fakes.messages.shown.clear();
-    operations->setClock();
+    run(&TerminalOperations::setClock);
     ASSERT_EQ(fakes.messages.shown.size(), 1);
     EXPECT_EQ(fakes.messages.shown[0].text, QStringLiteral("端口号须为 0–65535 的整数"));
     EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Warning);
@@ -741,11 +813,11 @@ TEST_P(OperationsOnEngines, TcpConnectionFailures) {
 TEST_P(OperationsOnEngines, TerminalNumberMustBeDecimal) {
     use(Transport::Serial);
     settings.terminalText = QStringLiteral("x1");
-    operations->setClock();
+    run(&TerminalOperations::setClock);
     int readsFinished = 0;
     QObject::connect(operations.get(), &TerminalOperations::readFinished,
                      [&readsFinished] { ++readsFinished; });
-    operations->receive();
+    run(&TerminalOperations::receive);
     EXPECT_EQ(readsFinished, 0); // nothing was read
     EXPECT_TRUE(simulator.commands().isEmpty());
     ASSERT_EQ(fakes.messages.shown.size(), 2);
@@ -753,7 +825,7 @@ TEST_P(OperationsOnEngines, TerminalNumberMustBeDecimal) {
     EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Warning);
 
     settings.terminalText = QStringLiteral("12");
-    operations->clearTerminal();
+    run(&TerminalOperations::clearTerminal);
     EXPECT_EQ(simulator.commands(), QList<char>{'i'});
 }
 
@@ -766,12 +838,12 @@ TEST_P(OperationsOnEngines, StaffReadFillsTeachkqWithItsTexts) {
     use(Transport::Serial);
     simulator.setSwipes(
         TerminalSimulator::makeSwipes(10, QDateTime(QDate(2026, 1, 5), QTime(7, 0)), knownCards));
-    operations->receive();
+    run(&TerminalOperations::receive);
     EXPECT_EQ(rowCount("teachkq"), 10);
     EXPECT_EQ(rowCount("cf"), 0);
     EXPECT_EQ(dm.terminals.attendanceListing->recordCount(), 3);
     fakes.messages.answers.enqueue(QMessageBox::No);
-    operations->receive();
+    run(&TerminalOperations::receive);
     EXPECT_EQ(messageTexts().last(), QStringLiteral("NO READ!"));
     EXPECT_EQ(fakes.messages.shown.first().text,
               QStringLiteral("用户你好：您确定要从考勤设备中读取接送信息到数据库中吗？"));
@@ -977,7 +1049,7 @@ TEST_P(OperationsOnEngines, AReadTheDatabaseRefusesSaysWhatWasNotStoredAndWhy) {
     QObject::connect(operations.get(), &TerminalOperations::readFinished,
                      [&readsFinished] { ++readsFinished; });
 
-    operations->receive();
+    run(&TerminalOperations::receive);
 
     expectUnstoredReadTold(300, reason);
     EXPECT_EQ(rowCount("cf"), 0);
@@ -986,12 +1058,12 @@ TEST_P(OperationsOnEngines, AReadTheDatabaseRefusesSaysWhatWasNotStoredAndWhy) {
     ASSERT_TRUE(test::allowInserts(dm.database(), QStringLiteral("cf")));
     statuses.clear();
     fakes.messages.shown.clear();
-    operations->receive();
+    run(&TerminalOperations::receive);
     EXPECT_EQ(lastStatus(), storedAll(300));
     EXPECT_EQ(rowCount("cf"), 300);
     EXPECT_EQ(readsFinished, 1);
     fakes.messages.shown.clear();
-    operations->clearTerminal();
+    run(&TerminalOperations::clearTerminal);
     EXPECT_EQ(messageTexts(),
               QStringList{QStringLiteral("您确定要删除接送设备中所有的接送记录吗？")});
     EXPECT_EQ(simulator.commands().last(), 'i');
@@ -1038,7 +1110,7 @@ TEST_P(OperationsOnEngines, AReadWhoseDatabaseIsLostOrLockedBeforeItStoresSaysSo
         }
     });
 
-    operations->receive();
+    run(&TerminalOperations::receive);
 
     EXPECT_TRUE(struck) << "the other seat could not strike while the read talked to the terminal";
     if (!server) {
@@ -1104,7 +1176,7 @@ TEST_P(OperationsOnEngines, ASecondSeatStoresSwipesWhileTheReadTalksToTheTermina
         took = clock.elapsed();
     });
 
-    operations->receive();
+    run(&TerminalOperations::receive);
 
     EXPECT_TRUE(duringExchange);
     EXPECT_FALSE(readingInTransaction);

@@ -1,12 +1,14 @@
 #include "app/appcontext.h"
 #include "app/commandnames.h"
 #include "app/commandtable.h"
+#include "operationrun.h"
 #include "store/datamodule.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
 #include "support/typing.h"
 #include "terminals/swipeinfopage.h"
 #include "terminals/terminaldevicepage.h"
+#include "terminals/terminaloperations.h"
 #include "terminals/terminalscommands.h"
 #include "terminals/terminalwindow.h"
 #include "terminalsimulator.h"
@@ -15,7 +17,9 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -56,6 +60,24 @@ protected:
         swipe("999999", QDateTime(QDate(2026, 3, 4), QTime(9, 0))); // no student holds it
     }
 
+    // The terminal's host and port are the simulator's.
+    void useTerminal(const test::TerminalSimulator& simulator) {
+        ASSERT_TRUE(dm.terminals.linkSettings->open());
+        ASSERT_TRUE(dm.terminals.linkSettings->edit());
+        dm.terminals.linkSettings->setValue(QStringLiteral("equipip"), QStringLiteral("127.0.0.1"));
+        dm.terminals.linkSettings->setValue(QStringLiteral("equipport"),
+                                            QString::number(simulator.tcpPort()));
+        ASSERT_TRUE(dm.terminals.linkSettings->post());
+    }
+
+    int swipeRows() {
+        return dm.database()
+            .exec(QStringLiteral("select count(*) from cf"))
+            .rows.value(0)
+            .value(0)
+            .toInt();
+    }
+
     std::unique_ptr<TerminalWindow> open(TerminalWindowKind kind) {
         auto window = std::make_unique<TerminalWindow>(context, std::move(kind));
         window->show();
@@ -79,20 +101,23 @@ TEST_P(TerminalWindowTest, OneClassServesBothWindows) {
         const char* infoPage;
         QStringList infoTitles;
         const char* terminalNumberName;
+        const char* swipeGridName;
     };
     const QList<Case> cases = {
         {TerminalWindowKind::pickUp(),
-         "Tkaoqinform",
+         "pickUpWindow",
          "幼儿接送信息管理",
          "  接送信息  ",
          {"被接学生", "性别", "刷卡时间", "学号", "所在班级", "接送卡ID号", "接送卡号"},
-         "接送设备机器号"},
+         "接送设备机器号",
+         "接送刷卡记录"},
         {TerminalWindowKind::attendance(),
-         "Tteachkqform",
+         "staffAttendanceWindow",
          "教工考勤信息管理",
          "  考勤信息  ",
          {"姓名", "性别", "考勤时间", "教工编号", "职务", "考勤卡ID号", "考勤卡号"},
-         "考勤设备机器号"},
+         "考勤设备机器号",
+         "考勤刷卡记录"},
     };
     for (const Case& c : cases) {
         auto window = open(c.kind);
@@ -111,6 +136,9 @@ TEST_P(TerminalWindowTest, OneClassServesBothWindows) {
         EXPECT_EQ(window->devicePage().portBox()->accessibleName(), QStringLiteral("串行通讯端口"));
         EXPECT_EQ(window->devicePage().terminalBox()->accessibleName(),
                   QString::fromUtf8(c.terminalNumberName));
+        // the grid of the swipes read is read out by what it shows
+        EXPECT_EQ(window->devicePage().grid()->accessibleName(),
+                  QString::fromUtf8(c.swipeGridName));
         window->infoPage().showAll();
         // the status panel is read out as the text it shows
         const auto* notePanel = window->findChild<QLabel*>(QStringLiteral("NotePanel"));
@@ -245,44 +273,139 @@ TEST_P(TerminalWindowTest, OtherUsersOnlySearchAndPrintFromTheMenu) {
     EXPECT_TRUE(window->infoPage().printMenu()->isEnabled());
 }
 
-TEST_P(TerminalWindowTest, ClosingWaitsForTheExchangeAndThenClosesEverything) {
+TEST_P(TerminalWindowTest, ClosingDuringAnExchangeStopsItAndClosesEverything) {
     test::TerminalSimulator simulator;
     test::TerminalSimulator::Behaviour silent;
     silent.silent = {'g'};
     simulator.setBehaviour(silent);
-    ASSERT_TRUE(dm.terminals.linkSettings->open());
-    ASSERT_TRUE(dm.terminals.linkSettings->edit());
-    dm.terminals.linkSettings->setValue(QStringLiteral("equipip"), QStringLiteral("127.0.0.1"));
-    dm.terminals.linkSettings->setValue(QStringLiteral("equipport"),
-                                        QString::number(simulator.tcpPort()));
-    ASSERT_TRUE(dm.terminals.linkSettings->post());
+    fakes.time.divisor = 1; // the count is awaited five seconds: the close comes first
+    useTerminal(simulator);
 
     auto window = open(TerminalWindowKind::pickUp());
     window->devicePage().tcpButton()->setChecked(true);
+    window->devicePage().button(QStringLiteral("显示数据"))->click();
+    EXPECT_TRUE(dm.terminals.pickUpSwipes->isActive());
     QPushButton* read = window->devicePage().button(QStringLiteral("接收数据"));
+    TerminalOperations& operations = window->operations();
     bool disabledDuring = false;
-    QString statusDuring;
+    QEventLoop loop;
     QTimer::singleShot(120, window.get(), [&] {
         disabledDuring = !read->isEnabled();
         window->close();
-        window->reject();
-        statusDuring = window->statusText();
+        loop.quit();
     });
     read->click();
-    EXPECT_TRUE(disabledDuring);
-    EXPECT_EQ(statusDuring, QStringLiteral("用户您好：正在与设备通讯，请等通讯结束后再关闭窗口"));
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(read->isEnabled());
-    EXPECT_EQ(fakes.messages.texts().last(), QStringLiteral("读取数据总数失败,请重新尝试。"));
+    EXPECT_TRUE(operations.busy()); // the click returned: the window's loop runs on
+    loop.exec();
 
-    EXPECT_TRUE(window->operations().link().isConnected());
-    window->devicePage().button(QStringLiteral("显示数据"))->click();
-    EXPECT_TRUE(dm.terminals.pickUpSwipes->isActive());
-    window->reject();
+    EXPECT_TRUE(disabledDuring);
     EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(operations.busy());
+    EXPECT_TRUE(read->isEnabled());
+    EXPECT_FALSE(operations.isLinkOpen());
+    EXPECT_FALSE(operations.isConnected());
     EXPECT_FALSE(dm.terminals.pickUpListing->isActive());
     EXPECT_FALSE(dm.terminals.pickUpSwipes->isActive());
-    EXPECT_FALSE(window->operations().link().isConnected());
+    // nothing of the stopped read is said afterwards: the read question was the only box
+    const QString status = window->statusText();
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(
+        fakes.messages.texts(),
+        QStringList{QStringLiteral("用户你好：您确定要从接送设备中读取接送信息到数据库中吗？")});
+    EXPECT_EQ(window->statusText(), status);
+    EXPECT_FALSE(operations.lastRead());
+}
+
+// A read over a slow line is stopped halfway through the dump by closing the window (serial
+// line: the blocks are taken as they arrive), and by quitting the program (what the tray's
+// "退出系统" ends with; TCP: the whole dump is awaited first); the window's thread keeps running
+// its timers meanwhile. Nothing of a stopped read is stored, and a later read takes every swipe.
+TEST_P(TerminalWindowTest, AReadStoppedHalfwayStoresNothingAndTheNextReadTakesEverySwipe) {
+    test::TerminalSimulator simulator;
+    useTerminal(simulator);
+    simulator.setSwipes(test::TerminalSimulator::makeSwipes(
+        300, QDateTime(QDate(2026, 2, 2), QTime(7, 0)), {"100012", "100123", "100007"}));
+    const int blocks = simulator.blockCount();
+    const int rowsBefore = swipeRows();
+    const auto setLink = [&](TerminalWindow& window, bool tcp) {
+        (tcp ? window.devicePage().tcpButton() : window.devicePage().comButton())->setChecked(true);
+        window.devicePage().portBox()->setCurrentText(simulator.ptyPath());
+    };
+
+    struct Stop {
+        const char* name;
+        bool tcp;
+        bool quitsTheProgram;
+    };
+    // the serial line is last to be stopped: the terminal goes on sending the rest of its dump
+    for (const Stop& s :
+         {Stop{"closing the window", false, false}, Stop{"quitting the program", true, true}}) {
+        SCOPED_TRACE(s.name);
+        test::TerminalSimulator::Behaviour slowLine;
+        slowLine.charactersPerSecond = 2000; // the dump takes one and a half seconds
+        simulator.setBehaviour(slowLine);
+        fakes.messages.shown.clear();
+        int ticks = 0;
+        bool busyAfterClick = false;
+        int stoppedAt = 0;
+        const auto runRead = [&](QDialog& dialog) {
+            auto& window = static_cast<TerminalWindow&>(dialog);
+            setLink(window, s.tcp);
+            TerminalOperations& operations = window.operations();
+            QTimer ticker;
+            QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+            ticker.start(5);
+            QObject::connect(&operations, &TerminalOperations::progress, &window,
+                             [&, stopAt = blocks / 3](int done, int) {
+                                 if (stoppedAt > 0 || done < stopAt)
+                                     return;
+                                 stoppedAt = done;
+                                 if (s.quitsTheProgram)
+                                     QCoreApplication::quit();
+                                 else
+                                     window.close();
+                             });
+            QTimer::singleShot(0, &window, [&] {
+                window.devicePage().button(QStringLiteral("接收数据"))->click();
+                busyAfterClick = operations.busy();
+            });
+            QTimer::singleShot(30000, &window, &QDialog::reject); // a read never stopped
+            const int result = window.exec();
+            EXPECT_FALSE(operations.busy());
+            EXPECT_FALSE(operations.isLinkOpen());
+            EXPECT_FALSE(operations.lastRead());
+            return result;
+        };
+        CommandTable commands;
+        registerTerminalsCommands(commands, context);
+        fakes.modals.scripts.enqueue(runRead);
+        if (s.quitsTheProgram) {
+            // the program's loop, which the quit ends with the window's
+            QTimer::singleShot(0, [&] {
+                commands.run(cmd::pickUp, nullptr);
+                QCoreApplication::quit(); // a quit that never came
+            });
+            QCoreApplication::exec();
+        } else {
+            commands.run(cmd::pickUp, nullptr);
+        }
+
+        EXPECT_TRUE(busyAfterClick);
+        EXPECT_GT(stoppedAt, 0);
+        EXPECT_LT(stoppedAt, blocks);
+        EXPECT_GT(ticks, 10); // the timer kept firing while the terminal talked
+        EXPECT_EQ(swipeRows(), rowsBefore);
+        EXPECT_EQ(fakes.messages.shown.size(), 1); // the read question only
+    }
+
+    // the program reads again: every swipe, at full speed
+    simulator.setBehaviour({});
+    auto window = open(TerminalWindowKind::pickUp());
+    setLink(*window, true);
+    test::runOperation(window->operations(), &TerminalOperations::receive);
+    EXPECT_EQ(swipeRows(), rowsBefore + 300);
+    EXPECT_EQ(window->statusText(), QStringLiteral("用户您好：读取数据成功，共保存 300 条记录"));
 }
 
 TEST_P(TerminalWindowTest, MainWindowCommandsOpenBothWindows) {
