@@ -65,7 +65,7 @@ void writeDirectly(const Dataset& students, const QString& fileName) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "DBGrid1");
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, exportedGridName.toUtf8().constData());
     for (int c = 0; c < kColumns.size(); ++c) {
         const GridColumn& column = kColumns[c];
         worksheet_write_string(
@@ -109,7 +109,7 @@ void exportListing(const QString& folder, MessageService& messages) {
                                 folder};
     const double ours = bestOf(1, [&] {
         std::ignore = exportGridsToSpreadsheet(
-            {ExportGrid{QStringLiteral("DBGrid1"), &listing, columns}}, options);
+            {ExportGrid{exportedGridName, &listing, columns}}, options);
     });
     QFile::remove(written);
 
@@ -124,7 +124,7 @@ void exportListing(const QString& folder, MessageService& messages) {
         workbookOptions.constant_memory = LXW_TRUE;
         lxw_workbook* workbook =
             workbook_new_opt(QFile::encodeName(direct).constData(), &workbookOptions);
-        lxw_worksheet* sheet = workbook_add_worksheet(workbook, "DBGrid1");
+        lxw_worksheet* sheet = workbook_add_worksheet(workbook, exportedGridName.toUtf8().constData());
         const int count = sqlite3_column_count(stmt);
         for (int c = 0; c < count; ++c)
             worksheet_write_string(sheet, 0, lxw_col_t(c), sqlite3_column_name(stmt, c), nullptr);
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
                                     return true;
                                 },
                                 folder};
-    const ExportGrid grid{QStringLiteral("DBGrid1"), &students, kColumns};
+    const ExportGrid grid{exportedGridName, &students, kColumns};
 
     const double baseline = peakMemoryMiB();
     resetPeakMemory();

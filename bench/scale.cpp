@@ -236,6 +236,7 @@ double startUp(const QString& folder) {
             std::printf("  start-up failed\n");
         Session session;
         AppContext context{dm, fakes.services, session};
+        attachRules(dm, fakes.services.messages);
         CommandTable commands;
         registerCommands(commands, context);
         MainWindow main(context, commands);

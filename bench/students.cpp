@@ -6,6 +6,7 @@
 #include "store/datamodule.h"
 #include "students/studentrules.h"
 #include "students/studentwindow.h"
+#include "support/controls.h" // the tests' way to a window's controls
 #include "support/demodata.h"
 #include "support/stopwatch.h"
 
@@ -81,19 +82,18 @@ int main(int argc, char** argv) {
     if (!dm.connectDatabase() || !openDatasets(dm))
         return 1;
     AppContext context{dm, {messages, files, modals, time, desktop}, session};
-    StudentRules::install(dm, messages);
-    FeeRules::install(dm, messages);
+    StudentRules::attach(dm, messages);
+    FeeRules::attach(dm, messages);
 
     const struct {
         const char* what;
-        StudentView flags;
-    } views[] = {{"open the student window, records view", {true, false}},
-                 {"open the student window, fees view", {false, false}},
-                 {"open the student window, tracking view", {false, true}}};
+        StudentWindowView view;
+    } views[] = {{"open the student window, records view", StudentWindowView::Records},
+                 {"open the student window, fees view", StudentWindowView::Fees},
+                 {"open the student window, tracking view", StudentWindowView::Tracking}};
     for (const auto& view : views) {
         const Timing opening = bestTimingOf(5, [&] {
-            session.studentView = view.flags;
-            StudentWindow window(context);
+            StudentWindow window(context, view.view);
             window.show();
             QApplication::processEvents(); // laid out and painted
         });
@@ -129,8 +129,7 @@ int main(int argc, char** argv) {
     {
         QElapsedTimer step;
         step.start();
-        session.studentView.records = true;
-        auto window = std::make_unique<StudentWindow>(context);
+        auto window = std::make_unique<StudentWindow>(context, StudentWindowView::Records);
         const double built = double(step.nsecsElapsed()) / 1e6;
         window->show();
         QApplication::processEvents();
@@ -146,8 +145,7 @@ int main(int argc, char** argv) {
     });
     std::printf("  %-50s %9.1f ms\n", "sorting the student list", sorting);
 
-    session.studentView.records = true;
-    StudentWindow window(context);
+    StudentWindow window(context, StudentWindowView::Records);
     window.show();
     QApplication::processEvents();
     const int moves = 1000;
@@ -161,26 +159,26 @@ int main(int argc, char** argv) {
     std::printf("%-52s %9.3f ms\n", "move to the next student, painted with its photo",
                 moving / moves);
 
-    window.searchFieldBox->setCurrentIndex(
-        window.searchFieldBox->findText(QStringLiteral("按姓名")));
-    Q_EMIT window.searchFieldBox->activated(window.searchFieldBox->currentIndex());
+    auto* searchField = test::control<QComboBox>(window, u"查询条件");
+    searchField->setCurrentIndex(searchField->findText(QStringLiteral("按姓名")));
+    Q_EMIT searchField->activated(searchField->currentIndex());
+    auto* searchValue = test::control<QComboBox>(window, u"查询内容");
     int keystroke = 0;
     const double searching = bestOf(5, [&] {
         // one typed character: the search runs on every change of the text
-        window.searchValueBox->setEditText(keystroke++ % 2 ? QStringLiteral("张")
-                                                           : QStringLiteral("王"));
+        searchValue->setEditText(keystroke++ % 2 ? QStringLiteral("张") : QStringLiteral("王"));
     });
     std::printf("%-52s %9.1f ms\n", "search keystroke (name contains one character)", searching);
     window.showAll();
 
-    window.pages->setCurrentIndex(int(StudentPage::Fees));
-    StudentRules* rules = StudentRules::of(dm);
+    window.findChild<QTabWidget*>()->setCurrentIndex(int(StudentPage::Fees));
+    StudentRules& rules = StudentRules::of(dm);
     const int filters = 100;
     const double filtering = bestOf(3, [&] {
         dm.students.records->first();
         for (int i = 0; i < filters; ++i) {
             dm.students.records->moveTo(i * 97 % dm.students.records->recordCount());
-            rules->filterFeesToStudent();
+            rules.filterFeesToStudent();
         }
     });
     std::printf("%-52s %9.3f ms  (%d fees of the last student)\n",

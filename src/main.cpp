@@ -229,10 +229,11 @@ int main(int argc, char* argv[]) {
         delete startupImage;
         return 0;
     }
+    zlv::attachRules(dm, messages);
     zlv::CommandTable commands;
     zlv::registerCommands(commands, context);
-    zlv::MainWindow mainfrm(context, commands);
-    if (!mainfrm.isReady()) {
+    zlv::MainWindow mainWindow(context, commands);
+    if (!mainWindow.isReady()) {
         delete startupImage;
         return 1;
     }
@@ -244,7 +245,7 @@ int main(int argc, char* argv[]) {
             if (startupImage)
                 startupImage->hide();
         });
-        QObject::connect(&login, &zlv::LoginDialog::showMainWindow, &mainfrm,
+        QObject::connect(&login, &zlv::LoginDialog::showMainWindow, &mainWindow,
                          &QWidget::showMaximized);
         if (login.isReady() && modals.exec(login) == QDialog::Accepted)
             result = QApplication::exec();

@@ -35,18 +35,19 @@ const QString kAddressTable = QStringLiteral("address");
 AddressBookWindow::AddressBookWindow(AppContext& context, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
-    , m_ownerScope(AffairsRules::install(context.dm, context.services.messages), this) {
+    , m_ownerScope(AffairsRules::of(context.dm), this) {
     setWindowTitle(QStringLiteral("地址信息"));
     resize(960, 560);
     auto* layout = new QVBoxLayout(this);
 
     auto* buttons = new QHBoxLayout;
-    addButton = new QPushButton(QStringLiteral("新增"));
-    editButton = new QPushButton(QStringLiteral("修改"));
-    deleteButton = new QPushButton(QStringLiteral("删除"));
-    printButton = new QPushButton(QStringLiteral("打印"));
-    exitButton = new QPushButton(QStringLiteral("退出"));
-    for (QPushButton* b : {addButton, editButton, deleteButton, printButton, exitButton}) {
+    m_addButton = new QPushButton(QStringLiteral("新增"));
+    m_editButton = new QPushButton(QStringLiteral("修改"));
+    m_deleteButton = new QPushButton(QStringLiteral("删除"));
+    m_printButton = new QPushButton(QStringLiteral("打印"));
+    m_exitButton = new QPushButton(QStringLiteral("退出"));
+    for (QPushButton* b :
+         {m_addButton, m_editButton, m_deleteButton, m_printButton, m_exitButton}) {
         b->setAccessibleName(b->text());
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -54,11 +55,11 @@ AddressBookWindow::AddressBookWindow(AppContext& context, QWidget* parent)
     buttons->addStretch();
     layout->addLayout(buttons);
     layout->addWidget(buildSearchArea());
-    connect(addButton, &QPushButton::clicked, this, &AddressBookWindow::addContact);
-    connect(editButton, &QPushButton::clicked, this, &AddressBookWindow::editContact);
-    connect(deleteButton, &QPushButton::clicked, this, &AddressBookWindow::deleteContact);
-    connect(printButton, &QPushButton::clicked, this, &AddressBookWindow::printList);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_addButton, &QPushButton::clicked, this, &AddressBookWindow::addContact);
+    connect(m_editButton, &QPushButton::clicked, this, &AddressBookWindow::editContact);
+    connect(m_deleteButton, &QPushButton::clicked, this, &AddressBookWindow::deleteContact);
+    connect(m_printButton, &QPushButton::clicked, this, &AddressBookWindow::printList);
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* model = new DatasetModel(context.dm.affairs.addressBook,
                                    {{QStringLiteral("name"), QStringLiteral("姓名"), 80},
@@ -71,16 +72,17 @@ AddressBookWindow::AddressBookWindow(AppContext& context, QWidget* parent)
                                     {QStringLiteral("address"), QStringLiteral("联系地址"), 200}},
                                    this);
     // contacts change in the person dialog only, so the list cannot bypass its rights
-    contactList = new DataGrid(model);
-    contactList->reportFailuresTo(m_context.services.messages);
-    contactList->setAccessibleName(QStringLiteral("通讯录"));
-    contactList->installEventFilter(this);
-    connect(contactList, &QAbstractItemView::doubleClicked, this, &AddressBookWindow::editContact);
-    layout->addWidget(contactList, 1);
+    m_contactList = new DataGrid(model);
+    m_contactList->reportFailuresTo(m_context.services.messages);
+    m_contactList->setAccessibleName(QStringLiteral("通讯录"));
+    m_contactList->installEventFilter(this);
+    connect(m_contactList, &QAbstractItemView::doubleClicked, this,
+            &AddressBookWindow::editContact);
+    layout->addWidget(m_contactList, 1);
 
     // read once: a window keeps the rights it was created with
-    addButton->setEnabled(context.session.isAdmin);
-    deleteButton->setEnabled(context.session.isAdmin);
+    m_addButton->setEnabled(context.session.isAdmin);
+    m_deleteButton->setEnabled(context.session.isAdmin);
 }
 
 AddressBookWindow::~AddressBookWindow() {
@@ -95,21 +97,21 @@ PersonDialog* AddressBookWindow::newContactDialog() const {
 QWidget* AddressBookWindow::buildSearchArea() {
     auto* area = new QGroupBox;
     auto* row = new QHBoxLayout(area);
-    searchFieldBox = new QComboBox;
+    m_searchFieldBox = new QComboBox;
     for (const ListSearchField& field : contactSearchFields())
-        searchFieldBox->addItem(field.entry);
-    searchTextBox = new QLineEdit;
-    refuseUnsearchableInput(*searchTextBox);
-    searchButton = new QPushButton(QStringLiteral("执行查询"));
-    searchButton->setAccessibleName(searchButton->text());
-    searchButton->setDefault(true);
-    row->addWidget(captionFor(QStringLiteral("查询条件"), searchFieldBox));
-    row->addWidget(searchFieldBox);
-    row->addWidget(captionFor(QStringLiteral("查询内容"), searchTextBox));
-    row->addWidget(searchTextBox, 1);
-    row->addWidget(searchButton);
-    connect(searchFieldBox, &QComboBox::activated, this, &AddressBookWindow::chooseSearchField);
-    connect(searchButton, &QPushButton::clicked, this, &AddressBookWindow::search);
+        m_searchFieldBox->addItem(field.entry);
+    m_searchTextBox = new QLineEdit;
+    refuseUnsearchableInput(*m_searchTextBox);
+    m_searchButton = new QPushButton(QStringLiteral("执行查询"));
+    m_searchButton->setAccessibleName(m_searchButton->text());
+    m_searchButton->setDefault(true);
+    row->addWidget(captionFor(QStringLiteral("查询条件"), m_searchFieldBox));
+    row->addWidget(m_searchFieldBox);
+    row->addWidget(captionFor(QStringLiteral("查询内容"), m_searchTextBox));
+    row->addWidget(m_searchTextBox, 1);
+    row->addWidget(m_searchButton);
+    connect(m_searchFieldBox, &QComboBox::activated, this, &AddressBookWindow::chooseSearchField);
+    connect(m_searchButton, &QPushButton::clicked, this, &AddressBookWindow::search);
     return area;
 }
 
@@ -118,24 +120,24 @@ void AddressBookWindow::showEvent(QShowEvent* event) {
     if (m_shown)
         return;
     m_shown = true;
-    searchFieldBox->setCurrentIndex(0);
-    searchTextBox->setFocus();
+    m_searchFieldBox->setCurrentIndex(0);
+    m_searchTextBox->setFocus();
     // a search ends with the window that made it; a failed open shows an empty list
     std::ignore = showAllRows(*m_context.dm.affairs.addressBook, kAddressTable);
     sortByName();
 }
 
 bool AddressBookWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == contactList && event->type() == QEvent::KeyPress) {
+    if (watched == m_contactList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // the keys act as the buttons, so they are locked with them
         if (key == Qt::Key_Insert) {
-            if (addButton->isEnabled())
+            if (m_addButton->isEnabled())
                 addContact();
             return true;
         }
         if (key == Qt::Key_Delete) {
-            if (deleteButton->isEnabled())
+            if (m_deleteButton->isEnabled())
                 deleteContact();
             return true;
         }
@@ -144,7 +146,7 @@ bool AddressBookWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AddressBookWindow::sortByName() {
-    contactList->sortByColumn(0, Qt::DescendingOrder);
+    m_contactList->sortByColumn(0, Qt::DescendingOrder);
 }
 
 void AddressBookWindow::chooseSearchField() {
@@ -157,13 +159,13 @@ void AddressBookWindow::chooseSearchField() {
 }
 
 void AddressBookWindow::search() {
-    const int index = searchFieldBox->currentIndex();
+    const int index = m_searchFieldBox->currentIndex();
     if (index < 0)
         return;
     const ListSearchField& field = contactSearchFields()[index];
     Dataset& contacts = *m_context.dm.affairs.addressBook;
     // a contact the rules would not let go keeps its input; the search waits
-    if (!reportUnlessOk(searchContaining(contacts, kAddressTable, field, searchTextBox->text()),
+    if (!reportUnlessOk(searchContaining(contacts, kAddressTable, field, m_searchTextBox->text()),
                         contacts, m_context.services.messages, this))
         return;
     closeNewContactDialog();

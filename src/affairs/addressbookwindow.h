@@ -38,17 +38,6 @@ public:
     // The person dialog of a new contact while it is open.
     PersonDialog* newContactDialog() const;
 
-    // Pieces, for tests.
-    QPushButton* addButton = nullptr;
-    QPushButton* editButton = nullptr;
-    QPushButton* deleteButton = nullptr;
-    QPushButton* printButton = nullptr;
-    QPushButton* exitButton = nullptr;
-    QPushButton* searchButton = nullptr;
-    QComboBox* searchFieldBox = nullptr;
-    QLineEdit* searchTextBox = nullptr;
-    DataGrid* contactList = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,6 +48,15 @@ private:
     void sortByName();
 
     AppContext& m_context;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_editButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QComboBox* m_searchFieldBox = nullptr;
+    QLineEdit* m_searchTextBox = nullptr;
+    DataGrid* m_contactList = nullptr;
     MessageOwnerScope m_ownerScope;
     QPointer<PersonDialog> m_newContactDialog;
     bool m_shown = false;

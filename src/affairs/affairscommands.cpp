@@ -1,7 +1,6 @@
 #include "affairscommands.h"
 
 #include "addressbookwindow.h"
-#include "affairsrules.h"
 #include "app/appcontext.h"
 #include "app/commandnames.h"
 #include "app/commandtable.h"
@@ -24,7 +23,6 @@ template <typename Window> CommandTable::Action modalWindow(AppContext& context)
 } // namespace
 
 void registerAffairsCommands(CommandTable& commands, AppContext& context) {
-    AffairsRules::install(context.dm, context.services.messages);
     commands.add(cmd::notices, modalWindow<NoticesWindow>(context));
     commands.add(cmd::weeklyMenu, modalWindow<WeeklyMenuDialog>(context));
     commands.add(cmd::addressBook, modalWindow<AddressBookWindow>(context));

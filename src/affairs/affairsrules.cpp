@@ -1,5 +1,6 @@
 #include "affairsrules.h"
 
+#include "app/attachedrules.h"
 #include "app/services.h"
 #include "store/datamodule.h"
 #include "store/dataset.h"
@@ -32,10 +33,7 @@ AffairsRules::AffairsRules(DataModule& dm, MessageService& messages)
     setObjectName(QStringLiteral("affairsRules"));
 }
 
-AffairsRules& AffairsRules::install(DataModule& dm, MessageService& messages) {
-    if (auto* existing =
-            dm.findChild<AffairsRules*>(QStringLiteral("affairsRules"), Qt::FindDirectChildrenOnly))
-        return *existing;
+AffairsRules& AffairsRules::attach(DataModule& dm, MessageService& messages) {
     auto* rules = new AffairsRules(dm, messages);
     dm.affairs.notices->setBeforeDelete(
         [rules](Dataset& ds) { return rules->beforeNoticeDelete(ds); });
@@ -46,6 +44,10 @@ AffairsRules& AffairsRules::install(DataModule& dm, MessageService& messages) {
     dm.affairs.addressBook->setBeforePost(
         [rules](Dataset& ds) { return rules->beforeContactPost(ds); });
     return *rules;
+}
+
+AffairsRules& AffairsRules::of(DataModule& dm) {
+    return attachedRules<AffairsRules>(dm);
 }
 
 bool AffairsRules::beforeNoticeDelete(Dataset&) {

@@ -30,8 +30,10 @@ QString contactNameRequired();
 class AffairsRules : public QObject {
     Q_OBJECT
 public:
-    // Attaches the rules to dm's datasets (once; later calls return the same rules).
-    static AffairsRules& install(DataModule& dm, MessageService& messages);
+    // Attaches the rules to dm's datasets; done once, when the commands are set up.
+    static AffairsRules& attach(DataModule& dm, MessageService& messages);
+    // The rules attached to dm.
+    [[nodiscard]] static AffairsRules& of(DataModule& dm);
 
     void setMessageOwner(QWidget* owner) { m_owner = owner; }
     QWidget* messageOwner() const { return m_owner; }

@@ -23,34 +23,34 @@ MailDialog::MailDialog(AppContext& context, QWidget* parent)
 
     auto* left = new QVBoxLayout;
     auto* form = new QFormLayout;
-    recipientBox = new QLineEdit;
-    copyBox = new QLineEdit;
-    blindCopyBox = new QLineEdit;
-    subjectBox = new QLineEdit;
-    for (const auto& [caption, box] : {std::pair{QStringLiteral("收件人："), recipientBox},
-                                       std::pair{QStringLiteral("抄送："), copyBox},
-                                       std::pair{QStringLiteral("密送："), blindCopyBox},
-                                       std::pair{QStringLiteral("主题："), subjectBox}}) {
+    m_recipientBox = new QLineEdit;
+    m_copyBox = new QLineEdit;
+    m_blindCopyBox = new QLineEdit;
+    m_subjectBox = new QLineEdit;
+    for (const auto& [caption, box] : {std::pair{QStringLiteral("收件人："), m_recipientBox},
+                                       std::pair{QStringLiteral("抄送："), m_copyBox},
+                                       std::pair{QStringLiteral("密送："), m_blindCopyBox},
+                                       std::pair{QStringLiteral("主题："), m_subjectBox}}) {
         box->setMinimumWidth(280);
         form->addRow(captionFor(caption, box), box);
     }
     left->addLayout(form);
-    bodyBox = new QPlainTextEdit;
-    bodyBox->setAccessibleName(QStringLiteral("邮件内容"));
-    bodyBox->setMinimumHeight(160);
-    left->addWidget(bodyBox, 1);
+    m_bodyBox = new QPlainTextEdit;
+    m_bodyBox->setAccessibleName(QStringLiteral("邮件内容"));
+    m_bodyBox->setMinimumHeight(160);
+    left->addWidget(m_bodyBox, 1);
     layout->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
-    sendButton = new QPushButton(QStringLiteral("确定"));
-    rewriteButton = new QPushButton(QStringLiteral("重写"));
-    exitButton = new QPushButton(QStringLiteral("退出"));
-    for (QPushButton* b : {sendButton, rewriteButton, exitButton}) {
+    m_sendButton = new QPushButton(QStringLiteral("确定"));
+    m_rewriteButton = new QPushButton(QStringLiteral("重写"));
+    m_exitButton = new QPushButton(QStringLiteral("退出"));
+    for (QPushButton* b : {m_sendButton, m_rewriteButton, m_exitButton}) {
         b->setAccessibleName(b->text());
         b->setAutoDefault(false);
         right->addWidget(b);
     }
-    sendButton->setDefault(true);
+    m_sendButton->setDefault(true);
     auto* hint = new QGroupBox(QStringLiteral("提示信息"));
     auto* hintLayout = new QVBoxLayout(hint);
     hintLayout->addWidget(
@@ -58,16 +58,16 @@ MailDialog::MailDialog(AppContext& context, QWidget* parent)
     right->addWidget(hint);
     right->addStretch();
     layout->addLayout(right);
-    connect(sendButton, &QPushButton::clicked, this, &MailDialog::send);
-    connect(rewriteButton, &QPushButton::clicked, this, &MailDialog::rewrite);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_sendButton, &QPushButton::clicked, this, &MailDialog::send);
+    connect(m_rewriteButton, &QPushButton::clicked, this, &MailDialog::rewrite);
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     centreOnScreen(*this);
 }
 
 MailParts MailDialog::parts() const {
-    return {recipientBox->text(), subjectBox->text(), copyBox->text(), blindCopyBox->text(),
-            bodyBox->toPlainText()};
+    return {m_recipientBox->text(), m_subjectBox->text(), m_copyBox->text(), m_blindCopyBox->text(),
+            m_bodyBox->toPlainText()};
 }
 
 void MailDialog::showEvent(QShowEvent* event) {
@@ -76,15 +76,15 @@ void MailDialog::showEvent(QShowEvent* event) {
 }
 
 void MailDialog::rewrite() {
-    for (QLineEdit* box : {recipientBox, copyBox, blindCopyBox, subjectBox})
+    for (QLineEdit* box : {m_recipientBox, m_copyBox, m_blindCopyBox, m_subjectBox})
         box->clear();
-    bodyBox->clear();
-    recipientBox->setFocus();
+    m_bodyBox->clear();
+    m_recipientBox->setFocus();
 }
 
 void MailDialog::send() {
     // only an empty box is refused: blanks alone still hand over an address without recipient
-    if (recipientBox->text().isEmpty()) {
+    if (m_recipientBox->text().isEmpty()) {
         m_context.services.messages.info(
             this, QStringLiteral("用户你好：\r\r对不起，收件人的地址不能为空！    "),
             QStringLiteral("提示信息"));

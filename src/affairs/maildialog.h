@@ -23,21 +23,19 @@ public:
     void send();    // "确定"
     void rewrite(); // "重写"
 
-    // Pieces, for tests.
-    QLineEdit* recipientBox = nullptr;
-    QLineEdit* copyBox = nullptr;
-    QLineEdit* blindCopyBox = nullptr;
-    QLineEdit* subjectBox = nullptr;
-    QPlainTextEdit* bodyBox = nullptr;
-    QPushButton* sendButton = nullptr;
-    QPushButton* rewriteButton = nullptr;
-    QPushButton* exitButton = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     AppContext& m_context;
+    QLineEdit* m_recipientBox = nullptr;
+    QLineEdit* m_copyBox = nullptr;
+    QLineEdit* m_blindCopyBox = nullptr;
+    QLineEdit* m_subjectBox = nullptr;
+    QPlainTextEdit* m_bodyBox = nullptr;
+    QPushButton* m_sendButton = nullptr;
+    QPushButton* m_rewriteButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
 };
 
 } // namespace zlv

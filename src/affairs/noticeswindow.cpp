@@ -46,7 +46,7 @@ QPushButton* commandButton(const QString& caption) {
 NoticesWindow::NoticesWindow(AppContext& context, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
-    , m_ownerScope(AffairsRules::install(context.dm, context.services.messages), this) {
+    , m_ownerScope(AffairsRules::of(context.dm), this) {
     setWindowTitle(QStringLiteral("重要通知"));
     resize(900, 600);
     auto* layout = new QVBoxLayout(this);
@@ -58,10 +58,10 @@ NoticesWindow::NoticesWindow(AppContext& context, QWidget* parent)
                                     {QStringLiteral("caption"), QStringLiteral("主题"), 160}},
                                    this);
     // the list only shows: notices change in the fields on the right
-    noticeList = new DataGrid(model);
-    noticeList->reportFailuresTo(m_context.services.messages);
-    noticeList->setAccessibleName(QStringLiteral("通知列表"));
-    split->addWidget(noticeList);
+    m_noticeList = new DataGrid(model);
+    m_noticeList->reportFailuresTo(m_context.services.messages);
+    m_noticeList->setAccessibleName(QStringLiteral("通知列表"));
+    split->addWidget(m_noticeList);
     split->addWidget(buildDetails());
     split->setStretchFactor(1, 1);
     layout->addWidget(split, 1);
@@ -81,32 +81,32 @@ QWidget* NoticesWindow::buildToolBar() {
     auto* bar = new QWidget;
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    addButton = commandButton(QStringLiteral("新增"));
-    editButton = commandButton(QStringLiteral("修改"));
-    deleteButton = commandButton(QStringLiteral("删除"));
-    printButton = commandButton(QStringLiteral("打印"));
-    for (QPushButton* b : {addButton, editButton, deleteButton, printButton})
+    m_addButton = commandButton(QStringLiteral("新增"));
+    m_editButton = commandButton(QStringLiteral("修改"));
+    m_deleteButton = commandButton(QStringLiteral("删除"));
+    m_printButton = commandButton(QStringLiteral("打印"));
+    for (QPushButton* b : {m_addButton, m_editButton, m_deleteButton, m_printButton})
         row->addWidget(b);
-    connect(addButton, &QPushButton::clicked, this, &NoticesWindow::addNotice);
-    connect(editButton, &QPushButton::clicked, this, &NoticesWindow::editNotice);
-    connect(deleteButton, &QPushButton::clicked, this, &NoticesWindow::deleteNotice);
-    connect(printButton, &QPushButton::clicked, this, &NoticesWindow::printNotice);
+    connect(m_addButton, &QPushButton::clicked, this, &NoticesWindow::addNotice);
+    connect(m_editButton, &QPushButton::clicked, this, &NoticesWindow::editNotice);
+    connect(m_deleteButton, &QPushButton::clicked, this, &NoticesWindow::deleteNotice);
+    connect(m_printButton, &QPushButton::clicked, this, &NoticesWindow::printNotice);
 
-    searchFieldBox = new QComboBox;
+    m_searchFieldBox = new QComboBox;
     for (const ListSearchField& field : noticeSearchFields())
-        searchFieldBox->addItem(field.entry);
-    searchFieldBox->setCurrentIndex(-1);
-    searchTextBox = new QLineEdit;
-    refuseUnsearchableInput(*searchTextBox);
-    searchTextBox->setMinimumWidth(160);
+        m_searchFieldBox->addItem(field.entry);
+    m_searchFieldBox->setCurrentIndex(-1);
+    m_searchTextBox = new QLineEdit;
+    refuseUnsearchableInput(*m_searchTextBox);
+    m_searchTextBox->setMinimumWidth(160);
     row->addSpacing(16);
-    row->addWidget(captionFor(QStringLiteral("查询条件"), searchFieldBox));
-    row->addWidget(searchFieldBox);
-    row->addWidget(captionFor(QStringLiteral("查询内容"), searchTextBox));
-    row->addWidget(searchTextBox);
+    row->addWidget(captionFor(QStringLiteral("查询条件"), m_searchFieldBox));
+    row->addWidget(m_searchFieldBox);
+    row->addWidget(captionFor(QStringLiteral("查询内容"), m_searchTextBox));
+    row->addWidget(m_searchTextBox);
     row->addStretch();
-    connect(searchFieldBox, &QComboBox::activated, this, &NoticesWindow::chooseSearchField);
-    connect(searchTextBox, &QLineEdit::textChanged, this, &NoticesWindow::search);
+    connect(m_searchFieldBox, &QComboBox::activated, this, &NoticesWindow::chooseSearchField);
+    connect(m_searchTextBox, &QLineEdit::textChanged, this, &NoticesWindow::search);
     return bar;
 }
 
@@ -116,35 +116,36 @@ QWidget* NoticesWindow::buildDetails() {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
 
-    basicGroup = new QGroupBox(QStringLiteral(" 基本信息 "));
-    auto* form = new QFormLayout(basicGroup);
-    dateBox = new DbDateEdit(notices, QStringLiteral("date"));
-    categoryBox = new DbComboBox(
+    m_basicGroup = new QGroupBox(QStringLiteral(" 基本信息 "));
+    m_basicGroup->setAccessibleName(m_basicGroup->title().trimmed());
+    auto* form = new QFormLayout(m_basicGroup);
+    m_dateBox = new DbDateEdit(notices, QStringLiteral("date"));
+    m_categoryBox = new DbComboBox(
         notices, QStringLiteral("sort"),
         {QStringLiteral("重大事情"), QStringLiteral("日常工作"), QStringLiteral("私人事务")});
-    topicBox = new DbEdit(notices, QStringLiteral("caption"));
-    form->addRow(captionFor(QStringLiteral("日期"), dateBox), dateBox);
-    form->addRow(captionFor(QStringLiteral("类别"), categoryBox), categoryBox);
-    form->addRow(captionFor(QStringLiteral("主题"), topicBox), topicBox);
-    column->addWidget(basicGroup);
+    m_topicBox = new DbEdit(notices, QStringLiteral("caption"));
+    form->addRow(captionFor(QStringLiteral("日期"), m_dateBox), m_dateBox);
+    form->addRow(captionFor(QStringLiteral("类别"), m_categoryBox), m_categoryBox);
+    form->addRow(captionFor(QStringLiteral("主题"), m_topicBox), m_topicBox);
+    column->addWidget(m_basicGroup);
 
     auto* textGroup = new QGroupBox(QStringLiteral(" 详细内容 "));
     auto* textLayout = new QVBoxLayout(textGroup);
-    textBox = new DbMemo(notices, QStringLiteral("comments"));
-    textBox->setAccessibleName(QStringLiteral("详细内容"));
-    textLayout->addWidget(textBox, 1);
+    m_textBox = new DbMemo(notices, QStringLiteral("comments"));
+    m_textBox->setAccessibleName(QStringLiteral("详细内容"));
+    textLayout->addWidget(m_textBox, 1);
     auto* buttons = new QHBoxLayout;
-    storeButton = commandButton(QStringLiteral("保存"));
-    cancelButton = commandButton(QStringLiteral("取消"));
-    exitButton = commandButton(QStringLiteral("退出"));
+    m_storeButton = commandButton(QStringLiteral("保存"));
+    m_cancelButton = commandButton(QStringLiteral("取消"));
+    m_exitButton = commandButton(QStringLiteral("退出"));
     buttons->addStretch();
-    for (QPushButton* b : {storeButton, cancelButton, exitButton})
+    for (QPushButton* b : {m_storeButton, m_cancelButton, m_exitButton})
         buttons->addWidget(b);
     textLayout->addLayout(buttons);
     column->addWidget(textGroup, 1);
-    connect(storeButton, &QPushButton::clicked, this, &NoticesWindow::storeNotice);
-    connect(cancelButton, &QPushButton::clicked, this, &NoticesWindow::cancelNotice);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_storeButton, &QPushButton::clicked, this, &NoticesWindow::storeNotice);
+    connect(m_cancelButton, &QPushButton::clicked, this, &NoticesWindow::cancelNotice);
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
     return panel;
 }
 
@@ -152,26 +153,26 @@ void NoticesWindow::applyReadOnly() {
     if (m_context.session.isAdmin)
         return;
     for (QWidget* w :
-         std::initializer_list<QWidget*>{addButton, editButton, deleteButton, printButton,
-                                         storeButton, cancelButton, basicGroup, textBox})
+         std::initializer_list<QWidget*>{m_addButton, m_editButton, m_deleteButton, m_printButton,
+                                         m_storeButton, m_cancelButton, m_basicGroup, m_textBox})
         w->setEnabled(false);
 }
 
 void NoticesWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    searchTextBox->setEnabled(searchFieldBox->currentIndex() >= 0);
+    m_searchTextBox->setEnabled(m_searchFieldBox->currentIndex() >= 0);
 }
 
 void NoticesWindow::showNewestFirst() {
-    noticeList->sortByColumn(0, Qt::DescendingOrder);
+    m_noticeList->sortByColumn(0, Qt::DescendingOrder);
 }
 
 void NoticesWindow::chooseSearchField(int) {
     {
-        const QSignalBlocker quiet(searchTextBox);
-        searchTextBox->clear();
+        const QSignalBlocker quiet(m_searchTextBox);
+        m_searchTextBox->clear();
     }
-    searchTextBox->setEnabled(true);
+    m_searchTextBox->setEnabled(true);
     Dataset& notices = *m_context.dm.affairs.notices;
     if (!reportUnlessOk(showAllRows(notices, kNotesTable), notices, m_context.services.messages,
                         this))
@@ -180,7 +181,7 @@ void NoticesWindow::chooseSearchField(int) {
 }
 
 void NoticesWindow::search(const QString& text) {
-    const int index = searchFieldBox->currentIndex();
+    const int index = m_searchFieldBox->currentIndex();
     if (index < 0)
         return;
     const ListSearchField& field = noticeSearchFields()[index];
@@ -198,12 +199,12 @@ void NoticesWindow::addNotice() {
         return;
     std::ignore = notices->setValue(QStringLiteral("date"),
                                     m_context.services.time.now().date().startOfDay());
-    categoryBox->setFocus();
+    m_categoryBox->setFocus();
 }
 
 void NoticesWindow::editNotice() {
     std::ignore = m_context.dm.affairs.notices->edit(); // an empty list has nothing to edit
-    categoryBox->setFocus();
+    m_categoryBox->setFocus();
 }
 
 void NoticesWindow::deleteNotice() {

@@ -40,23 +40,6 @@ public:
     void cancelNotice();
     void printNotice();
 
-    // Pieces, for tests.
-    QPushButton* addButton = nullptr;
-    QPushButton* editButton = nullptr;
-    QPushButton* deleteButton = nullptr;
-    QPushButton* printButton = nullptr;
-    QPushButton* storeButton = nullptr;
-    QPushButton* cancelButton = nullptr;
-    QPushButton* exitButton = nullptr;
-    QComboBox* searchFieldBox = nullptr;
-    QLineEdit* searchTextBox = nullptr;
-    DataGrid* noticeList = nullptr;
-    QGroupBox* basicGroup = nullptr;
-    DbDateEdit* dateBox = nullptr;
-    DbComboBox* categoryBox = nullptr;
-    DbEdit* topicBox = nullptr;
-    DbMemo* textBox = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -67,6 +50,21 @@ private:
     void showNewestFirst();
 
     AppContext& m_context;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_editButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QPushButton* m_storeButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
+    QComboBox* m_searchFieldBox = nullptr;
+    QLineEdit* m_searchTextBox = nullptr;
+    DataGrid* m_noticeList = nullptr;
+    QGroupBox* m_basicGroup = nullptr;
+    DbDateEdit* m_dateBox = nullptr;
+    DbComboBox* m_categoryBox = nullptr;
+    DbEdit* m_topicBox = nullptr;
+    DbMemo* m_textBox = nullptr;
     MessageOwnerScope m_ownerScope;
 };
 

@@ -23,7 +23,7 @@ namespace zlv {
 PersonDialog::PersonDialog(AppContext& context, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
-    , m_ownerScope(AffairsRules::install(context.dm, context.services.messages), this)
+    , m_ownerScope(AffairsRules::of(context.dm), this)
     , m_entry(new DbEntry(*context.dm.affairs.addressBook, this)) {
     setWindowTitle(QStringLiteral("人员信息管理"));
     Dataset* contacts = context.dm.affairs.addressBook;
@@ -41,51 +41,51 @@ PersonDialog::PersonDialog(AppContext& context, QWidget* parent)
 
     auto* required = new QGroupBox(QStringLiteral(" 必填信息 "));
     auto* requiredForm = new QFormLayout(required);
-    nameBox = field("name");
-    requiredForm->addRow(captionFor(QStringLiteral("姓名"), nameBox), nameBox);
+    m_nameBox = field("name");
+    requiredForm->addRow(captionFor(QStringLiteral("姓名"), m_nameBox), m_nameBox);
     layout->addWidget(required);
 
     auto* optional = new QGroupBox(QStringLiteral(" 选填信息 "));
     auto* form = new QFormLayout(optional);
-    sexBox = new DbComboBox(contacts, QStringLiteral("sex"),
-                            {QStringLiteral("男"), QStringLiteral("女")});
-    birthBox = new DbDateEdit(contacts, QStringLiteral("birth"));
-    phoneBox = field("phone1");
-    mobileBox = field("mobile");
-    qqBox = field("qq");
-    emailBox = field("email");
-    addressBox = field("address");
-    remarkBox = new DbMemo(contacts, QStringLiteral("remark"));
-    remarkBox->setFixedHeight(80);
+    m_sexBox = new DbComboBox(contacts, QStringLiteral("sex"),
+                              {QStringLiteral("男"), QStringLiteral("女")});
+    m_birthBox = new DbDateEdit(contacts, QStringLiteral("birth"));
+    m_phoneBox = field("phone1");
+    m_mobileBox = field("mobile");
+    m_qqBox = field("qq");
+    m_emailBox = field("email");
+    m_addressBox = field("address");
+    m_remarkBox = new DbMemo(contacts, QStringLiteral("remark"));
+    m_remarkBox->setFixedHeight(80);
     const QList<std::pair<QString, QWidget*>> rows{
-        {QStringLiteral("性别"), sexBox},         {QStringLiteral("出身年月"), birthBox},
-        {QStringLiteral("联系电话"), phoneBox},   {QStringLiteral("移动电话"), mobileBox},
-        {QStringLiteral("网络QQ"), qqBox},        {QStringLiteral("EMAIL"), emailBox},
-        {QStringLiteral("联系地址"), addressBox}, {QStringLiteral("备注"), remarkBox}};
+        {QStringLiteral("性别"), m_sexBox},         {QStringLiteral("出身年月"), m_birthBox},
+        {QStringLiteral("联系电话"), m_phoneBox},   {QStringLiteral("移动电话"), m_mobileBox},
+        {QStringLiteral("网络QQ"), m_qqBox},        {QStringLiteral("EMAIL"), m_emailBox},
+        {QStringLiteral("联系地址"), m_addressBox}, {QStringLiteral("备注"), m_remarkBox}};
     for (const auto& [caption, box] : rows)
         form->addRow(captionFor(caption, box), box);
     layout->addWidget(optional);
 
     auto* buttons = new QHBoxLayout;
-    storeAndNewButton = new QPushButton(QStringLiteral("保存并新添"));
-    storeButton = new QPushButton(QStringLiteral("保存"));
-    closeButton = new QPushButton(QStringLiteral("关闭"));
-    mailButton = new QPushButton(QStringLiteral("写信联系"));
-    for (QPushButton* b : {storeAndNewButton, storeButton, closeButton, mailButton}) {
+    m_storeAndNewButton = new QPushButton(QStringLiteral("保存并新添"));
+    m_storeButton = new QPushButton(QStringLiteral("保存"));
+    m_closeButton = new QPushButton(QStringLiteral("关闭"));
+    m_mailButton = new QPushButton(QStringLiteral("写信联系"));
+    for (QPushButton* b : {m_storeAndNewButton, m_storeButton, m_closeButton, m_mailButton}) {
         b->setAccessibleName(b->text());
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    storeButton->setDefault(true);
+    m_storeButton->setDefault(true);
     layout->addLayout(buttons);
-    connect(storeAndNewButton, &QPushButton::clicked, this, &PersonDialog::storeAndStartNew);
-    connect(storeButton, &QPushButton::clicked, this, &PersonDialog::store);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(mailButton, &QPushButton::clicked, this, &PersonDialog::writeMail);
+    connect(m_storeAndNewButton, &QPushButton::clicked, this, &PersonDialog::storeAndStartNew);
+    connect(m_storeButton, &QPushButton::clicked, this, &PersonDialog::store);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_mailButton, &QPushButton::clicked, this, &PersonDialog::writeMail);
 
     // read once: a dialog keeps the rights it was created with
-    storeAndNewButton->setEnabled(context.session.isAdmin);
-    storeButton->setEnabled(context.session.isAdmin);
+    m_storeAndNewButton->setEnabled(context.session.isAdmin);
+    m_storeButton->setEnabled(context.session.isAdmin);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -95,7 +95,7 @@ PersonDialog::~PersonDialog() {
 
 void PersonDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    nameBox->setFocus();
+    m_nameBox->setFocus();
 }
 
 void PersonDialog::storeAndStartNew() {
@@ -105,7 +105,7 @@ void PersonDialog::storeAndStartNew() {
     // failure says why
     Dataset* contacts = m_context.dm.affairs.addressBook;
     reportUnlessOk(m_entry->storeAndStartNew(), *contacts, m_context.services.messages, this);
-    nameBox->setFocus();
+    m_nameBox->setFocus();
 }
 
 void PersonDialog::store() {
@@ -120,7 +120,7 @@ void PersonDialog::store() {
 
 void PersonDialog::writeMail() {
     // no program for mail addresses: the user is told what is missing
-    openOnDesktop(m_context.services, this, contactMailAddress(emailBox->text()));
+    openOnDesktop(m_context.services, this, contactMailAddress(m_emailBox->text()));
 }
 
 void PersonDialog::done(int result) {

@@ -30,21 +30,6 @@ public:
     void writeMail();        // "写信联系"
     void done(int result) override;
 
-    // Pieces, for tests.
-    DbEdit* nameBox = nullptr;
-    DbComboBox* sexBox = nullptr;
-    DbDateEdit* birthBox = nullptr;
-    DbEdit* phoneBox = nullptr;
-    DbEdit* mobileBox = nullptr;
-    DbEdit* qqBox = nullptr;
-    DbEdit* emailBox = nullptr;
-    DbEdit* addressBox = nullptr;
-    DbMemo* remarkBox = nullptr;
-    QPushButton* storeAndNewButton = nullptr;
-    QPushButton* storeButton = nullptr;
-    QPushButton* closeButton = nullptr;
-    QPushButton* mailButton = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -52,6 +37,19 @@ private:
     void cancelPending();
 
     AppContext& m_context;
+    DbEdit* m_nameBox = nullptr;
+    DbComboBox* m_sexBox = nullptr;
+    DbDateEdit* m_birthBox = nullptr;
+    DbEdit* m_phoneBox = nullptr;
+    DbEdit* m_mobileBox = nullptr;
+    DbEdit* m_qqBox = nullptr;
+    DbEdit* m_emailBox = nullptr;
+    DbEdit* m_addressBox = nullptr;
+    DbMemo* m_remarkBox = nullptr;
+    QPushButton* m_storeAndNewButton = nullptr;
+    QPushButton* m_storeButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QPushButton* m_mailButton = nullptr;
     MessageOwnerScope m_ownerScope;
     DbEntry* m_entry;
 };

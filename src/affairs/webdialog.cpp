@@ -23,46 +23,46 @@ WebDialog::WebDialog(AppContext& context, QWidget* parent)
 
     auto* group = new QGroupBox(QStringLiteral(" 输入网址 "));
     auto* row = new QHBoxLayout(group);
-    addressBox = new QComboBox;
-    addressBox->setEditable(true);
-    addressBox->setInsertPolicy(QComboBox::NoInsert);
-    addressBox->setMinimumWidth(320);
-    addressBox->addItems(
+    m_addressBox = new QComboBox;
+    m_addressBox->setEditable(true);
+    m_addressBox->setInsertPolicy(QComboBox::NoInsert);
+    m_addressBox->setMinimumWidth(320);
+    m_addressBox->addItems(
         {QStringLiteral("http://www.moe.gov.cn"), QStringLiteral("http://www.gov.cn"),
          QStringLiteral("http://www.baidu.com"), QStringLiteral("http://www.sina.com.cn")});
-    addressBox->setCurrentText(QStringLiteral("about:blank"));
+    m_addressBox->setCurrentText(QStringLiteral("about:blank"));
     auto* label = new QLabel(QStringLiteral("地址(&D)"));
-    label->setBuddy(addressBox);
-    addressBox->setAccessibleName(QStringLiteral("地址"));
+    label->setBuddy(m_addressBox);
+    m_addressBox->setAccessibleName(QStringLiteral("地址"));
     row->addWidget(label);
-    row->addWidget(addressBox, 1);
+    row->addWidget(m_addressBox, 1);
     layout->addWidget(group);
 
     auto* buttons = new QHBoxLayout;
-    visitButton = new QPushButton(QStringLiteral("访问"));
-    cancelButton = new QPushButton(QStringLiteral("取消"));
-    for (QPushButton* b : {visitButton, cancelButton}) {
+    m_visitButton = new QPushButton(QStringLiteral("访问"));
+    m_cancelButton = new QPushButton(QStringLiteral("取消"));
+    for (QPushButton* b : {m_visitButton, m_cancelButton}) {
         b->setAccessibleName(b->text());
         b->setAutoDefault(false);
     }
-    visitButton->setDefault(true);
+    m_visitButton->setDefault(true);
     buttons->addStretch();
-    buttons->addWidget(visitButton);
-    buttons->addWidget(cancelButton);
+    buttons->addWidget(m_visitButton);
+    buttons->addWidget(m_cancelButton);
     layout->addLayout(buttons);
-    connect(visitButton, &QPushButton::clicked, this, &WebDialog::visit);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_visitButton, &QPushButton::clicked, this, &WebDialog::visit);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     centreOnScreen(*this);
 }
 
 void WebDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    addressBox->setFocus();
+    m_addressBox->setFocus();
 }
 
 void WebDialog::visit() {
-    const std::optional<QUrl> address = webAddress(addressBox->currentText());
+    const std::optional<QUrl> address = webAddress(m_addressBox->currentText());
     if (!address)
         return;
     // the browser's answer is not waited for; without one the user is told what is missing

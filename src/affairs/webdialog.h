@@ -17,16 +17,14 @@ public:
 
     void visit(); // "访问"
 
-    // Pieces, for tests.
-    QComboBox* addressBox = nullptr;
-    QPushButton* visitButton = nullptr;
-    QPushButton* cancelButton = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     AppContext& m_context;
+    QComboBox* m_addressBox = nullptr;
+    QPushButton* m_visitButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };
 
 } // namespace zlv

@@ -75,51 +75,51 @@ QPixmap weeklyMenuBackground(const QSize& size) {
 WeeklyMenuDialog::WeeklyMenuDialog(AppContext& context, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
-    , m_ownerScope(AffairsRules::install(context.dm, context.services.messages), this) {
+    , m_ownerScope(AffairsRules::of(context.dm), this) {
     setWindowTitle(QStringLiteral("每周菜谱"));
     Dataset* menus = context.dm.affairs.weeklyMenus;
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    printButton = new QPushButton(QStringLiteral("打印"));
-    exitButton = new QPushButton(QStringLiteral("退出"));
-    for (QPushButton* b : {printButton, exitButton}) {
+    m_printButton = new QPushButton(QStringLiteral("打印"));
+    m_exitButton = new QPushButton(QStringLiteral("退出"));
+    for (QPushButton* b : {m_printButton, m_exitButton}) {
         b->setAccessibleName(b->text());
         b->setAutoDefault(false);
         top->addWidget(b);
     }
     top->addStretch();
-    connect(printButton, &QPushButton::clicked, this, &WeeklyMenuDialog::printMenu);
-    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_printButton, &QPushButton::clicked, this, &WeeklyMenuDialog::printMenu);
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
     layout->addLayout(top);
 
     auto* dates = new QHBoxLayout;
-    startBox = new DbDateEdit(menus, QStringLiteral("setday"));
-    endBox = new DbDateEdit(menus, QStringLiteral("endday"));
-    for (DbDateEdit* box : {startBox, endBox})
+    m_startBox = new DbDateEdit(menus, QStringLiteral("setday"));
+    m_endBox = new DbDateEdit(menus, QStringLiteral("endday"));
+    for (DbDateEdit* box : {m_startBox, m_endBox})
         box->setMinimumWidth(120);
-    dates->addWidget(captionFor(QStringLiteral("开始日期"), startBox));
-    dates->addWidget(startBox);
+    dates->addWidget(captionFor(QStringLiteral("开始日期"), m_startBox));
+    dates->addWidget(m_startBox);
     dates->addSpacing(16);
-    dates->addWidget(captionFor(QStringLiteral("结束日期"), endBox));
-    dates->addWidget(endBox);
+    dates->addWidget(captionFor(QStringLiteral("结束日期"), m_endBox));
+    dates->addWidget(m_endBox);
     dates->addStretch();
-    navigator = new DbNavigator(menus, context.services.messages);
+    m_navigator = new DbNavigator(menus, context.services.messages);
     for (Nav hidden : {Nav::First, Nav::Last, Nav::Edit, Nav::Refresh})
-        navigator->button(hidden)->hide();
-    dates->addWidget(navigator);
+        m_navigator->button(hidden)->hide();
+    dates->addWidget(m_navigator);
     layout->addLayout(dates);
     layout->addWidget(buildGrid(), 1);
     layout->addSpacing(48); // the tablecloth of the picture
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     if (!context.session.isAdmin) {
-        printButton->setEnabled(false);
-        navigator->setEnabled(false);
+        m_printButton->setEnabled(false);
+        m_navigator->setEnabled(false);
         // nothing typed could be stored, so nothing can be typed
-        for (DbDateEdit* box : {startBox, endBox})
+        for (DbDateEdit* box : {m_startBox, m_endBox})
             box->setEnabled(false); // read-only date boxes still take Delete
-        for (DbMemo* box : std::as_const(dishBoxes))
+        for (DbMemo* box : std::as_const(m_dishBoxes))
             box->setReadOnly(true);
     }
     // a failed open shows an empty menu
@@ -150,7 +150,7 @@ QWidget* WeeklyMenuDialog::buildGrid() {
             box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             box->setFixedSize(190, 64);
             cells->addWidget(box, day + 1, meal + 1);
-            dishBoxes << box;
+            m_dishBoxes << box;
         }
     }
     return grid;

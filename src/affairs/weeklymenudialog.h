@@ -29,15 +29,6 @@ public:
 
     void printMenu();
 
-    // Pieces, for tests.
-    QPushButton* printButton = nullptr;
-    QPushButton* exitButton = nullptr;
-    DbDateEdit* startBox = nullptr;
-    DbDateEdit* endBox = nullptr;
-    DbNavigator* navigator = nullptr;
-    // Row by row: Monday's snack, lunch and supper, then Tuesday's...
-    QList<DbMemo*> dishBoxes;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -45,6 +36,13 @@ private:
     QWidget* buildGrid();
 
     AppContext& m_context;
+    QPushButton* m_printButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
+    DbDateEdit* m_startBox = nullptr;
+    DbDateEdit* m_endBox = nullptr;
+    DbNavigator* m_navigator = nullptr;
+    // Row by row: Monday's snack, lunch and supper, then Tuesday's...
+    QList<DbMemo*> m_dishBoxes;
     MessageOwnerScope m_ownerScope;
     QPixmap m_background;
 };

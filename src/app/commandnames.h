@@ -6,8 +6,8 @@
 // of the first block; the menus, the toolbar and the tray menu run the same names, plus a few
 // that the page does not offer. A subsystem registers the window it owns under its name in
 // registerCommands (src/commands.cpp); until then the command says it is not open yet.
-// The student window goes under all three student names (it reads Session::studentView, which
-// the main window sets before running them); the logistics window under mg_hq and mg_repair.
+// The student window goes under all three student names, each opening it in its own view; the
+// logistics window under mg_hq and mg_repair.
 namespace zlv::cmd {
 
 // Offered by the navigation page, in the order in which an address is tested.

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
 class QWidget;
@@ -26,6 +27,21 @@ public:
         return true;
     }
 
+    // A command whose window shows records may also be run on one of them (a bookmark of the
+    // window's records): the query centre opens the student and staff windows on the row picked
+    // there. False when no window is registered for that.
+    using RowAction = std::function<void(QWidget* owner, qint64 row)>;
+    void addOnRow(const QString& name, RowAction action) {
+        m_rowActions.insert(name, std::move(action));
+    }
+    bool runOnRow(const QString& name, QWidget* owner, qint64 row) const {
+        const auto it = m_rowActions.constFind(name);
+        if (it == m_rowActions.cend())
+            return false;
+        (*it)(owner, row);
+        return true;
+    }
+
     // What another subsystem adds to the window a command opens (a button, a listener): the
     // command's action calls extend() with its window before showing it.
     using Extension = std::function<void(QWidget& window)>;
@@ -44,6 +60,7 @@ public:
 
 private:
     QHash<QString, Action> m_actions;
+    QHash<QString, RowAction> m_rowActions;
     QHash<QString, QList<Extension>> m_extensions;
     QList<PanelFactory> m_startPanels;
 };

@@ -15,6 +15,10 @@ class Dataset;
 class MessageService;
 struct Services;
 
+// The object name of the grid a window exports: it names the exported worksheet (and the
+// workbook when nothing else does), which offices know by this name.
+inline const QString exportedGridName = QStringLiteral("DBGrid1");
+
 // A grid as the export reads it: its name (the worksheet's name), the dataset behind it and its
 // columns in grid order, hidden ones included.
 struct ExportGrid {

@@ -1,5 +1,6 @@
 #include "feerules.h"
 
+#include "app/attachedrules.h"
 #include "app/services.h"
 #include "store/datamodule.h"
 #include "store/dataset.h"
@@ -39,15 +40,16 @@ FeeRules::FeeRules(DataModule& dm, MessageService& messages)
     setObjectName(QStringLiteral("feeRules"));
 }
 
-FeeRules& FeeRules::install(DataModule& dm, MessageService& messages) {
-    if (auto* existing =
-            dm.findChild<FeeRules*>(QStringLiteral("feeRules"), Qt::FindDirectChildrenOnly))
-        return *existing;
+FeeRules& FeeRules::attach(DataModule& dm, MessageService& messages) {
     auto* rules = new FeeRules(dm, messages);
     dm.students.fees->setBeforePost([rules](Dataset& ds) { return rules->beforeFeePost(ds); });
     dm.students.fees->setCalcFields(calcFields);
     dm.students.feeList->setCalcFields(calcFields);
     return *rules;
+}
+
+FeeRules& FeeRules::of(DataModule& dm) {
+    return attachedRules<FeeRules>(dm);
 }
 
 bool FeeRules::beforeFeePost(Dataset& ds) {

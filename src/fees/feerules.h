@@ -24,8 +24,10 @@ std::optional<double> feeTotal(const Dataset& ds, int row);
 class FeeRules : public QObject {
     Q_OBJECT
 public:
-    // Attaches the rules to dm's datasets (once; later calls return the same rules).
-    static FeeRules& install(DataModule& dm, MessageService& messages);
+    // Attaches the rules to dm's datasets; done once, when the commands are set up.
+    static FeeRules& attach(DataModule& dm, MessageService& messages);
+    // The rules attached to dm.
+    [[nodiscard]] static FeeRules& of(DataModule& dm);
 
     void setMessageOwner(QWidget* owner) { m_owner = owner; }
     [[nodiscard]] bool beforeFeePost(Dataset& ds);

@@ -44,7 +44,7 @@ FeeWindow::FeeWindow(AppContext& context, QWidget* parent)
     , m_context(context)
     , m_entry(new DbEntry(*context.dm.students.fees, this)) {
     setWindowTitle(QStringLiteral("收费信息管理"));
-    FeeRules::install(context.dm, context.services.messages).setMessageOwner(this);
+    FeeRules::of(context.dm).setMessageOwner(this);
     Dataset* fees = context.dm.students.fees;
     if (!fees->isActive() && !fees->open())
         context.services.messages.error(this, fees->lastError());
@@ -154,7 +154,7 @@ void FeeWindow::print() {
 
 void FeeWindow::done(int result) {
     m_context.dm.students.fees->cancel();
-    FeeRules::install(m_context.dm, m_context.services.messages).setMessageOwner(nullptr);
+    FeeRules::of(m_context.dm).setMessageOwner(nullptr);
     QDialog::done(result);
 }
 

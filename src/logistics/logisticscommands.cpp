@@ -3,13 +3,11 @@
 #include "app/appcontext.h"
 #include "app/commandnames.h"
 #include "app/commandtable.h"
-#include "logisticsrules.h"
 #include "logisticswindow.h"
 
 namespace zlv {
 
 void registerLogisticsCommands(CommandTable& commands, AppContext& context) {
-    LogisticsRules::install(context.dm, context.services.messages);
     const auto opener = [&context](LogisticsLog opening) {
         return [&context, opening](QWidget* owner) {
             LogisticsWindow window(context, opening, owner);

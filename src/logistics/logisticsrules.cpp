@@ -1,5 +1,6 @@
 #include "logisticsrules.h"
 
+#include "app/attachedrules.h"
 #include "app/services.h"
 #include "store/datamodule.h"
 #include "store/dataset.h"
@@ -18,10 +19,7 @@ LogisticsRules::LogisticsRules(DataModule& dm, MessageService& messages)
     setObjectName(QStringLiteral("logisticsRules"));
 }
 
-LogisticsRules& LogisticsRules::install(DataModule& dm, MessageService& messages) {
-    if (auto* existing = dm.findChild<LogisticsRules*>(QStringLiteral("logisticsRules"),
-                                                       Qt::FindDirectChildrenOnly))
-        return *existing;
+LogisticsRules& LogisticsRules::attach(DataModule& dm, MessageService& messages) {
     auto* rules = new LogisticsRules(dm, messages);
     Dataset* purchases = dm.logistics.purchases;
     Dataset* repairs = dm.logistics.repairs;
@@ -30,6 +28,10 @@ LogisticsRules& LogisticsRules::install(DataModule& dm, MessageService& messages
     for (Dataset* ds : {purchases, repairs})
         ds->setBeforeDelete([rules](Dataset& d) { return rules->beforeDelete(d); });
     return *rules;
+}
+
+LogisticsRules& LogisticsRules::of(DataModule& dm) {
+    return attachedRules<LogisticsRules>(dm);
 }
 
 bool LogisticsRules::hasNumberAndName(const Dataset& ds, const QString& nameField) {

@@ -18,8 +18,10 @@ class MessageService;
 class LogisticsRules : public QObject {
     Q_OBJECT
 public:
-    // Attaches the rules to dm's datasets (once; later calls return the same rules).
-    static LogisticsRules& install(DataModule& dm, MessageService& messages);
+    // Attaches the rules to dm's datasets; done once, when the commands are set up.
+    static LogisticsRules& attach(DataModule& dm, MessageService& messages);
+    // The rules attached to dm.
+    [[nodiscard]] static LogisticsRules& of(DataModule& dm);
 
     // The window that changes records names itself as the owner of the rules' messages.
     void setMessageOwner(QWidget* owner) { m_owner = owner; }

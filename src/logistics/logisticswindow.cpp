@@ -27,13 +27,13 @@ namespace zlv {
 LogisticsWindow::LogisticsWindow(AppContext& context, LogisticsLog opening, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
-    , m_rules(LogisticsRules::install(context.dm, context.services.messages))
+    , m_rules(LogisticsRules::of(context.dm))
     , m_pageButtons(new QButtonGroup(this))
     , m_lists(new QStackedWidget)
     , m_pages(new QStackedWidget)
     , m_navigators(new QStackedWidget)
     , m_print(new QToolButton) {
-    setObjectName(QStringLiteral("Tgoodsqryfrm"));
+    setObjectName(QStringLiteral("logisticsWindow"));
     setWindowTitle(QStringLiteral("后勤信息管理中心"));
     resize(900, 640);
     m_rules.setMessageOwner(this);

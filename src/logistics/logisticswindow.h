@@ -17,7 +17,7 @@ class DbNavigator;
 class LogisticsPage;
 class LogisticsRules;
 
-// The logistics window `Tgoodsqryfrm`: the purchase and repair logs, each with its list, its
+// The logistics window "后勤信息管理中心": the purchase and repair logs, each with its list, its
 // page of fields, its record navigator and its two reports. The page shown decides which log
 // the list, the navigator and the print menu work on.
 class LogisticsWindow : public QDialog {

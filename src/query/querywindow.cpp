@@ -50,8 +50,6 @@ QueryWindow::~QueryWindow() {
         ds->cancel();
         ds->close();
     }
-    m_context.session.pickedStudent.reset();
-    m_context.session.pickedStaff.reset();
 }
 
 QueryPage* QueryWindow::addPage(QueryPage* page) {
@@ -72,10 +70,8 @@ void QueryWindow::openStudent() {
     Dataset* students = m_context.dm.students.records;
     if (!students->isActive() || students->isEmpty() || !m_openers.student)
         return;
-    m_context.session.studentView = {true, false};
     const Dataset::Bookmark picked = students->bookmark();
-    m_context.session.pickedStudent = picked;
-    m_openers.student(this);
+    m_openers.student(this, picked);
     std::ignore = students->gotoBookmark(picked); // a student deleted meanwhile stays lost
 }
 
@@ -84,8 +80,7 @@ void QueryWindow::openStaffMember() {
     if (!staff->isActive() || staff->isEmpty() || !m_openers.staff)
         return;
     const Dataset::Bookmark picked = staff->bookmark();
-    m_context.session.pickedStaff = picked;
-    m_openers.staff(this);
+    m_openers.staff(this, picked);
     std::ignore = staff->gotoBookmark(picked); // a staff member deleted meanwhile stays lost
 }
 

@@ -10,11 +10,12 @@ namespace zlv {
 struct AppContext;
 class QueryPage;
 
-// How the query window opens the record windows on the picked row: each runs its window
-// modally and returns when it has closed.
+// How the query window opens the record windows on the picked row (a bookmark of the shared
+// records): each runs its window modally and returns when it has closed.
 struct RecordWindowOpeners {
-    std::function<void(QWidget* owner)> student;
-    std::function<void(QWidget* owner)> staff;
+    using Opener = std::function<void(QWidget* owner, qint64 row)>;
+    Opener student;
+    Opener staff;
 };
 
 // "信息综合查询中心": combined searches over students, staff and fees, each page filling the

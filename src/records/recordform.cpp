@@ -1,5 +1,6 @@
 #include "recordform.h"
 
+#include "export/exportgrids.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbcombo.h"
 #include "widgets/dbedit.h"
@@ -86,7 +87,7 @@ QWidget* memoPage(DbMemo* memo, const QString& title) {
 
 DataGrid* exportGrid(Dataset* records, const QList<GridColumn>& columns, QWidget* parent) {
     auto* grid = new DataGrid(new DatasetModel(records, columns, parent), parent);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setObjectName(exportedGridName);
     grid->hide();
     return grid;
 }

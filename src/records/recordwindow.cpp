@@ -61,9 +61,9 @@ RecordWindow::RecordWindow(AppContext& context, RecordWindowSetup setup, QWidget
     layout->addWidget(buildTopBar());
     auto* split = new QSplitter;
     split->addWidget(buildRecordList());
-    pages = new QTabWidget;
-    pages->setDocumentMode(true);
-    split->addWidget(pages);
+    m_pages = new QTabWidget;
+    m_pages->setDocumentMode(true);
+    split->addWidget(m_pages);
     split->setStretchFactor(1, 1);
     // on a screen too low for the pages they scroll; the buttons above and below stay in view
     auto* middle = new QScrollArea;
@@ -71,11 +71,11 @@ RecordWindow::RecordWindow(AppContext& context, RecordWindowSetup setup, QWidget
     middle->setFrameShape(QFrame::NoFrame);
     middle->setWidget(split);
     layout->addWidget(middle, 1);
-    navigator = new DbNavigator(m_records, context.services.messages);
-    layout->addWidget(navigator);
-    statusBar = new QStatusBar;
-    statusBar->setSizeGripEnabled(false);
-    layout->addWidget(statusBar);
+    m_navigator = new DbNavigator(m_records, context.services.messages);
+    layout->addWidget(m_navigator);
+    m_statusBar = new QStatusBar;
+    m_statusBar->setSizeGripEnabled(false);
+    layout->addWidget(m_statusBar);
 
     connect(m_records, &Dataset::currentChanged, this, &RecordWindow::showPhoto);
     connect(m_records, &Dataset::reset, this, &RecordWindow::showPhoto);
@@ -87,59 +87,59 @@ QWidget* RecordWindow::buildTopBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
 
-    printButton = new QPushButton(QStringLiteral("打印"));
-    auto* printMenu = new QMenu(printButton);
+    m_printButton = new QPushButton(QStringLiteral("打印"));
+    auto* printMenu = new QMenu(m_printButton);
     printMenu->addAction(m_setup.printCurrentText, this, &RecordWindow::printCurrentRecord);
     printMenu->addAction(m_setup.printAllText, this, &RecordWindow::printAllRecords);
-    printButton->setMenu(printMenu);
-    exportButton = new QPushButton(QStringLiteral("数据输出"));
-    auto* exportMenu = new QMenu(exportButton);
+    m_printButton->setMenu(printMenu);
+    m_exportButton = new QPushButton(QStringLiteral("数据输出"));
+    auto* exportMenu = new QMenu(m_exportButton);
     exportMenu->addAction(m_setup.exportText, this, &RecordWindow::exportToSpreadsheet);
-    exportButton->setMenu(exportMenu);
+    m_exportButton->setMenu(exportMenu);
     auto* exit = new QPushButton(QStringLiteral("退出"));
     connect(exit, &QPushButton::clicked, this, &RecordWindow::reject);
-    for (QPushButton* b : {printButton, exportButton, exit}) {
+    for (QPushButton* b : {m_printButton, m_exportButton, exit}) {
         b->setAccessibleName(b->text());
         b->setAutoDefault(false);
         row->addWidget(b);
     }
 
-    searchFieldBox = new QComboBox;
+    m_searchFieldBox = new QComboBox;
     for (const SearchField& f : m_setup.searchFields)
-        searchFieldBox->addItem(f.entry, f.column);
-    searchFieldBox->setCurrentIndex(-1);
+        m_searchFieldBox->addItem(f.entry, f.column);
+    m_searchFieldBox->setCurrentIndex(-1);
     auto* fieldLabel = new QLabel(QStringLiteral("查询条件   "));
-    fieldLabel->setBuddy(searchFieldBox);
-    searchFieldBox->setAccessibleName(QStringLiteral("查询条件"));
+    fieldLabel->setBuddy(m_searchFieldBox);
+    m_searchFieldBox->setAccessibleName(QStringLiteral("查询条件"));
     auto* valueBox = new SearchValueBox;
     valueBox->beforeDropDown = [this] { fillSearchChoices(); };
-    searchValueBox = valueBox;
-    searchValueBox->setEditable(true);
-    searchValueBox->setInsertPolicy(QComboBox::NoInsert);
-    refuseUnsearchableInput(*searchValueBox->lineEdit());
-    searchValueBox->setMinimumWidth(140);
+    m_searchValueBox = valueBox;
+    m_searchValueBox->setEditable(true);
+    m_searchValueBox->setInsertPolicy(QComboBox::NoInsert);
+    refuseUnsearchableInput(*m_searchValueBox->lineEdit());
+    m_searchValueBox->setMinimumWidth(140);
     auto* valueLabel = new QLabel(QStringLiteral("查询内容  "));
-    valueLabel->setBuddy(searchValueBox);
-    searchValueBox->setAccessibleName(QStringLiteral("查询内容"));
-    searchStatus = new StatusPanel(QStringLiteral("查询结果"));
-    searchStatus->setObjectName(QStringLiteral("searchStatus"));
-    searchStatus->setFrameShape(QFrame::Panel);
-    searchStatus->setFrameShadow(QFrame::Sunken);
+    valueLabel->setBuddy(m_searchValueBox);
+    m_searchValueBox->setAccessibleName(QStringLiteral("查询内容"));
+    m_searchStatus = new StatusPanel(QStringLiteral("查询结果"));
+    m_searchStatus->setObjectName(QStringLiteral("searchStatus"));
+    m_searchStatus->setFrameShape(QFrame::Panel);
+    m_searchStatus->setFrameShadow(QFrame::Sunken);
     row->addSpacing(12);
     row->addWidget(fieldLabel);
-    row->addWidget(searchFieldBox);
+    row->addWidget(m_searchFieldBox);
     row->addWidget(valueLabel);
-    row->addWidget(searchValueBox);
-    row->addWidget(searchStatus, 1);
+    row->addWidget(m_searchValueBox);
+    row->addWidget(m_searchStatus, 1);
 
-    connect(searchFieldBox, &QComboBox::activated, this, [this] {
-        searchValueBox->clear();
-        searchValueBox->setEnabled(true);
-        searchStatus->setStatus({});
+    connect(m_searchFieldBox, &QComboBox::activated, this, [this] {
+        m_searchValueBox->clear();
+        m_searchValueBox->setEnabled(true);
+        m_searchStatus->setStatus({});
         if (m_setup.showAllOnFieldChoice)
             showAll();
     });
-    connect(searchValueBox, &QComboBox::editTextChanged, this, &RecordWindow::search);
+    connect(m_searchValueBox, &QComboBox::editTextChanged, this, &RecordWindow::search);
     return bar;
 }
 
@@ -154,10 +154,10 @@ QWidget* RecordWindow::buildRecordList() {
     column->addWidget(all);
     auto* model = new DatasetModel(m_records, m_setup.listColumns, this);
     model->setEditable(m_context.session.isAdmin);
-    recordList = new DataGrid(model);
-    recordList->reportFailuresTo(m_context.services.messages);
-    recordList->setAccessibleName(m_setup.listName);
-    column->addWidget(recordList, 1);
+    m_recordList = new DataGrid(model);
+    m_recordList->reportFailuresTo(m_context.services.messages);
+    m_recordList->setAccessibleName(m_setup.listName);
+    column->addWidget(m_recordList, 1);
     panel->setMaximumWidth(200);
     return panel;
 }
@@ -172,7 +172,7 @@ void RecordWindow::wireBasicPage(RecordBasicPage* page) {
 }
 
 int RecordWindow::currentPage() const {
-    return std::max(pages->currentIndex(), 0);
+    return std::max(m_pages->currentIndex(), 0);
 }
 
 void RecordWindow::attachPhoto(DbPhoto* photo) {
@@ -216,8 +216,8 @@ void RecordWindow::wirePhraseBox(DbComboBox* box, QToolButton* ellipsis, const Q
 void RecordWindow::lockForOthers(const QList<QWidget*>& changing) {
     if (m_context.session.isAdmin)
         return;
-    for (QWidget* w : {static_cast<QWidget*>(navigator), static_cast<QWidget*>(printButton),
-                       static_cast<QWidget*>(exportButton)})
+    for (QWidget* w : {static_cast<QWidget*>(m_navigator), static_cast<QWidget*>(m_printButton),
+                       static_cast<QWidget*>(m_exportButton)})
         w->setEnabled(false);
     // what can be read but not changed stays readable
     for (QWidget* w : changing)
@@ -225,7 +225,7 @@ void RecordWindow::lockForOthers(const QList<QWidget*>& changing) {
 }
 
 void RecordWindow::sortRecordList() {
-    recordList->sortByColumn(m_setup.listSortColumn, Qt::DescendingOrder);
+    m_recordList->sortByColumn(m_setup.listSortColumn, Qt::DescendingOrder);
 }
 
 void RecordWindow::editRecord() {
@@ -242,11 +242,11 @@ void RecordWindow::showEvent(QShowEvent* event) {
     if (m_rowToShow && m_records->isActive())
         m_records->gotoBookmark(*m_rowToShow); // a row gone since it was picked is not shown
     openOrReport(*m_records, m_context.services.messages, this);
-    searchValueBox->setEnabled(false);
+    m_searchValueBox->setEnabled(false);
 }
 
 void RecordWindow::fillSearchChoices() {
-    const int index = searchFieldBox->currentIndex();
+    const int index = m_searchFieldBox->currentIndex();
     if (index < 0 || index >= m_setup.searchFields.size())
         return;
     const SearchField& field = m_setup.searchFields[index];
@@ -268,31 +268,31 @@ void RecordWindow::fillSearchChoices() {
     }
     if (choices.isEmpty())
         return;
-    const QSignalBlocker block(searchValueBox);
-    const QString text = searchValueBox->currentText();
-    searchValueBox->clear();
-    searchValueBox->addItems(choices);
-    searchValueBox->setEditText(text);
+    const QSignalBlocker block(m_searchValueBox);
+    const QString text = m_searchValueBox->currentText();
+    m_searchValueBox->clear();
+    m_searchValueBox->addItems(choices);
+    m_searchValueBox->setEditText(text);
 }
 
 void RecordWindow::search() {
-    const QString column = searchFieldBox->currentData().toString();
+    const QString column = m_searchFieldBox->currentData().toString();
     if (column.isEmpty())
         return;
     // a record the rules would not let go keeps its input; the search waits
     if (!reportUnlessOk(
-            searchContaining(*m_records, m_setup.table, column, searchValueBox->currentText()),
+            searchContaining(*m_records, m_setup.table, column, m_searchValueBox->currentText()),
             *m_records, m_context.services.messages, this))
         return;
     sortRecordList();
-    searchStatus->setStatus(searchCountText(m_records->recordCount()));
+    m_searchStatus->setStatus(searchCountText(m_records->recordCount()));
 }
 
 void RecordWindow::showAll() {
     if (!reportUnlessOk(showAllRows(*m_records, m_setup.table), *m_records,
                         m_context.services.messages, this))
         return;
-    searchStatus->setStatus(showAllCountText(m_records->recordCount()));
+    m_searchStatus->setStatus(showAllCountText(m_records->recordCount()));
 }
 
 void RecordWindow::showPhoto() {
@@ -333,7 +333,7 @@ void RecordWindow::printAllRecords() {
 
 void RecordWindow::exportToSpreadsheet() {
     exportGridToExcel(exportGridOf(*m_exportGrid), m_context.services, this,
-                      [this](const QString& text) { searchStatus->setStatus(text); });
+                      [this](const QString& text) { m_searchStatus->setStatus(text); });
 }
 
 void RecordWindow::reject() {

@@ -66,19 +66,8 @@ public:
     void reject() override; // "退出" and Esc
 
     // Moves the records to this row when the window is first shown (the row picked in the
-    // query centre, `Session::pickedStudent`/`pickedStaff`); failures are ignored.
+    // query centre); failures are ignored.
     void showRecordWhenShown(Dataset::Bookmark row) { m_rowToShow = row; }
-
-    // Pieces, for the owner and for tests.
-    QTabWidget* pages = nullptr;
-    QComboBox* searchFieldBox = nullptr;
-    QComboBox* searchValueBox = nullptr;
-    StatusPanel* searchStatus = nullptr; // the search result line
-    DbNavigator* navigator = nullptr;
-    QStatusBar* statusBar = nullptr;
-    DataGrid* recordList = nullptr;
-    QPushButton* printButton = nullptr;
-    QPushButton* exportButton = nullptr;
 
 protected:
     RecordWindow(AppContext& context, RecordWindowSetup setup, QWidget* parent);
@@ -109,6 +98,16 @@ protected:
 
     AppContext& m_context;
     Dataset* m_records;
+    // The frame's pieces, for the subclass's pages and commands.
+    QTabWidget* m_pages = nullptr;
+    QComboBox* m_searchFieldBox = nullptr;
+    QComboBox* m_searchValueBox = nullptr;
+    StatusPanel* m_searchStatus = nullptr; // the search result line
+    DbNavigator* m_navigator = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    DataGrid* m_recordList = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
 
 private:
     QWidget* buildTopBar();

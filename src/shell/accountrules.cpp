@@ -1,5 +1,6 @@
 #include "accountrules.h"
 
+#include "app/attachedrules.h"
 #include "app/services.h"
 #include "store/datamodule.h"
 #include "store/nextfreenumber.h"
@@ -133,6 +134,20 @@ bool AccountRules::remove() {
     if (!users.refresh())
         m_messages.error(m_owner, users.lastError());
     return true;
+}
+
+AccountStoreRule::AccountStoreRule(DataModule& dm)
+    : QObject(&dm) {}
+
+AccountStoreRule& AccountStoreRule::attach(DataModule& dm) {
+    auto* rule = new AccountStoreRule(dm);
+    dm.accounts.users->setBeforePost(
+        [rule](Dataset& users) { return !rule->m_details || rule->m_details->settle(users); });
+    return *rule;
+}
+
+AccountStoreRule& AccountStoreRule::of(DataModule& dm) {
+    return attachedRules<AccountStoreRule>(dm);
 }
 
 } // namespace zlv

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class QWidget;
 
 namespace zlv {
 
+class Dataset;
 class MessageService;
 class DataModule;
 
@@ -39,6 +41,33 @@ private:
     DataModule& m_dm;
     MessageService& m_messages;
     QWidget* m_owner;
+};
+
+// What the accounts window holds beyond the account record: the details typed in it.
+class PendingAccountDetails {
+public:
+    virtual ~PendingAccountDetails() = default;
+    // Settles the details before the record is stored: true lets the store go on.
+    [[nodiscard]] virtual bool settle(Dataset& users) = 0;
+};
+
+// The store rule of `accounts.users`, attached once: the details belong to the account record,
+// so whatever stores it while the accounts window is open (a move to another row, closing the
+// window) first settles what the details hold. The window names itself while it is open.
+class AccountStoreRule : public QObject {
+    Q_OBJECT
+public:
+    // Attaches the rule to dm's accounts; done once, when the commands are set up.
+    static AccountStoreRule& attach(DataModule& dm);
+    // The rule attached to dm.
+    [[nodiscard]] static AccountStoreRule& of(DataModule& dm);
+
+    void setDetails(PendingAccountDetails* details) { m_details = details; }
+
+private:
+    explicit AccountStoreRule(DataModule& dm);
+
+    PendingAccountDetails* m_details = nullptr;
 };
 
 } // namespace zlv

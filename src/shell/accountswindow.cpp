@@ -81,9 +81,7 @@ AccountsWindow::AccountsWindow(AppContext& context, QWidget* parent)
     layout->addLayout(middle);
     layout->addWidget(m_details, 1);
 
-    // The details belong to the account record: whatever stores it (a move to another row,
-    // closing the window) stores what the details hold, through the account rules.
-    users.setBeforePost([this](Dataset& ds) { return m_storing || settlePendingAccount(ds); });
+    AccountStoreRule::of(context.dm).setDetails(this);
     // the names typed into a new or changed account are part of the record being edited
     for (const auto& [box, field] :
          {std::pair{m_realName, "realname"}, std::pair{m_loginName, "username"}})
@@ -105,7 +103,7 @@ AccountsWindow::AccountsWindow(AppContext& context, QWidget* parent)
 }
 
 AccountsWindow::~AccountsWindow() {
-    m_context.dm.accounts.users->setBeforePost({});
+    AccountStoreRule::of(m_context.dm).setDetails(nullptr);
 }
 
 void AccountsWindow::done(int result) {
@@ -124,8 +122,10 @@ bool AccountsWindow::detailsEmpty() const {
 }
 
 // A record left without "确认": an untouched new account is dropped, anything else goes
-// through the account rules as "确认" would.
-bool AccountsWindow::settlePendingAccount(Dataset& users) {
+// through the account rules as "确认" would ("确认" itself has run them).
+bool AccountsWindow::settle(Dataset& users) {
+    if (m_storing)
+        return true;
     if (users.state() == Dataset::State::Insert && detailsEmpty()) {
         users.cancel();
         return true;

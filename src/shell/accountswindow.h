@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accountrules.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -9,14 +11,12 @@ class QPushButton;
 
 namespace zlv {
 
-class Dataset;
-
 struct AppContext;
 class DataGrid;
 
 // The user accounts window "用户设置": the account list and, in its wide form, the details of
 // the current account. Users without administrator rights only browse.
-class AccountsWindow : public QDialog {
+class AccountsWindow : public QDialog, private PendingAccountDetails {
     Q_OBJECT
 public:
     explicit AccountsWindow(AppContext& context, QWidget* parent = nullptr);
@@ -45,7 +45,7 @@ private:
     void showAccount();
     void addAccount();
     bool storeAccount();
-    bool settlePendingAccount(Dataset& users);
+    bool settle(Dataset& users) override;
     bool detailsEmpty() const;
     void cancelEdit();
     void deleteAccount();

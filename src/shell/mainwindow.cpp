@@ -332,7 +332,6 @@ void MainWindow::runCommand(const QString& name) {
         (*own)();
         return;
     }
-    prepareStudentView(name, m_context.session.studentView);
     if (!m_commands.run(name, this))
         m_context.services.messages.info(this, QStringLiteral("该功能尚未开放"), caption);
 }
@@ -367,7 +366,6 @@ void MainWindow::hideMainWindow() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    m_context.session.studentView.clear();
     if (m_tray)
         m_tray->setContextMenu(m_trayMenu);
     m_strip->clearClock();

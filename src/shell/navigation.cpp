@@ -1,6 +1,5 @@
 #include "navigation.h"
 
-#include "app/appcontext.h"
 #include "app/commandnames.h"
 
 #include <QUrl>
@@ -31,15 +30,6 @@ LinkKind linkKind(const QUrl& address) {
                                          QStringLiteral("mailto"), QStringLiteral("ftp")};
     return external.contains(address.scheme(), Qt::CaseInsensitive) ? LinkKind::External
                                                                     : LinkKind::Local;
-}
-
-void prepareStudentView(const QString& command, StudentView& view) {
-    if (command == cmd::studentRecords)
-        view.records = true;
-    else if (command == cmd::studentFees)
-        view.records = false;
-    else if (command == cmd::studentTracking)
-        view.tracking = true;
 }
 
 } // namespace zlv

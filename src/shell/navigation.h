@@ -6,8 +6,6 @@ class QUrl;
 
 namespace zlv {
 
-struct StudentView;
-
 // The command names the navigation page's links may carry, in the order an address is tested.
 const QStringList& navigationCommands();
 
@@ -19,9 +17,5 @@ QStringList commandsInAddress(const QString& address);
 // page stays), hand a web or mail address to the user's programs, or show a local page.
 enum class LinkKind { Commands, External, Local };
 LinkKind linkKind(const QUrl& address);
-
-// Sets the student window's view flags as the command asks before the command runs: the
-// records commands set the records flag, the fees command clears it, tracking sets its flag.
-void prepareStudentView(const QString& command, StudentView& view);
 
 } // namespace zlv

@@ -1,5 +1,6 @@
 #include "staffrules.h"
 
+#include "app/attachedrules.h"
 #include "staffpages.h"
 #include "store/datamodule.h"
 #include "store/dataset.h"
@@ -46,12 +47,8 @@ StaffRules::StaffRules(DataModule& dm, MessageService& messages)
     setObjectName(QStringLiteral("staffRules"));
 }
 
-StaffRules& StaffRules::install(DataModule& dm, MessageService& messages) {
-    auto* rules =
-        dm.findChild<StaffRules*>(QStringLiteral("staffRules"), Qt::FindDirectChildrenOnly);
-    if (rules)
-        return *rules;
-    rules = new StaffRules(dm, messages);
+StaffRules& StaffRules::attach(DataModule& dm, MessageService& messages) {
+    auto* rules = new StaffRules(dm, messages);
     Dataset* staff = dm.staff.records;
     staff->setBeforeInsert(
         [rules](Dataset&) { return rules->m_rules.beforeInsert(rules->window()); });
@@ -60,6 +57,10 @@ StaffRules& StaffRules::install(DataModule& dm, MessageService& messages) {
     staff->setBeforeDelete(
         [rules](Dataset& ds) { return rules->m_rules.beforeDelete(ds, rules->window()); });
     return *rules;
+}
+
+StaffRules& StaffRules::of(DataModule& dm) {
+    return attachedRules<StaffRules>(dm);
 }
 
 } // namespace zlv

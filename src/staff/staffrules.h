@@ -9,7 +9,7 @@ namespace zlv {
 class DataModule;
 class MessageService;
 
-// The rules of staff records, attached once to `staff.records` by `install`: required fields,
+// The rules of staff records, attached once to `staff.records` by `attach`: required fields,
 // the three unique numbers, the staff card register `teachtmp` (slots of their own, the name
 // written once), insert and delete on the detail list of the staff window's page, and the
 // pending award and work-history changes stored with the staff record. The staff window
@@ -17,7 +17,10 @@ class MessageService;
 class StaffRules : public QObject {
     Q_OBJECT
 public:
-    static StaffRules& install(DataModule& dm, MessageService& messages);
+    // Attaches the rules to dm's datasets; done once, when the commands are set up.
+    static StaffRules& attach(DataModule& dm, MessageService& messages);
+    // The rules attached to dm.
+    [[nodiscard]] static StaffRules& of(DataModule& dm);
     void setWindow(RecordRulesWindow* window) { m_window = window; }
 
 private:

@@ -62,16 +62,14 @@ RecordWindowSetup staffWindowSetup(AppContext& context) {
 
 StaffWindow::StaffWindow(AppContext& context, QWidget* parent)
     : RecordWindow(context, staffWindowSetup(context), parent)
-    , m_rules(StaffRules::install(context.dm, context.services.messages)) {
-    if (context.session.pickedStaff) // opened from the query centre on its picked row
-        showRecordWhenShown(*context.session.pickedStaff);
+    , m_rules(StaffRules::of(context.dm)) {
     lockForOthers(buildPages());
     m_rules.setWindow(this);
     openDatasets();
     wireBasicPage(basicPage);
     wireLookup(basicPage->nationBox, context.dm.lists.nations, CategoryList::Nations);
     wireLookup(basicPage->dutyBox, context.dm.lists.staffDuties, CategoryList::StaffDuties);
-    connect(pages, &QTabWidget::currentChanged, this, &StaffWindow::pageChanged);
+    connect(m_pages, &QTabWidget::currentChanged, this, &StaffWindow::pageChanged);
 }
 
 StaffWindow::~StaffWindow() {
@@ -94,7 +92,7 @@ QList<QWidget*> StaffWindow::buildPages() {
                                   memoPage(papersMemo, QStringLiteral(" 论文著作 ")),
                                   memoPage(resumeMemo, QStringLiteral(" 个人简介 "))};
     for (StaffPage page : kStaffPages)
-        pages->addTab(inOrder[int(page)], staffPageCaption(page));
+        m_pages->addTab(inOrder[int(page)], staffPageCaption(page));
 
     for (auto [page, which] : {std::pair{workHistoryPage, StaffPage::WorkHistory},
                                std::pair{awardsPage, StaffPage::Awards}}) {

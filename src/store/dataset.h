@@ -92,12 +92,27 @@ public:
                         const QString& lookupKeyField, const QString& resultField);
     void addCalculatedField(const FieldDef& field);
 
-    // Hooks.
-    void setBeforeInsert(Hook hook) { m_beforeInsert = std::move(hook); }
-    void setBeforePost(Hook hook) { m_beforePost = std::move(hook); }
-    void setBeforeDelete(Hook hook) { m_beforeDelete = std::move(hook); }
-    void setAfterScroll(Notify hook) { m_afterScroll = std::move(hook); }
-    void setCalcFields(CalcHook hook) { m_calcFields = std::move(hook); }
+    // Hooks, each set once: a second rule on the same hook would silently replace the first.
+    void setBeforeInsert(Hook hook) {
+        Q_ASSERT_X(!m_beforeInsert, "Dataset::setBeforeInsert", "the hook is already set");
+        m_beforeInsert = std::move(hook);
+    }
+    void setBeforePost(Hook hook) {
+        Q_ASSERT_X(!m_beforePost, "Dataset::setBeforePost", "the hook is already set");
+        m_beforePost = std::move(hook);
+    }
+    void setBeforeDelete(Hook hook) {
+        Q_ASSERT_X(!m_beforeDelete, "Dataset::setBeforeDelete", "the hook is already set");
+        m_beforeDelete = std::move(hook);
+    }
+    void setAfterScroll(Notify hook) {
+        Q_ASSERT_X(!m_afterScroll, "Dataset::setAfterScroll", "the hook is already set");
+        m_afterScroll = std::move(hook);
+    }
+    void setCalcFields(CalcHook hook) {
+        Q_ASSERT_X(!m_calcFields, "Dataset::setCalcFields", "the hook is already set");
+        m_calcFields = std::move(hook);
+    }
 
     // Opening and closing. Opening fails (lastError() says why) when the statement fails or a
     // declared field is missing from the result.

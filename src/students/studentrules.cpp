@@ -1,5 +1,6 @@
 #include "studentrules.h"
 
+#include "app/attachedrules.h"
 #include "app/datasetfailures.h"
 #include "app/services.h"
 #include "store/datamodule.h"
@@ -76,9 +77,7 @@ StudentRules::StudentRules(DataModule& dm, MessageService& messages)
     setObjectName(QStringLiteral("studentRules"));
 }
 
-StudentRules& StudentRules::install(DataModule& dm, MessageService& messages) {
-    if (StudentRules* existing = of(dm))
-        return *existing;
+StudentRules& StudentRules::attach(DataModule& dm, MessageService& messages) {
     auto* rules = new StudentRules(dm, messages);
     dm.students.records->setBeforeInsert(
         [rules](Dataset& ds) { return rules->beforeStudentInsert(ds); });
@@ -92,8 +91,8 @@ StudentRules& StudentRules::install(DataModule& dm, MessageService& messages) {
     return *rules;
 }
 
-StudentRules* StudentRules::of(DataModule& dm) {
-    return dm.findChild<StudentRules*>(QStringLiteral("studentRules"), Qt::FindDirectChildrenOnly);
+StudentRules& StudentRules::of(DataModule& dm) {
+    return attachedRules<StudentRules>(dm);
 }
 
 StudentWindowState& StudentRules::window() {

@@ -19,10 +19,10 @@ class DataModule;
 class StudentRules : public QObject {
     Q_OBJECT
 public:
-    // Attaches the rules to dm's datasets (once; later calls return the same rules).
-    static StudentRules& install(DataModule& dm, MessageService& messages);
-    // The installed rules, or null.
-    static StudentRules* of(DataModule& dm);
+    // Attaches the rules to dm's datasets; done once, when the commands are set up.
+    static StudentRules& attach(DataModule& dm, MessageService& messages);
+    // The rules attached to dm.
+    [[nodiscard]] static StudentRules& of(DataModule& dm);
 
     // The student window registers itself while it is open (null when it closes).
     void setWindow(StudentWindowState* window) { m_window = window; }

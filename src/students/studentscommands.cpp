@@ -3,23 +3,32 @@
 #include "app/appcontext.h"
 #include "app/commandnames.h"
 #include "app/commandtable.h"
-#include "fees/feerules.h"
 #include "store/datamodule.h"
-#include "studentrules.h"
 #include "studentwindow.h"
+
+#include <optional>
+#include <utility>
 
 namespace zlv {
 
 void registerStudentsCommands(CommandTable& commands, AppContext& context) {
-    StudentRules::install(context.dm, context.services.messages);
-    FeeRules::install(context.dm, context.services.messages);
-    // the main window sets the view flags before it runs these
-    auto open = [&context](QWidget* owner) {
-        StudentWindow window(context, owner);
+    const auto open = [&context](StudentWindowView view, QWidget* owner,
+                                 std::optional<qint64> row) {
+        StudentWindow window(context, view, owner);
+        if (row)
+            window.showRecordWhenShown(*row);
         context.services.modals.exec(window);
     };
-    for (const QString& name : {cmd::studentRecords, cmd::studentFees, cmd::studentTracking})
-        commands.add(name, open);
+    const std::pair<QString, StudentWindowView> views[] = {
+        {cmd::studentRecords, StudentWindowView::Records},
+        {cmd::studentFees, StudentWindowView::Fees},
+        {cmd::studentTracking, StudentWindowView::Tracking}};
+    for (const auto& [name, view] : views)
+        commands.add(name, [open, view](QWidget* owner) { open(view, owner, std::nullopt); });
+    // the query centre shows a picked student's records
+    commands.addOnRow(cmd::studentRecords, [open](QWidget* owner, qint64 row) {
+        open(StudentWindowView::Records, owner, row);
+    });
 }
 
 } // namespace zlv

@@ -32,12 +32,6 @@
 namespace zlv {
 namespace {
 
-StudentWindowView viewOf(const StudentView& flags) {
-    if (flags.records)
-        return StudentWindowView::Records;
-    return flags.tracking ? StudentWindowView::Tracking : StudentWindowView::Fees;
-}
-
 QList<StudentPage> pagesOf(StudentWindowView view) {
     switch (view) {
     case StudentWindowView::Records:
@@ -90,47 +84,43 @@ RecordWindowSetup studentWindowSetup(AppContext& context) {
 
 } // namespace
 
-StudentWindow::StudentWindow(AppContext& context, QWidget* parent)
+StudentWindow::StudentWindow(AppContext& context, StudentWindowView view, QWidget* parent)
     : RecordWindow(context, studentWindowSetup(context), parent)
-    , m_rules(StudentRules::install(context.dm, context.services.messages))
-    , m_view(viewOf(context.session.studentView)) {
-    studentList = recordList;
-    if (context.session.pickedStudent) // opened from the query centre on its picked row
-        showRecordWhenShown(*context.session.pickedStudent);
+    , m_rules(StudentRules::of(context.dm))
+    , m_view(view) {
     buildPages();
     m_rules.setWindow(this);
     applyView();
-    lockForOthers({basicPage->requiredGroup, basicPage->detailGroup, statusChangesPage, awardsPage,
-                   commentsMemo->parentWidget(), resumeMemo->parentWidget()});
+    lockForOthers({m_basicPage->requiredGroup, m_basicPage->detailGroup, m_statusChangesPage,
+                   m_awardsPage, m_commentsMemo->parentWidget(), m_resumeMemo->parentWidget()});
     openDatasets();
-    wireBasicPage(basicPage);
+    wireBasicPage(m_basicPage);
     wireLists();
     connect(m_records, &Dataset::currentChanged, this, [this] { m_rules.filterFeesToStudent(); });
-    connect(pages, &QTabWidget::currentChanged, this, &StudentWindow::pageChanged);
+    connect(m_pages, &QTabWidget::currentChanged, this, &StudentWindow::pageChanged);
 }
 
 StudentWindow::~StudentWindow() {
     closeDatasets();
     m_rules.setWindow(nullptr);
-    m_context.session.studentView.clear();
 }
 
 void StudentWindow::buildPages() {
     DataModule& dm = m_context.dm;
-    basicPage = new StudentBasicPage(dm);
-    statusChangesPage = new DetailListPage(dm.students.statusChanges, changeGridColumns());
-    awardsPage = new DetailListPage(dm.students.awards, awardGridColumns());
-    feesPage = new DetailListPage(dm.students.fees,
-                                  {{QStringLiteral("handday"), QStringLiteral("交费日期")},
-                                   {QStringLiteral("chargeman"), QStringLiteral("交费人")},
-                                   {QStringLiteral("studycharge"), QStringLiteral("管理费")},
-                                   {QStringLiteral("lifecharge"), QStringLiteral("生活费")},
-                                   {QStringLiteral("zacharge"), QStringLiteral("保险费")},
-                                   {QStringLiteral("othercharge"), QStringLiteral("其他费用")},
-                                   {QStringLiteral("backcharge"), QStringLiteral("应返费用")},
-                                   {QStringLiteral("calc"), QStringLiteral("交费总计")},
-                                   {QStringLiteral("remark"), QStringLiteral("备注")}});
-    trackingPage =
+    m_basicPage = new StudentBasicPage(dm);
+    m_statusChangesPage = new DetailListPage(dm.students.statusChanges, changeGridColumns());
+    m_awardsPage = new DetailListPage(dm.students.awards, awardGridColumns());
+    m_feesPage = new DetailListPage(dm.students.fees,
+                                    {{QStringLiteral("handday"), QStringLiteral("交费日期")},
+                                     {QStringLiteral("chargeman"), QStringLiteral("交费人")},
+                                     {QStringLiteral("studycharge"), QStringLiteral("管理费")},
+                                     {QStringLiteral("lifecharge"), QStringLiteral("生活费")},
+                                     {QStringLiteral("zacharge"), QStringLiteral("保险费")},
+                                     {QStringLiteral("othercharge"), QStringLiteral("其他费用")},
+                                     {QStringLiteral("backcharge"), QStringLiteral("应返费用")},
+                                     {QStringLiteral("calc"), QStringLiteral("交费总计")},
+                                     {QStringLiteral("remark"), QStringLiteral("备注")}});
+    m_trackingPage =
         new DetailListPage(dm.students.teachingNotes,
                            {{QStringLiteral("caseid"), QStringLiteral("教学编号")},
                             {QStringLiteral("checkman"), QStringLiteral("编写人")},
@@ -138,24 +128,24 @@ void StudentWindow::buildPages() {
                             {QStringLiteral("expectresult"), QStringLiteral("期望教学成果")},
                             {QStringLiteral("testresult"), QStringLiteral("实际教学效果")},
                             {QStringLiteral("caseimportant"), QStringLiteral("教学计划重要性")}});
-    for (DetailListPage* page : {statusChangesPage, awardsPage, feesPage, trackingPage})
+    for (DetailListPage* page : {m_statusChangesPage, m_awardsPage, m_feesPage, m_trackingPage})
         page->grid()->reportFailuresTo(m_context.services.messages);
-    commentsMemo = new DbMemo(dm.students.records, QStringLiteral("老师评语"));
-    resumeMemo = new DbMemo(dm.students.records, QStringLiteral("resume"));
+    m_commentsMemo = new DbMemo(dm.students.records, QStringLiteral("老师评语"));
+    m_resumeMemo = new DbMemo(dm.students.records, QStringLiteral("resume"));
 
     // the tabs are added in page order, so a tab's index is its page
-    pages->addTab(basicPage, studentPageCaption(StudentPage::Basic));
-    pages->addTab(statusChangesPage, studentPageCaption(StudentPage::StatusChanges));
-    pages->addTab(awardsPage, studentPageCaption(StudentPage::Awards));
-    pages->addTab(memoPage(commentsMemo, QStringLiteral(" 老师评语 ")),
-                  studentPageCaption(StudentPage::Comments));
-    pages->addTab(memoPage(resumeMemo, QStringLiteral(" 学生简介 ")),
-                  studentPageCaption(StudentPage::Resume));
-    pages->addTab(feesPage, studentPageCaption(StudentPage::Fees));
-    pages->addTab(trackingPage, studentPageCaption(StudentPage::Tracking));
+    m_pages->addTab(m_basicPage, studentPageCaption(StudentPage::Basic));
+    m_pages->addTab(m_statusChangesPage, studentPageCaption(StudentPage::StatusChanges));
+    m_pages->addTab(m_awardsPage, studentPageCaption(StudentPage::Awards));
+    m_pages->addTab(memoPage(m_commentsMemo, QStringLiteral(" 老师评语 ")),
+                    studentPageCaption(StudentPage::Comments));
+    m_pages->addTab(memoPage(m_resumeMemo, QStringLiteral(" 学生简介 ")),
+                    studentPageCaption(StudentPage::Resume));
+    m_pages->addTab(m_feesPage, studentPageCaption(StudentPage::Fees));
+    m_pages->addTab(m_trackingPage, studentPageCaption(StudentPage::Tracking));
 
-    for (auto [page, which] : {std::pair{statusChangesPage, StudentPage::StatusChanges},
-                               std::pair{awardsPage, StudentPage::Awards}}) {
+    for (auto [page, which] : {std::pair{m_statusChangesPage, StudentPage::StatusChanges},
+                               std::pair{m_awardsPage, StudentPage::Awards}}) {
         Dataset* detail = detailDatasetOf(dm, which);
         page->addCommand(QStringLiteral("新增"), [this, detail, which] {
             if (detail->state() != Dataset::State::Insert)
@@ -170,23 +160,23 @@ void StudentWindow::buildPages() {
         page->addCommand(QStringLiteral("删除"), [this, detail] { deleteDetail(detail); });
         connect(page, &DetailListPage::doubleClicked, this, change);
     }
-    connect(feesPage, &DetailListPage::doubleClicked, this, [this] {
+    connect(m_feesPage, &DetailListPage::doubleClicked, this, [this] {
         openDetailWindow(StudentPage::Fees);
         std::ignore = m_context.dm.students.fees->edit(); // an empty list has no entry to edit
     });
-    connect(trackingPage, &DetailListPage::doubleClicked, this,
+    connect(m_trackingPage, &DetailListPage::doubleClicked, this,
             [this] { openDetailWindow(StudentPage::Tracking); });
 
-    for (DbMemo* memo : {commentsMemo, resumeMemo})
+    for (DbMemo* memo : {m_commentsMemo, m_resumeMemo})
         memo->viewport()->installEventFilter(this), memo->installEventFilter(this);
 }
 
 void StudentWindow::applyView() {
     const QList<StudentPage> shown = pagesOf(m_view);
     for (StudentPage page : kStudentPages)
-        pages->setTabVisible(int(page), shown.contains(page));
-    pages->setCurrentIndex(int(openingPage(m_view)));
-    exportButton->setVisible(m_view == StudentWindowView::Records);
+        m_pages->setTabVisible(int(page), shown.contains(page));
+    m_pages->setCurrentIndex(int(openingPage(m_view)));
+    m_exportButton->setVisible(m_view == StudentWindowView::Records);
 }
 
 void StudentWindow::openDatasets() {
@@ -195,7 +185,7 @@ void StudentWindow::openDatasets() {
         loadPhraseList(phraseListFile(dm.programFolder(), phraselist::addresses));
     if (!addresses)
         return; // the datasets stay as the previous window left them
-    basicPage->addressBox->setItems(*addresses);
+    m_basicPage->addressBox->setItems(*addresses);
     for (Dataset* ds : {dm.students.records, dm.students.statusChanges, dm.students.teachingNotes,
                         dm.students.awards}) {
         reopenOrReport(*ds, m_context.services.messages, this);
@@ -211,17 +201,17 @@ void StudentWindow::openDatasets() {
 
 void StudentWindow::wireLists() {
     DataModule& dm = m_context.dm;
-    wireLookup(basicPage->nationBox, dm.lists.nations, CategoryList::Nations);
-    wireLookup(basicPage->classBox, dm.lists.classes, CategoryList::Classes);
-    wireLookup(basicPage->dutyBox, dm.lists.classDuties, CategoryList::ClassDuties);
+    wireLookup(m_basicPage->nationBox, dm.lists.nations, CategoryList::Nations);
+    wireLookup(m_basicPage->classBox, dm.lists.classes, CategoryList::Classes);
+    wireLookup(m_basicPage->dutyBox, dm.lists.classDuties, CategoryList::ClassDuties);
 }
 
 StudentPage StudentWindow::activePage() const {
-    return kStudentPages[std::clamp(pages->currentIndex(), 0, int(kStudentPages.size()) - 1)];
+    return kStudentPages[std::clamp(m_pages->currentIndex(), 0, int(kStudentPages.size()) - 1)];
 }
 
 void StudentWindow::focusStudentNumber() {
-    basicPage->stuidBox->setFocus();
+    m_basicPage->stuidBox->setFocus();
 }
 
 void StudentWindow::openDetailWindow(StudentPage page) {
@@ -277,7 +267,7 @@ void StudentWindow::firstShown() {
 }
 
 void StudentWindow::pageChanged() {
-    statusBar->clearMessage();
+    m_statusBar->clearMessage();
     const StudentPage page = activePage();
     if (editsDetailOnShow(page)) {
         Dataset* detail = detailDatasetOf(m_context.dm, page);
@@ -289,15 +279,15 @@ void StudentWindow::pageChanged() {
 
 bool StudentWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    for (DbMemo* memo : {commentsMemo, resumeMemo}) {
+    for (DbMemo* memo : {m_commentsMemo, m_resumeMemo}) {
         if (watched != memo && watched != memo->viewport())
             continue;
-        if (type == QEvent::MouseButtonPress && memo == commentsMemo)
+        if (type == QEvent::MouseButtonPress && memo == m_commentsMemo)
             editRecord();
-        if (type == QEvent::MouseButtonDblClick && memo == commentsMemo)
+        if (type == QEvent::MouseButtonDblClick && memo == m_commentsMemo)
             openCommentsEditor();
         if (type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease)
-            statusBar->showMessage(memo->caretIndicator(DbMemo::Units::Characters));
+            m_statusBar->showMessage(memo->caretIndicator(DbMemo::Units::Characters));
     }
     return RecordWindow::eventFilter(watched, event);
 }

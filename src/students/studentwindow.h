@@ -10,7 +10,7 @@ class DetailListPage;
 class StudentBasicPage;
 class StudentRules;
 
-// The view the student window opens in, chosen by the main window's two flags.
+// The view the student window opens in: each student command opens its own.
 enum class StudentWindowView { Records, Fees, Tracking };
 
 // "学生信息管理中心": browsing, searching, entering, printing and exporting student records,
@@ -18,7 +18,7 @@ enum class StudentWindowView { Records, Fees, Tracking };
 class StudentWindow final : public RecordWindow, public StudentWindowState {
     Q_OBJECT
 public:
-    explicit StudentWindow(AppContext& context, QWidget* parent = nullptr);
+    StudentWindow(AppContext& context, StudentWindowView view, QWidget* parent = nullptr);
     ~StudentWindow() override;
 
     StudentWindowView view() const { return m_view; }
@@ -28,16 +28,6 @@ public:
     QWidget* messageOwner() override { return this; }
     void focusStudentNumber() override;
     void openDetailWindow(StudentPage page) override;
-
-    // Pieces, for the owner and for tests.
-    DataGrid* studentList = nullptr;
-    StudentBasicPage* basicPage = nullptr;
-    DetailListPage* statusChangesPage = nullptr;
-    DetailListPage* awardsPage = nullptr;
-    DetailListPage* feesPage = nullptr;
-    DetailListPage* trackingPage = nullptr;
-    DbMemo* commentsMemo = nullptr;
-    DbMemo* resumeMemo = nullptr;
 
 protected:
     void firstShown() override;
@@ -55,6 +45,13 @@ private:
 
     StudentRules& m_rules;
     StudentWindowView m_view;
+    StudentBasicPage* m_basicPage = nullptr;
+    DetailListPage* m_statusChangesPage = nullptr;
+    DetailListPage* m_awardsPage = nullptr;
+    DetailListPage* m_feesPage = nullptr;
+    DetailListPage* m_trackingPage = nullptr;
+    DbMemo* m_commentsMemo = nullptr;
+    DbMemo* m_resumeMemo = nullptr;
 };
 
 } // namespace zlv

@@ -73,8 +73,8 @@ SwipeInfoPage::SwipeInfoPage(AppContext& context, const TerminalWindowKind& kind
             m_listing,
             TerminalWindowKind::fitted(kind.infoGrid, kind.table.timeColumn, fontMetrics()), this),
         nullptr, GridOrder::Dataset); // a header sorts the listing fetched as needed
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setAccessibleName(QStringLiteral("DBGrid1"));
+    m_grid->setObjectName(exportedGridName);
+    m_grid->setAccessibleName(gridGroup->title());
     m_grid->reportFailuresTo(context.services.messages);
     gridLayout->addWidget(m_grid);
 

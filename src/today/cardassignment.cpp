@@ -5,7 +5,6 @@
 #include "records/recordrules.h"
 #include "store/columnsearch.h"
 #include "store/datamodule.h"
-#include "students/studentrules.h"
 
 namespace zlv {
 namespace {
@@ -23,7 +22,6 @@ bool moveToStudent(Dataset& records, qint64 studentRow) {
 
 CardAssignment assignCard(DataModule& dm, MessageService& messages, QWidget* owner,
                           qint64 studentRow, const QString& card) {
-    StudentRules::install(dm, messages); // the same rules whichever window stores the record
     Dataset& records = *dm.students.records;
     if (!moveToStudent(records, studentRow)) {
         if (!records.lastError().isEmpty())

@@ -2,6 +2,7 @@
 #include "affairs/persondialog.h"
 #include "affairsfixture.h"
 #include "reports/reportpreview.h"
+#include "support/controls.h"
 #include "support/typing.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedit.h"
@@ -15,6 +16,7 @@
 
 using namespace zlv;
 using zlv::test::AffairsTestOnEngines;
+using zlv::test::control;
 
 namespace {
 
@@ -33,14 +35,14 @@ protected:
     // statement's).
     static QStringList names(const AddressBookWindow& window) {
         QStringList shown;
-        const QAbstractItemModel* list = window.contactList->model();
+        const QAbstractItemModel* list = control<DataGrid>(window, u"通讯录")->model();
         for (int row = 0; row < list->rowCount(); ++row)
             shown << list->index(row, 0).data().toString();
         return shown;
     }
     static void search(AddressBookWindow& window, int field, const QString& text) {
-        window.searchFieldBox->setCurrentIndex(field);
-        type(window.searchTextBox, text);
+        control<QComboBox>(window, u"查询条件")->setCurrentIndex(field);
+        type(control<QLineEdit>(window, u"查询内容"), text);
         window.search();
     }
 };
@@ -51,16 +53,16 @@ TEST_P(AddressBookTest, SearchesByPartOfANameAndAnotherFieldShowsAllAgain) {
     addContact(QStringLiteral("赵六"));
     AddressBookWindow window(context);
     window.show();
-    EXPECT_EQ(window.searchFieldBox->currentText(), QStringLiteral("按姓名"));
+    EXPECT_EQ(control<QComboBox>(window, u"查询条件")->currentText(), QStringLiteral("按姓名"));
     EXPECT_EQ(names(window),
               (QStringList{"赵六", "张三", "王小明", "李明"})); // by name (pinyin), descending
     search(window, 0, QStringLiteral("明"));
     EXPECT_EQ(names(window), (QStringList{"王小明", "李明"}));
-    QTest::keyClick(window.searchTextBox, Qt::Key_Return); // the default button
+    QTest::keyClick(control<QLineEdit>(window, u"查询内容"), Qt::Key_Return); // the default button
     EXPECT_EQ(names(window), (QStringList{"王小明", "李明"}));
     search(window, 1, QString()); // empty text: every contact with a sex
     EXPECT_EQ(names(window), (QStringList{"王小明", "李明"}));
-    Q_EMIT window.searchFieldBox->activated(2);
+    Q_EMIT control<QComboBox>(window, u"查询条件")->activated(2);
     EXPECT_EQ(names(window).size(), 4);
 }
 
@@ -71,10 +73,10 @@ TEST_P(AddressBookTest, ASearchTextBeyondTheLimitIsRefusedAndTheListStays) {
     window.show();
     search(window, 0, QStringLiteral("明"));
     test::forgetNotice();
-    test::pasteInto(window.searchTextBox, QString(100000, u'明'));
-    EXPECT_EQ(window.searchTextBox->text(), QStringLiteral("明"));
+    test::pasteInto(control<QLineEdit>(window, u"查询内容"), QString(100000, u'明'));
+    EXPECT_EQ(control<QLineEdit>(window, u"查询内容")->text(), QStringLiteral("明"));
     EXPECT_EQ(test::noticeShown(), QStringLiteral("查询内容太长，最多 200 个字"));
-    QTest::keyClick(window.searchTextBox, Qt::Key_Return);
+    QTest::keyClick(control<QLineEdit>(window, u"查询内容"), Qt::Key_Return);
     EXPECT_EQ(names(window), (QStringList{"王小明", "李明"}));
     EXPECT_TRUE(messageTexts().isEmpty());
 }
@@ -98,12 +100,12 @@ TEST_P(AddressBookTest, DeleteOnAnEmptyListSaysSoAndOtherwiseAsks) {
     AddressBookWindow window(context);
     window.show();
     fakes.messages.answers << QMessageBox::No;
-    QTest::keyClick(window.contactList, Qt::Key_Delete);
+    QTest::keyClick(control<DataGrid>(window, u"通讯录"), Qt::Key_Delete);
     EXPECT_EQ(count(QStringLiteral("address")), 3);
     ASSERT_EQ(fakes.messages.shown.size(), 1);
     EXPECT_EQ(fakes.messages.shown[0].text, QStringLiteral("您确定要删除当前记录吗？  "));
     EXPECT_EQ(fakes.messages.shown[0].icon, QMessageBox::Information);
-    window.deleteButton->click();
+    control<QPushButton>(window, u"删除")->click();
     EXPECT_EQ(count(QStringLiteral("address")), 2);
 
     search(window, 0, QStringLiteral("没有这个人"));
@@ -118,30 +120,30 @@ TEST_P(AddressBookTest, DeleteOnAnEmptyListSaysSoAndOtherwiseAsks) {
 TEST_P(AddressBookTest, InsertOpensOneDialogBesideTheListForNewContacts) {
     AddressBookWindow window(context);
     window.show();
-    QTest::keyClick(window.contactList, Qt::Key_Insert);
+    QTest::keyClick(control<DataGrid>(window, u"通讯录"), Qt::Key_Insert);
     PersonDialog* dialog = window.newContactDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
-    window.addButton->click();
+    control<QPushButton>(window, u"新增")->click();
     EXPECT_EQ(window.newContactDialog(), dialog); // one at a time
     EXPECT_TRUE(fakes.modals.titles.isEmpty());
 
     // an untouched new contact is dropped, a filled one stored, and the next one started
     dialog->storeAndStartNew();
     EXPECT_EQ(count(QStringLiteral("address")), 3);
-    type(dialog->nameBox, QStringLiteral("赵六"));
+    type(control<DbEdit>(*dialog, u"姓名"), QStringLiteral("赵六"));
     dialog->storeAndStartNew();
     EXPECT_EQ(count(QStringLiteral("address")), 4);
     EXPECT_EQ(dm.affairs.addressBook->state(), Dataset::State::Insert);
 
     // a contact without a name stays open after the message
-    type(dialog->emailBox, QStringLiteral("x@example.org"));
+    type(control<DbEdit>(*dialog, u"EMAIL"), QStringLiteral("x@example.org"));
     dialog->storeAndStartNew();
     EXPECT_EQ(messageTexts(),
               QStringList{QStringLiteral("用户你好：\r\r对不起，必填信息不能为空！  ")});
     EXPECT_EQ(fakes.messages.shown[0].owner, dialog);
-    EXPECT_EQ(dialog->emailBox->text(), QStringLiteral("x@example.org"));
+    EXPECT_EQ(control<DbEdit>(*dialog, u"EMAIL")->text(), QStringLiteral("x@example.org"));
     // "保存" refused: the message, the dialog closes and the contact is gone
     dialog->store();
     EXPECT_EQ(fakes.messages.shown.size(), 2);
@@ -156,10 +158,10 @@ TEST_P(AddressBookTest, InsertOpensOneDialogBesideTheListForNewContacts) {
 TEST_P(AddressBookTest, ASearchWhileTheNewContactDialogIsOpenStoresItAndClosesTheDialog) {
     AddressBookWindow window(context);
     window.show();
-    window.addButton->click();
+    control<QPushButton>(window, u"新增")->click();
     QPointer<PersonDialog> dialog = window.newContactDialog();
     ASSERT_TRUE(dialog);
-    type(dialog->nameBox, QStringLiteral("赵六"));
+    type(control<DbEdit>(*dialog, u"姓名"), QStringLiteral("赵六"));
     search(window, 0, QStringLiteral("明"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!dialog || !dialog->isVisible());
@@ -174,9 +176,9 @@ TEST_P(AddressBookTest, EditIsModalAndLeavesTheContactInEditing) {
     QString shownName;
     fakes.modals.scripts << [&](QDialog& dialog) {
         auto& person = static_cast<PersonDialog&>(dialog);
-        shownName = person.nameBox->text();
-        person.mailButton->click();
-        type(person.nameBox, QStringLiteral("王大明"));
+        shownName = control<DbEdit>(person, u"姓名")->text();
+        control<QPushButton>(person, u"写信联系")->click();
+        type(control<DbEdit>(person, u"姓名"), QStringLiteral("王大明"));
         person.store();
         return dialog.result();
     };
@@ -198,11 +200,11 @@ TEST_P(AddressBookTest, OthersSearchPrintAndReadButAddDeleteAndStoreNothing) {
     session.isAdmin = false;
     AddressBookWindow window(context);
     window.show();
-    EXPECT_FALSE(window.addButton->isEnabled());
-    EXPECT_FALSE(window.deleteButton->isEnabled());
-    EXPECT_TRUE(window.printButton->isEnabled());
-    QTest::keyClick(window.contactList, Qt::Key_Insert);
-    QTest::keyClick(window.contactList, Qt::Key_Delete);
+    EXPECT_FALSE(control<QPushButton>(window, u"新增")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(window, u"删除")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(window, u"打印")->isEnabled());
+    QTest::keyClick(control<DataGrid>(window, u"通讯录"), Qt::Key_Insert);
+    QTest::keyClick(control<DataGrid>(window, u"通讯录"), Qt::Key_Delete);
     EXPECT_EQ(window.newContactDialog(), nullptr);
     EXPECT_TRUE(fakes.messages.shown.isEmpty());
     search(window, 0, QStringLiteral("张"));
@@ -210,17 +212,18 @@ TEST_P(AddressBookTest, OthersSearchPrintAndReadButAddDeleteAndStoreNothing) {
 
     fakes.modals.scripts << [&](QDialog& dialog) {
         auto& person = static_cast<PersonDialog&>(dialog);
-        EXPECT_FALSE(person.storeButton->isEnabled());
-        EXPECT_FALSE(person.storeAndNewButton->isEnabled());
-        type(person.nameBox, QStringLiteral("改名"));
+        EXPECT_FALSE(control<QPushButton>(person, u"保存")->isEnabled());
+        EXPECT_FALSE(control<QPushButton>(person, u"保存并新添")->isEnabled());
+        type(control<DbEdit>(person, u"姓名"), QStringLiteral("改名"));
         person.store();
         return 0;
     };
     window.editContact();
     EXPECT_EQ(count(QStringLiteral("address where name = '改名'")), 0);
     EXPECT_EQ(dm.affairs.addressBook->state(), Dataset::State::Browse);
-    const QModelIndex cell = window.contactList->model()->index(0, 0);
-    EXPECT_FALSE(window.contactList->model()->flags(cell).testFlag(Qt::ItemIsEditable));
+    const QModelIndex cell = control<DataGrid>(window, u"通讯录")->model()->index(0, 0);
+    EXPECT_FALSE(
+        control<DataGrid>(window, u"通讯录")->model()->flags(cell).testFlag(Qt::ItemIsEditable));
 }
 
 } // namespace

@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
         session.isAdmin = true;
         fakes.time.fixedNow = QDateTime(QDate(2026, 12, 15), QTime(9, 30));
-        AffairsRules::install(dm, fakes.messages);
+        AffairsRules::attach(dm, fakes.messages);
     }
 
     void exec(const QString& statement, const QVariantList& values = {}) {

@@ -4,6 +4,7 @@
 #include "affairsfixture.h"
 #include "app/commandnames.h"
 #include "app/commandtable.h"
+#include "support/controls.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,32 +15,34 @@
 using namespace zlv;
 using zlv::test::AffairsTest;
 using zlv::test::AffairsTestOnEngines;
+using zlv::test::control;
 
 namespace {
 
 TEST_F(AffairsTest, MailDialogRefusesAnEmptyRecipientAndHandsOverTheRest) {
     MailDialog dialog(context);
     dialog.show();
-    dialog.sendButton->click();
+    control<QPushButton>(dialog, u"确定")->click();
     EXPECT_EQ(messageTexts(),
               QStringList{QStringLiteral("用户你好：\r\r对不起，收件人的地址不能为空！    ")});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(fakes.desktop.opened.isEmpty());
 
-    dialog.recipientBox->setText(QStringLiteral("x"));
-    dialog.subjectBox->setText(QStringLiteral("y"));
-    dialog.bodyBox->setPlainText(QStringLiteral("z"));
-    dialog.rewriteButton->click();
+    control<QLineEdit>(dialog, u"收件人")->setText(QStringLiteral("x"));
+    control<QLineEdit>(dialog, u"主题")->setText(QStringLiteral("y"));
+    control<QPlainTextEdit>(dialog, u"邮件内容")->setPlainText(QStringLiteral("z"));
+    control<QPushButton>(dialog, u"重写")->click();
     for (QLineEdit* box :
-         {dialog.recipientBox, dialog.copyBox, dialog.blindCopyBox, dialog.subjectBox})
+         {control<QLineEdit>(dialog, u"收件人"), control<QLineEdit>(dialog, u"抄送"),
+          control<QLineEdit>(dialog, u"密送"), control<QLineEdit>(dialog, u"主题")})
         EXPECT_TRUE(box->text().isEmpty());
-    EXPECT_TRUE(dialog.bodyBox->toPlainText().isEmpty());
+    EXPECT_TRUE(control<QPlainTextEdit>(dialog, u"邮件内容")->toPlainText().isEmpty());
 
-    dialog.recipientBox->setText(QStringLiteral("  ")); // blanks pass the test
-    dialog.subjectBox->setText(QStringLiteral("放假&通知"));
-    dialog.bodyBox->setPlainText(QStringLiteral("第一行\n第二行"));
+    control<QLineEdit>(dialog, u"收件人")->setText(QStringLiteral("  ")); // blanks pass the test
+    control<QLineEdit>(dialog, u"主题")->setText(QStringLiteral("放假&通知"));
+    control<QPlainTextEdit>(dialog, u"邮件内容")->setPlainText(QStringLiteral("第一行\n第二行"));
     fakes.desktop.accepts = false; // no mail program: said, and the mail stays to be sent
-    dialog.sendButton->click();
+    control<QPushButton>(dialog, u"确定")->click();
     ASSERT_EQ(fakes.desktop.opened.size(), 1);
     const QUrl url = fakes.desktop.opened[0];
     EXPECT_TRUE(url.path().isEmpty());
@@ -52,7 +55,7 @@ TEST_F(AffairsTest, MailDialogRefusesAnEmptyRecipientAndHandsOverTheRest) {
         << fakes.messages.shown.last().text.toStdString();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     fakes.desktop.accepts = true;
-    dialog.sendButton->click();
+    control<QPushButton>(dialog, u"确定")->click();
     EXPECT_EQ(fakes.messages.shown.size(), 2);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
@@ -60,13 +63,13 @@ TEST_F(AffairsTest, MailDialogRefusesAnEmptyRecipientAndHandsOverTheRest) {
 TEST_F(AffairsTest, WebDialogIgnoresAboutBlankAndOpensWithThePrefix) {
     WebDialog dialog(context);
     dialog.show();
-    EXPECT_EQ(dialog.addressBox->currentText(), QStringLiteral("about:blank"));
-    EXPECT_GT(dialog.addressBox->count(), 0);
-    dialog.visitButton->click();
+    EXPECT_EQ(control<QComboBox>(dialog, u"地址")->currentText(), QStringLiteral("about:blank"));
+    EXPECT_GT(control<QComboBox>(dialog, u"地址")->count(), 0);
+    control<QPushButton>(dialog, u"访问")->click();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(fakes.desktop.opened.isEmpty());
-    dialog.addressBox->setCurrentText(QStringLiteral("www.example.org"));
-    dialog.visitButton->click();
+    control<QComboBox>(dialog, u"地址")->setCurrentText(QStringLiteral("www.example.org"));
+    control<QPushButton>(dialog, u"访问")->click();
     EXPECT_EQ(fakes.desktop.opened, QList<QUrl>{QUrl(QStringLiteral("http://www.example.org"))});
     EXPECT_FALSE(dialog.isVisible());
 }

@@ -1,6 +1,7 @@
 #include "affairs/noticeswindow.h"
 #include "affairsfixture.h"
 #include "reports/reportpreview.h"
+#include "support/controls.h"
 #include "support/typing.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbcombo.h"
@@ -16,6 +17,7 @@
 
 using namespace zlv;
 using zlv::test::AffairsTestOnEngines;
+using zlv::test::control;
 
 namespace {
 
@@ -35,14 +37,14 @@ protected:
     // statement's).
     static QStringList topics(const NoticesWindow& window) {
         QStringList shown;
-        const QAbstractItemModel* list = window.noticeList->model();
+        const QAbstractItemModel* list = control<DataGrid>(window, u"通知列表")->model();
         for (int row = 0; row < list->rowCount(); ++row)
             shown << list->index(row, 2).data().toString();
         return shown;
     }
     static void choose(NoticesWindow& window, int field) {
-        window.searchFieldBox->setCurrentIndex(field);
-        Q_EMIT window.searchFieldBox->activated(field);
+        control<QComboBox>(window, u"查询条件")->setCurrentIndex(field);
+        Q_EMIT control<QComboBox>(window, u"查询条件")->activated(field);
     }
 };
 
@@ -53,26 +55,27 @@ TEST_P(NoticesWindowTest, ListsNewestFirstAndSearchesAsTheUserTypes) {
     NoticesWindow window(context);
     window.show();
     EXPECT_EQ(topics(window), (QStringList{"圣诞活动", "体检", "家长会"}));
-    EXPECT_FALSE(window.searchTextBox->isEnabled());
+    EXPECT_FALSE(control<QLineEdit>(window, u"查询内容")->isEnabled());
 
     choose(window, 2); // topic
-    EXPECT_TRUE(window.searchTextBox->isEnabled());
-    QTest::keyClicks(window.searchTextBox, QStringLiteral("zz")); // one search per keystroke
+    EXPECT_TRUE(control<QLineEdit>(window, u"查询内容")->isEnabled());
+    QTest::keyClicks(control<QLineEdit>(window, u"查询内容"),
+                     QStringLiteral("zz")); // one search per keystroke
     EXPECT_TRUE(topics(window).isEmpty());
-    window.searchTextBox->clear(); // every notice that has a topic, again
+    control<QLineEdit>(window, u"查询内容")->clear(); // every notice that has a topic, again
     EXPECT_EQ(topics(window), (QStringList{"圣诞活动", "体检", "家长会"}));
 
     choose(window, 0); // date: the box is cleared, all notices shown
-    EXPECT_TRUE(window.searchTextBox->text().isEmpty());
-    window.searchTextBox->setText(QStringLiteral("-12-"));
+    EXPECT_TRUE(control<QLineEdit>(window, u"查询内容")->text().isEmpty());
+    control<QLineEdit>(window, u"查询内容")->setText(QStringLiteral("-12-"));
     EXPECT_EQ(topics(window), (QStringList{"圣诞活动", "体检"}));
     EXPECT_EQ(dm.affairs.notices->parameters(), QVariantList{QStringLiteral("%-12-%")});
 
     // a notice added while a search is in force is stored and shows when it matches
     window.addNotice();
-    type(window.topicBox, QStringLiteral("新年"));
+    type(control<DbEdit>(window, u"主题"), QStringLiteral("新年"));
     window.storeNotice();
-    window.searchTextBox->setText(QStringLiteral("-12-1"));
+    control<QLineEdit>(window, u"查询内容")->setText(QStringLiteral("-12-1"));
     EXPECT_EQ(topics(window), (QStringList{"新年"}));
 
     // the next window starts with every notice again
@@ -89,15 +92,16 @@ TEST_P(NoticesWindowTest, ASearchTextBeyondTheLimitIsRefusedWhereItIsTyped) {
     NoticesWindow window(context);
     window.show();
     choose(window, 2); // topic
-    test::commitText(window.searchTextBox, QStringLiteral("体"));
+    test::commitText(control<QLineEdit>(window, u"查询内容"), QStringLiteral("体"));
     test::forgetNotice();
-    test::pasteInto(window.searchTextBox, QString(200, u'检'));
-    EXPECT_EQ(window.searchTextBox->text(), QStringLiteral("体"));
+    test::pasteInto(control<QLineEdit>(window, u"查询内容"), QString(200, u'检'));
+    EXPECT_EQ(control<QLineEdit>(window, u"查询内容")->text(), QStringLiteral("体"));
     EXPECT_EQ(test::noticeShown(), QStringLiteral("查询内容太长，最多 200 个字"));
     EXPECT_EQ(topics(window), QStringList{QStringLiteral("体检")});
 
     test::forgetNotice();
-    test::pasteInto(window.searchTextBox, QString(199, u'检')); // 200 in all: searched
+    test::pasteInto(control<QLineEdit>(window, u"查询内容"),
+                    QString(199, u'检')); // 200 in all: searched
     EXPECT_EQ(test::noticeShown(), QString());
     EXPECT_TRUE(dm.affairs.notices->isActive());
     EXPECT_TRUE(topics(window).isEmpty());
@@ -110,11 +114,12 @@ TEST_P(NoticesWindowTest, NewNoticeIsDatedTodayWithAnEmptyCategoryAndStores) {
     window.addNotice();
     Dataset& notices = *dm.affairs.notices;
     EXPECT_EQ(notices.state(), Dataset::State::Insert);
-    EXPECT_EQ(window.dateBox->date(), QDate(2026, 12, 15));
-    EXPECT_TRUE(window.categoryBox->currentText().isEmpty());
-    EXPECT_EQ(window.focusWidget(), window.categoryBox);
-    type(window.categoryBox->lineEdit(), QStringLiteral("会议'\"%"));
-    window.textBox->setPlainText(QStringLiteral("𠀋第一行\n第二行") + QString(20000, u'字'));
+    EXPECT_EQ(control<DbDateEdit>(window, u"日期")->date(), QDate(2026, 12, 15));
+    EXPECT_TRUE(control<DbComboBox>(window, u"类别")->currentText().isEmpty());
+    EXPECT_EQ(window.focusWidget(), control<DbComboBox>(window, u"类别"));
+    type(control<DbComboBox>(window, u"类别")->lineEdit(), QStringLiteral("会议'\"%"));
+    control<DbMemo>(window, u"详细内容")
+        ->setPlainText(QStringLiteral("𠀋第一行\n第二行") + QString(20000, u'字'));
     window.storeNotice();
     EXPECT_EQ(notices.state(), Dataset::State::Browse);
     const SqlResult r = dm.database().exec(
@@ -125,7 +130,7 @@ TEST_P(NoticesWindowTest, NewNoticeIsDatedTodayWithAnEmptyCategoryAndStores) {
     EXPECT_EQ(r.rows[0].value(2).toInt(), 1 + 7 + 20000); // characters, not UTF-16 units
 
     window.editNotice();
-    type(window.topicBox, QStringLiteral("改过"));
+    type(control<DbEdit>(window, u"主题"), QStringLiteral("改过"));
     window.cancelNotice();
     EXPECT_EQ(count(QStringLiteral("notes where caption = '改过'")), 0);
 }
@@ -140,7 +145,7 @@ TEST_P(NoticesWindowTest, DeleteAsksOnceAndNothingOnAnEmptyList) {
     EXPECT_EQ(fakes.messages.shown[0].owner, &window);
 
     choose(window, 2);
-    window.searchTextBox->setText(QStringLiteral("没有"));
+    control<QLineEdit>(window, u"查询内容")->setText(QStringLiteral("没有"));
     fakes.messages.shown.clear();
     window.deleteNotice();
     EXPECT_TRUE(messageTexts().isEmpty());
@@ -150,7 +155,9 @@ TEST_P(NoticesWindowTest, DeleteAsksOnceAndNothingOnAnEmptyList) {
 TEST_P(NoticesWindowTest, PrintShowsTheCurrentNoticeInThePreview) {
     NoticesWindow window(context);
     window.show();
-    window.noticeList->setCurrentIndex(window.noticeList->model()->index(2, 0)); // the oldest
+    control<DataGrid>(window, u"通知列表")
+        ->setCurrentIndex(
+            control<DataGrid>(window, u"通知列表")->model()->index(2, 0)); // the oldest
     QStringList printed;
     fakes.modals.scripts << [&](QDialog& dialog) {
         printed = static_cast<ReportPreview&>(dialog).report().pages.value(0).texts();
@@ -168,17 +175,20 @@ TEST_P(NoticesWindowTest, OthersSearchAndReadButChangeAndPrintNothing) {
     NoticesWindow window(context);
     window.show();
     for (QWidget* w : std::initializer_list<QWidget*>{
-             window.addButton, window.editButton, window.deleteButton, window.printButton,
-             window.storeButton, window.cancelButton, window.basicGroup, window.textBox})
+             control<QPushButton>(window, u"新增"), control<QPushButton>(window, u"修改"),
+             control<QPushButton>(window, u"删除"), control<QPushButton>(window, u"打印"),
+             control<QPushButton>(window, u"保存"), control<QPushButton>(window, u"取消"),
+             control<QGroupBox>(window, u"基本信息"), control<DbMemo>(window, u"详细内容")})
         EXPECT_FALSE(w->isEnabled()) << w->accessibleName().toStdString();
-    EXPECT_TRUE(window.noticeList->isEnabled());
+    EXPECT_TRUE(control<DataGrid>(window, u"通知列表")->isEnabled());
     choose(window, 1);
-    window.searchTextBox->setText(QStringLiteral("重大"));
+    control<QLineEdit>(window, u"查询内容")->setText(QStringLiteral("重大"));
     EXPECT_EQ(topics(window), QStringList{QStringLiteral("圣诞活动")});
 
     // nor through the list: its cells take no input
-    const QModelIndex cell = window.noticeList->model()->index(0, 2);
-    EXPECT_FALSE(window.noticeList->model()->flags(cell).testFlag(Qt::ItemIsEditable));
+    const QModelIndex cell = control<DataGrid>(window, u"通知列表")->model()->index(0, 2);
+    EXPECT_FALSE(
+        control<DataGrid>(window, u"通知列表")->model()->flags(cell).testFlag(Qt::ItemIsEditable));
     window.printNotice();
     EXPECT_TRUE(fakes.modals.titles.isEmpty());
 }

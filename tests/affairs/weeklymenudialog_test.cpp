@@ -1,6 +1,7 @@
 #include "affairs/weeklymenudialog.h"
 #include "affairsfixture.h"
 #include "reports/reportpreview.h"
+#include "support/controls.h"
 #include "widgets/dbdateedit.h"
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
@@ -11,6 +12,7 @@
 
 using namespace zlv;
 using zlv::test::AffairsTestOnEngines;
+using zlv::test::control;
 using Nav = DbNavigator::Button;
 
 namespace {
@@ -25,6 +27,14 @@ protected:
                             "('2026-12-07 00:00:00', '2026-12-11 00:00:00', '饼干', '米饭\n鸡腿', "
                             "'面条')"));
     }
+
+    // The dish boxes row by row: Monday's snack, lunch and supper, then Tuesday's...
+    static QList<DbMemo*> dishBoxes(const WeeklyMenuDialog& dialog) {
+        return dialog.findChildren<DbMemo*>();
+    }
+    static DbNavigator* navigator(const WeeklyMenuDialog& dialog) {
+        return dialog.findChild<DbNavigator*>();
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, WeeklyMenuDialogTest, zlv::test::bothEngines(),
@@ -32,13 +42,13 @@ INSTANTIATE_TEST_SUITE_P(Engines, WeeklyMenuDialogTest, zlv::test::bothEngines()
 
 TEST_P(WeeklyMenuDialogTest, ShowsThePeriodInTheGridOfDaysByMeals) {
     WeeklyMenuDialog dialog(context);
-    ASSERT_EQ(dialog.dishBoxes.size(), 15);
-    EXPECT_EQ(dialog.startBox->date(), QDate(2026, 12, 7));
-    EXPECT_EQ(dialog.endBox->date(), QDate(2026, 12, 11));
-    EXPECT_EQ(dialog.dishBoxes[0]->toPlainText(), QStringLiteral("饼干"));
-    EXPECT_EQ(dialog.dishBoxes[1]->toPlainText(), QStringLiteral("米饭\n鸡腿"));
-    EXPECT_EQ(dialog.dishBoxes[14]->toPlainText(), QStringLiteral("面条"));
-    EXPECT_EQ(dialog.dishBoxes[14]->accessibleName(), QStringLiteral("星期五晚餐"));
+    ASSERT_EQ(dishBoxes(dialog).size(), 15);
+    EXPECT_EQ(control<DbDateEdit>(dialog, u"开始日期")->date(), QDate(2026, 12, 7));
+    EXPECT_EQ(control<DbDateEdit>(dialog, u"结束日期")->date(), QDate(2026, 12, 11));
+    EXPECT_EQ(dishBoxes(dialog)[0]->toPlainText(), QStringLiteral("饼干"));
+    EXPECT_EQ(dishBoxes(dialog)[1]->toPlainText(), QStringLiteral("米饭\n鸡腿"));
+    EXPECT_EQ(dishBoxes(dialog)[14]->toPlainText(), QStringLiteral("面条"));
+    EXPECT_EQ(dishBoxes(dialog)[14]->accessibleName(), QStringLiteral("星期五晚餐"));
     QStringList headings;
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         headings << label->text();
@@ -46,28 +56,28 @@ TEST_P(WeeklyMenuDialogTest, ShowsThePeriodInTheGridOfDaysByMeals) {
         EXPECT_TRUE(headings.contains(QString::fromUtf8(text))) << text;
     // the navigator offers prior, next, insert, delete, store and cancel
     for (Nav b : {Nav::First, Nav::Last, Nav::Edit, Nav::Refresh})
-        EXPECT_TRUE(dialog.navigator->button(b)->isHidden());
+        EXPECT_TRUE(navigator(dialog)->button(b)->isHidden());
     const QImage background = weeklyMenuBackground(QSize(200, 120)).toImage();
     EXPECT_NE(background.pixel(5, 5), background.pixel(5, 115)); // a picture, not a plain fill
 }
 
 TEST_P(WeeklyMenuDialogTest, NewPeriodWithoutEndDateIsRefusedAndStaysInEditing) {
     WeeklyMenuDialog dialog(context);
-    dialog.navigator->run(Nav::Insert);
+    navigator(dialog)->run(Nav::Insert);
     Dataset& menus = *dm.affairs.weeklyMenus;
     ASSERT_EQ(menus.state(), Dataset::State::Insert);
-    dialog.startBox->setDate(QDate(2026, 12, 14));
-    dialog.dishBoxes[4]->setPlainText(QStringLiteral("馒头"));
-    dialog.navigator->run(Nav::Post);
+    control<DbDateEdit>(dialog, u"开始日期")->setDate(QDate(2026, 12, 14));
+    dishBoxes(dialog)[4]->setPlainText(QStringLiteral("馒头"));
+    navigator(dialog)->run(Nav::Post);
     EXPECT_EQ(messageTexts(),
               QStringList{QStringLiteral("用户你好：\r\r开始日期和结束日期不能为空   ")});
     EXPECT_EQ(fakes.messages.shown[0].owner, &dialog);
     EXPECT_EQ(menus.state(), Dataset::State::Insert);
-    EXPECT_EQ(dialog.dishBoxes[4]->toPlainText(), QStringLiteral("馒头"));
+    EXPECT_EQ(dishBoxes(dialog)[4]->toPlainText(), QStringLiteral("馒头"));
     EXPECT_EQ(count(QStringLiteral("dinner")), 1);
 
-    dialog.endBox->setDate(QDate(2026, 12, 18));
-    dialog.navigator->run(Nav::Post);
+    control<DbDateEdit>(dialog, u"结束日期")->setDate(QDate(2026, 12, 18));
+    navigator(dialog)->run(Nav::Post);
     EXPECT_EQ(count(QStringLiteral("dinner where l2 = '馒头'")), 1);
 }
 
@@ -82,8 +92,8 @@ TEST_P(WeeklyMenuDialogTest, PrintNeedsBothDatesElseTheStoringMessage) {
     EXPECT_TRUE(printed.contains(QStringLiteral("开始时间：2026-12-07")));
     EXPECT_TRUE(printed.contains(QStringLiteral("米饭\n鸡腿")));
 
-    dialog.navigator->run(Nav::Insert);
-    dialog.endBox->setDate(QDate(2026, 12, 18));
+    navigator(dialog)->run(Nav::Insert);
+    control<DbDateEdit>(dialog, u"结束日期")->setDate(QDate(2026, 12, 18));
     dialog.printMenu();
     EXPECT_EQ(messageTexts(),
               QStringList{QStringLiteral("用户你好：\r\r开始日期和结束日期不能为空   ")});
@@ -93,30 +103,30 @@ TEST_P(WeeklyMenuDialogTest, PrintNeedsBothDatesElseTheStoringMessage) {
 TEST_P(WeeklyMenuDialogTest, DeleteAsksAndNoKeepsThePeriod) {
     WeeklyMenuDialog dialog(context);
     fakes.messages.answers << QMessageBox::No;
-    dialog.navigator->run(Nav::Delete);
+    navigator(dialog)->run(Nav::Delete);
     EXPECT_EQ(count(QStringLiteral("dinner")), 1);
     EXPECT_EQ(messageTexts(),
               QStringList{QStringLiteral("用户你好：\r\r您确定要删除当前记录吗？   ")});
-    dialog.navigator->run(Nav::Delete);
+    navigator(dialog)->run(Nav::Delete);
     EXPECT_EQ(count(QStringLiteral("dinner")), 0);
 }
 
 TEST_P(WeeklyMenuDialogTest, OthersSeeTheCurrentPeriodOnly) {
     session.isAdmin = false;
     WeeklyMenuDialog dialog(context);
-    EXPECT_FALSE(dialog.printButton->isEnabled());
-    EXPECT_FALSE(dialog.navigator->isEnabled());
-    EXPECT_FALSE(dialog.startBox->isEnabled());
-    EXPECT_TRUE(dialog.dishBoxes[0]->isReadOnly());
+    EXPECT_FALSE(control<QPushButton>(dialog, u"打印")->isEnabled());
+    EXPECT_FALSE(navigator(dialog)->isEnabled());
+    EXPECT_FALSE(control<DbDateEdit>(dialog, u"开始日期")->isEnabled());
+    EXPECT_TRUE(dishBoxes(dialog)[0]->isReadOnly());
     dialog.printMenu();
     EXPECT_TRUE(fakes.modals.titles.isEmpty());
-    EXPECT_EQ(dialog.dishBoxes[0]->toPlainText(), QStringLiteral("饼干"));
+    EXPECT_EQ(dishBoxes(dialog)[0]->toPlainText(), QStringLiteral("饼干"));
 }
 
 TEST_P(WeeklyMenuDialogTest, ClosingDropsAChangeNotStored) {
     {
         WeeklyMenuDialog dialog(context);
-        dialog.dishBoxes[0]->setPlainText(QStringLiteral("改过"));
+        dishBoxes(dialog)[0]->setPlainText(QStringLiteral("改过"));
         EXPECT_EQ(dm.affairs.weeklyMenus->state(), Dataset::State::Edit);
     }
     EXPECT_EQ(dm.affairs.weeklyMenus->state(), Dataset::State::Browse);

@@ -126,7 +126,7 @@ protected:
     }
 
     ExportGrid grid() const {
-        return {QStringLiteral("DBGrid1"), const_cast<Dataset*>(&students), columns};
+        return {exportedGridName, const_cast<Dataset*>(&students), columns};
     }
 
     test::TempHome home;
@@ -159,13 +159,13 @@ TEST_F(ExportTest, WritesTitlesAndEveryRecordAsTextInOneSheetNamedAfterTheGrid) 
 
     EXPECT_EQ(exportGridsToSpreadsheet({grid()}, options), ExportResult::Shown);
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/DBGrid1.xlsx")));
+    EXPECT_TRUE(opened[0].endsWith(u'/' + exportedGridName + QStringLiteral(".xlsx")));
     EXPECT_TRUE(busyWhileOpening);
     EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 
     const Workbook book = readWorkbook(opened[0]);
-    EXPECT_EQ(book.sheetNames, QStringList({"DBGrid1"}));
+    EXPECT_EQ(book.sheetNames, QStringList({exportedGridName}));
     const QList<QStringList> expected{
         {"学号", "姓名", "性别", "出生日期", "入学时间", "父亲年龄", "备注", "家庭地址"},
         {"S1", "张小明", "男", "2020-03-04", "2024-09-01 08:30:15", "35",
@@ -205,7 +205,7 @@ TEST_F(ExportTest, NumbersPrintWithoutGrouping) {
             .ok);
     ASSERT_TRUE(fees.open());
     const ExportGrid feeGrid{
-        QStringLiteral("DBGrid1"),
+        exportedGridName,
         &fees,
         {{"studycharge", "管理费"}, {"lifecharge", "生活费"}, {"othercharge", "其他费用"}}};
     ASSERT_EQ(exportGridsToSpreadsheet({feeGrid}, options), ExportResult::Shown);
@@ -240,7 +240,7 @@ TEST_F(ExportTest, AWorkbookNoProgramOpensIsKeptAndTheMessageSaysWhere) {
     // the next export takes a name of its own beside it
     EXPECT_EQ(exportGridsToSpreadsheet({grid()}, options), ExportResult::NotShown);
     ASSERT_EQ(opened.size(), 2);
-    EXPECT_TRUE(opened[1].endsWith(QStringLiteral("/DBGrid1 (2).xlsx")));
+    EXPECT_TRUE(opened[1].endsWith(u'/' + exportedGridName + QStringLiteral(" (2).xlsx")));
     EXPECT_TRUE(QFileInfo::exists(opened[0]));
 }
 
@@ -270,7 +270,7 @@ TEST_F(ExportTest, ClosedDatasetOrFailingDatasetEndsWithoutAWorkbook) {
 TEST_F(ExportTest, CallersHelperTellsThePanelOrExportsThroughTheDesktopOpener) {
     DatasetModel model(&students, columns);
     DataGrid view(&model);
-    view.setObjectName(QStringLiteral("DBGrid1"));
+    view.setObjectName(exportedGridName);
     QString panel;
     const auto showPanelText = [&](const QString& text) { panel = text; };
     const Services services = fake.services();
@@ -308,7 +308,7 @@ TEST_F(ExportTest, CallersHelperTellsThePanelOrExportsThroughTheDesktopOpener) {
     ASSERT_EQ(fake.desktop.opened.size(), 2);
     const QString kept = fake.desktop.opened[1].toLocalFile();
     EXPECT_EQ(QFileInfo(kept).fileName(), QStringLiteral("学生信息管理 2026-12-15 08-30-05.xlsx"));
-    EXPECT_EQ(readWorkbook(kept).sheetNames, QStringList({"DBGrid1"}));
+    EXPECT_EQ(readWorkbook(kept).sheetNames, QStringList({exportedGridName}));
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_TRUE(fake.messages.shown[0].text.startsWith(
         QStringLiteral("已导出到 %1。").arg(QDir::toNativeSeparators(kept))));
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, ExportOfUnreadablePagesTest, test::bothEngines
 
 TEST_P(ExportOfUnreadablePagesTest, StopsWithTheEnginesMessageAndLeavesNoWorkbook) {
     test::FakeServices fake;
-    const ExportGrid grid{QStringLiteral("DBGrid1"),
+    const ExportGrid grid{exportedGridName,
                           &listing,
                           {{QStringLiteral("b"), QStringLiteral("刷卡时间")},
                            {QStringLiteral("c"), QStringLiteral("卡号")}}};

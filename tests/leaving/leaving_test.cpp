@@ -7,6 +7,7 @@
 #include "affairs/noticeswindow.h"
 #include "affairs/weeklymenudialog.h"
 #include "app/appcontext.h"
+#include "commands.h"
 #include "fees/feewindow.h"
 #include "lists/categorylisteditor.h"
 #include "lists/categorylists.h"
@@ -15,6 +16,7 @@
 #include "store/database.h"
 #include "store/datamodule.h"
 #include "students/studentwindow.h"
+#include "support/controls.h"
 #include "support/failingsql.h"
 #include "support/fakeservices.h"
 #include "support/temphome.h"
@@ -31,6 +33,7 @@
 #include <tuple>
 
 using namespace zlv;
+using zlv::test::control;
 
 namespace {
 
@@ -133,10 +136,13 @@ void reject(QDialog& d, Dataset&) {
     d.reject(); // "退出"
 }
 
-template <typename W> void addNavigator(WindowCase& c, DbNavigator* W::*navigator) {
-    c.paths.insert(Path::Move, on<W>([navigator](W& w) { (w.*navigator)->run(Button::Next); }));
-    c.paths.insert(Path::Refresh,
-                   on<W>([navigator](W& w) { (w.*navigator)->run(Button::Refresh); }));
+// The window's record navigator moves the record and reads the rows again.
+void addNavigator(WindowCase& c) {
+    const auto press = [](Button button) {
+        return [button](QDialog& d, Dataset&) { d.findChild<DbNavigator*>()->run(button); };
+    };
+    c.paths.insert(Path::Move, press(Button::Next));
+    c.paths.insert(Path::Refresh, press(Button::Refresh));
 }
 
 QList<WindowCase> windowCases() {
@@ -155,12 +161,13 @@ QList<WindowCase> windowCases() {
                        {}};
     addListMove(notices);
     notices.paths.insert(Path::Search, on<NoticesWindow>([](NoticesWindow& w) {
-                             w.searchFieldBox->setCurrentIndex(2); // topic
+                             control<QComboBox>(w, u"查询条件")->setCurrentIndex(2); // topic
                              w.search(QStringLiteral("会"));
                          }));
     notices.paths.insert(Path::SearchField,
                          on<NoticesWindow>([](NoticesWindow& w) { w.chooseSearchField(1); }));
-    addClosing(notices, on<NoticesWindow>([](NoticesWindow& w) { click(w.exitButton); }));
+    addClosing(notices, on<NoticesWindow>(
+                            [](NoticesWindow& w) { click(control<QPushButton>(w, u"退出")); }));
     cases << notices;
 
     WindowCase menu{"weekly menu",
@@ -174,8 +181,9 @@ QList<WindowCase> windowCases() {
                     QStringLiteral("b1"),
                     QStringLiteral("setday"),
                     {}};
-    addNavigator(menu, &WeeklyMenuDialog::navigator);
-    addClosing(menu, on<WeeklyMenuDialog>([](WeeklyMenuDialog& w) { click(w.exitButton); }));
+    addNavigator(menu);
+    addClosing(menu, on<WeeklyMenuDialog>(
+                         [](WeeklyMenuDialog& w) { click(control<QPushButton>(w, u"退出")); }));
     cases << menu;
 
     WindowCase contacts{"address book",
@@ -189,14 +197,16 @@ QList<WindowCase> windowCases() {
                         {}};
     addListMove(contacts);
     contacts.paths.insert(Path::Search, on<AddressBookWindow>([](AddressBookWindow& w) {
-                              w.searchTextBox->setText(QStringLiteral("明"));
+                              control<QLineEdit>(w, u"查询内容")->setText(QStringLiteral("明"));
                               w.search();
                           }));
     contacts.paths.insert(Path::SearchField, on<AddressBookWindow>([](AddressBookWindow& w) {
-                              w.searchFieldBox->setCurrentIndex(1);
+                              control<QComboBox>(w, u"查询条件")->setCurrentIndex(1);
                               w.chooseSearchField();
                           }));
-    addClosing(contacts, on<AddressBookWindow>([](AddressBookWindow& w) { click(w.exitButton); }));
+    addClosing(contacts, on<AddressBookWindow>([](AddressBookWindow& w) {
+                   click(control<QPushButton>(w, u"退出"));
+               }));
     cases << contacts;
 
     for (const LogisticsLog log : {LogisticsLog::Purchases, LogisticsLog::Repairs}) {
@@ -302,10 +312,10 @@ QList<WindowCase> windowCases() {
                      QStringLiteral("mobile"),
                      QStringLiteral("name"),
                      {}};
-    addNavigator(staff, &RecordWindow::navigator);
+    addNavigator(staff);
     staff.paths.insert(Path::Search, on<StaffWindow>([](StaffWindow& w) {
-                           w.searchFieldBox->setCurrentIndex(0);
-                           w.searchValueBox->setEditText(QStringLiteral("T"));
+                           control<QComboBox>(w, u"查询条件")->setCurrentIndex(0);
+                           control<QComboBox>(w, u"查询内容")->setEditText(QStringLiteral("T"));
                            w.search();
                        }));
     staff.paths.insert(Path::ShowAll, on<StaffWindow>([](StaffWindow& w) { w.showAll(); }));
@@ -320,17 +330,16 @@ QList<WindowCase> windowCases() {
                          "'K2', '100002')"},
                         [](DataModule& dm) { return dm.students.records; },
                         [](AppContext& c) {
-                            c.session.studentView = {true, false};
-                            return std::make_unique<StudentWindow>(c);
+                            return std::make_unique<StudentWindow>(c, StudentWindowView::Records);
                         },
                         QStringLiteral("student"),
                         QStringLiteral("家庭电话"),
                         QStringLiteral("name"),
                         {}};
-    addNavigator(students, &RecordWindow::navigator);
+    addNavigator(students);
     students.paths.insert(Path::Search, on<StudentWindow>([](StudentWindow& w) {
-                              w.searchFieldBox->setCurrentIndex(0);
-                              w.searchValueBox->setEditText(QStringLiteral("S"));
+                              control<QComboBox>(w, u"查询条件")->setCurrentIndex(0);
+                              control<QComboBox>(w, u"查询内容")->setEditText(QStringLiteral("S"));
                               w.search();
                           }));
     students.paths.insert(Path::ShowAll, on<StudentWindow>([](StudentWindow& w) { w.showAll(); }));
@@ -356,6 +365,7 @@ struct Office {
         Dataset* failed = nullptr;
         if (!openDatasets(dm, &failed))
             ADD_FAILURE() << "cannot open " << failed->name().toStdString();
+        attachRules(dm, fakes.messages);
     }
     qint64 storedTyped(const WindowCase& c) {
         return dm.database()

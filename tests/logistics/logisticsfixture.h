@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
         Dataset* failed = nullptr;
         ASSERT_TRUE(openDatasets(dm, &failed)) << failed->lastError().toStdString();
-        LogisticsRules::install(dm, fakes.messages);
+        LogisticsRules::attach(dm, fakes.messages);
     }
 
     void addPurchase(const QString& id, const QString& name, const QString& remark = {}) {

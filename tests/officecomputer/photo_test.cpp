@@ -45,6 +45,7 @@ TEST(StudentPhoto, ShownWhenTheWindowOpens) {
     // the shared records are open from the start, standing on the first child
     ASSERT_TRUE(dm.students.records->refresh());
     ASSERT_EQ(dm.students.records->recNo(), 0);
+    attachRules(dm, fakes.messages);
     CommandTable commands;
     registerCommands(commands, context);
 
@@ -58,7 +59,6 @@ TEST(StudentPhoto, ShownWhenTheWindowOpens) {
                 shown = shown || photo->hasPicture();
             return int(QDialog::Rejected);
         });
-        session.studentView.records = true;
         commands.run(cmd::studentRecords, nullptr);
         EXPECT_TRUE(shown);
     }

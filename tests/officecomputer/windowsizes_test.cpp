@@ -99,6 +99,7 @@ struct WindowSizesTest : ::testing::Test {
                     home.path(QStringLiteral("htm/zv.htm")));
         startDataModule(dm, context.services);
         session.isAdmin = true;
+        attachRules(dm, fakes.messages);
         registerCommands(commands, context);
     }
 

@@ -4,6 +4,7 @@
 #include "query/querypage.h"
 #include "query/querywindow.h"
 #include "queryfixture.h"
+#include "students/studentscommands.h"
 #include "students/studentwindow.h"
 #include "support/typing.h"
 #include "widgets/datagrid.h"
@@ -234,12 +235,9 @@ TEST_P(QueryWindowTest, ClearingEmptiesEveryPageButClosesOnlyItsOwnResult) {
 }
 
 TEST_P(QueryWindowTest, ADoubleClickOpensTheStudentOnThePickedRowAndComesBackToIt) {
-    RecordWindowOpeners openers;
-    openers.student = [this](QWidget* owner) {
-        StudentWindow window(context, owner);
-        context.services.modals.exec(window);
-    };
-    auto w = openWindow(openers);
+    CommandTable commands;
+    registerStudentsCommands(commands, context);
+    auto w = openWindow(recordWindowOpeners(commands));
     w->studentPage->setBoxText(QStringLiteral("学号    "), QStringLiteral("05"));
     w->studentPage->search();
     ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("0501")));
@@ -276,8 +274,8 @@ TEST_P(QueryWindowTest, TheStaffWindowIsOpenedThroughItsCommandOnThePickedRow) {
     registerQueryCommands(commands, context);
     std::optional<qint64> picked;
     QString current;
-    commands.add(cmd::staff, [&](QWidget*) {
-        picked = session.pickedStaff;
+    commands.addOnRow(cmd::staff, [&](QWidget*, qint64 row) {
+        picked = row;
         current = currentKey(*dm.staff.records, "teachid");
         dm.staff.records->first();
     });
@@ -296,7 +294,6 @@ TEST_P(QueryWindowTest, TheStaffWindowIsOpenedThroughItsCommandOnThePickedRow) {
     });
     ASSERT_TRUE(commands.run(cmd::query, nullptr));
     EXPECT_EQ(fake.modals.titles, QStringList{QStringLiteral("信息综合查询中心")});
-    EXPECT_FALSE(session.pickedStaff);
 }
 
 TEST_P(QueryWindowTest, ClosingKeepsTheSelectionsForTheRecordWindows) {

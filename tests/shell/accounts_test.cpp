@@ -223,6 +223,26 @@ TEST(UserAccountsWindow, ANewAccountLeftBehindIsDroppedWhenEmptyAndCheckedWhenHa
     EXPECT_EQ(f.accountCount(), 2);
 }
 
+TEST(UserAccountsWindow, AfterItClosesAnAccountStoresWithoutItsDetails) {
+    Accounts f;
+    f.session.isAdmin = true;
+    {
+        AccountsWindow window(f.context);
+        window.show();
+        window.button(QStringLiteral("新增"))->click();
+        QTest::keyClicks(window.realNameBox(), QStringLiteral("wang"));
+        window.realNameBox()->clear();
+        window.reject();
+    }
+    // the account rule stays attached, but no window's details are settled any more
+    ASSERT_TRUE(f.users.edit());
+    ASSERT_TRUE(f.users.setValue(QStringLiteral("realname"), QStringLiteral("管理员")));
+    EXPECT_TRUE(f.users.post()) << f.users.lastError().toStdString();
+    EXPECT_EQ(f.stored(QStringLiteral("admin"), QStringLiteral("realname")).toString(),
+              QStringLiteral("管理员"));
+    EXPECT_TRUE(f.fakes.messages.shown.isEmpty());
+}
+
 TEST(AccountRules, ARowWithoutANumberCanBeDeleted) {
     Accounts f;
     f.dm->database().exec(QStringLiteral("insert into [user] (username) values ('')"));

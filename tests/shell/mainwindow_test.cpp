@@ -134,22 +134,6 @@ TEST(MainWindow, CommandsWithoutAWindowSayNotOpenYet) {
     EXPECT_EQ(f.fakes.messages.shown[0].icon, QMessageBox::Information);
 }
 
-TEST(MainWindow, StudentCommandsSetTheViewFlagsAndShowingClearsThem) {
-    MainWindowFixture f;
-    MainWindow window(f.context, f.commands);
-    StudentView& view = f.session.studentView;
-    window.runCommand(cmd::studentRecords);
-    EXPECT_TRUE(view.records);
-    window.runCommand(cmd::studentFees);
-    EXPECT_FALSE(view.records);
-    window.runCommand(cmd::studentTracking);
-    EXPECT_TRUE(view.tracking);
-    view.records = true;
-    window.show();
-    EXPECT_FALSE(view.records);
-    EXPECT_FALSE(view.tracking);
-}
-
 TEST(MainWindow, EveryCommandIsInTheMenusOrOnThePage) {
     MainWindowFixture f;
     MainWindow window(f.context, f.commands);

@@ -1,5 +1,6 @@
 #include "shellfixture.h"
 
+#include "shell/accountrules.h"
 #include "shell/startup.h"
 #include "store/passworddigest.h"
 
@@ -17,7 +18,9 @@ DataModule& startedDataModule(std::unique_ptr<DataModule>& dm, const TempHome& h
 } // namespace
 
 ShellFixture::ShellFixture()
-    : context{startedDataModule(dm, home, fakes.services()), fakes.services(), session} {}
+    : context{startedDataModule(dm, home, fakes.services()), fakes.services(), session} {
+    AccountStoreRule::attach(*dm);
+}
 
 void ShellFixture::addAccount(int id, const QString& loginName, const QString& password,
                               bool isAdmin) {

@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
         Dataset* failed = nullptr;
         ASSERT_TRUE(openDatasets(dm, &failed)) << failed->lastError().toStdString();
-        rules = &StaffRules::install(dm, fake.messages);
+        rules = &StaffRules::attach(dm, fake.messages);
         rules->setWindow(&window);
     }
     void TearDown() override {

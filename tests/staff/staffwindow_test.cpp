@@ -12,6 +12,7 @@
 #include "staff/staffrecordreport.h"
 #include "staff/staffwindow.h"
 #include "stafffixture.h"
+#include "support/controls.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbcombo.h"
 #include "widgets/dbedit.h"
@@ -63,15 +64,17 @@ protected:
         return w;
     }
     void chooseField(StaffWindow& w, const QString& entry) {
-        w.searchFieldBox->setCurrentIndex(w.searchFieldBox->findText(entry));
-        Q_EMIT w.searchFieldBox->activated(w.searchFieldBox->currentIndex());
+        control<QComboBox>(w, u"查询条件")
+            ->setCurrentIndex(control<QComboBox>(w, u"查询条件")->findText(entry));
+        Q_EMIT control<QComboBox>(w, u"查询条件")
+            ->activated(control<QComboBox>(w, u"查询条件")->currentIndex());
     }
     QStringList valueChoices(StaffWindow& w) {
-        w.searchValueBox->showPopup();
-        w.searchValueBox->hidePopup();
+        control<QComboBox>(w, u"查询内容")->showPopup();
+        control<QComboBox>(w, u"查询内容")->hidePopup();
         QStringList out;
-        for (int i = 0; i < w.searchValueBox->count(); ++i)
-            out << w.searchValueBox->itemText(i);
+        for (int i = 0; i < control<QComboBox>(w, u"查询内容")->count(); ++i)
+            out << control<QComboBox>(w, u"查询内容")->itemText(i);
         return out;
     }
 
@@ -87,14 +90,17 @@ TEST_P(StaffWindowTest, OthersThanAdministratorsBrowseAndSearchOnly) {
     session.isAdmin = false;
     auto w = openWindow();
     for (QWidget* locked :
-         QList<QWidget*>{w->navigator, w->printButton, w->exportButton, w->basicPage->requiredGroup,
+         QList<QWidget*>{w->findChild<DbNavigator*>(), control<QPushButton>(*w, u"打印"),
+                         control<QPushButton>(*w, u"数据输出"), w->basicPage->requiredGroup,
                          w->basicPage->detailGroup, w->workHistoryPage, w->awardsPage})
         EXPECT_FALSE(locked->isEnabled()) << locked->accessibleName().toStdString();
     EXPECT_TRUE(w->basicPage->photo->actions().isEmpty());
-    EXPECT_FALSE(w->recordList->model()->flags(w->recordList->model()->index(0, 0)) &
+    EXPECT_FALSE(control<DataGrid>(*w, u"教工列表")
+                     ->model()
+                     ->flags(control<DataGrid>(*w, u"教工列表")->model()->index(0, 0)) &
                  Qt::ItemIsEditable);
     chooseField(*w, QStringLiteral("按姓名"));
-    w->searchValueBox->setEditText(QStringLiteral("乙"));
+    control<QComboBox>(*w, u"查询内容")->setEditText(QStringLiteral("乙"));
     EXPECT_EQ(dm.staff.records->recordCount(), 1);
     // the dialogs leave access to the window
     HistoryEntryDialog award(context, *dm.staff.awards, staffAwardDialog(), w.get());
@@ -105,7 +111,7 @@ TEST_P(StaffWindowTest, OthersThanAdministratorsBrowseAndSearchOnly) {
 TEST_P(StaffWindowTest, ChoosingAFieldShowsAllAtOnceAndTypedTextMatchesLiterally) {
     auto w = openWindow();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("教师信息管理中心"));
-    EXPECT_FALSE(w->searchValueBox->isEnabled());
+    EXPECT_FALSE(control<QComboBox>(*w, u"查询内容")->isEnabled());
     struct Case {
         QString entry, value;
         int found;
@@ -117,14 +123,15 @@ TEST_P(StaffWindowTest, ChoosingAFieldShowsAllAtOnceAndTypedTextMatchesLiterally
                             {QStringLiteral("按编号"), QStringLiteral("T"), 2},
                             {QStringLiteral("按姓名"), QStringLiteral("丙"), 0}};
     for (const Case& c : cases) {
-        w->searchValueBox->setEditText(QStringLiteral("乙"));
+        control<QComboBox>(*w, u"查询内容")->setEditText(QStringLiteral("乙"));
         chooseField(*w, c.entry);
-        EXPECT_TRUE(w->searchValueBox->isEnabled());
+        EXPECT_TRUE(control<QComboBox>(*w, u"查询内容")->isEnabled());
         EXPECT_EQ(dm.staff.records->recordCount(), 2) << "every staff member at once";
-        EXPECT_EQ(w->searchStatus->text(), QStringLiteral("用户您好：共有  2  条数据记录! "));
-        w->searchValueBox->setEditText(c.value);
+        EXPECT_EQ(w->findChild<StatusPanel*>(QStringLiteral("searchStatus"))->text(),
+                  QStringLiteral("用户您好：共有  2  条数据记录! "));
+        control<QComboBox>(*w, u"查询内容")->setEditText(c.value);
         EXPECT_EQ(dm.staff.records->recordCount(), c.found) << c.value.toStdString();
-        EXPECT_EQ(w->searchStatus->text(),
+        EXPECT_EQ(w->findChild<StatusPanel*>(QStringLiteral("searchStatus"))->text(),
                   c.found ? QStringLiteral("用户您好：一共找到  %1  条记录! ").arg(c.found)
                           : QStringLiteral("对不起，没有找到符合条件的记录！"));
     }
@@ -179,7 +186,7 @@ TEST_P(StaffWindowTest, ExitLeavesAnEditedStaffRecordUnstored) {
 TEST_P(StaffWindowTest, NavigatorInsertOnWorkHistoryOpensTheDialogForTheCurrentStaffMember) {
     auto w = openWindow();
     ASSERT_TRUE(locateStaff(QStringLiteral("T2")));
-    w->pages->setCurrentIndex(int(StaffPage::WorkHistory));
+    w->findChild<QTabWidget*>()->setCurrentIndex(int(StaffPage::WorkHistory));
     fake.modals.scripts.enqueue([this](QDialog& dialog) {
         auto& entry = static_cast<HistoryEntryDialog&>(dialog);
         dm.staff.workHistory->setValue(QStringLiteral("modsorts"), QStringLiteral("自定"));
@@ -243,7 +250,7 @@ TEST_P(StaffWindowTest, APhotoIsStoredAsJpegAndANonPictureGivesNone) {
 TEST_P(StaffWindowTest, ExportGridNamesTheSheetAndHoldsTheStaffColumns) {
     auto w = openWindow();
     DataGrid* grid = w->basicPage->exportGrid;
-    EXPECT_EQ(grid->objectName(), QStringLiteral("DBGrid1"));
+    EXPECT_EQ(grid->objectName(), exportedGridName);
     EXPECT_TRUE(grid->isHidden());
     QAbstractItemModel* model = grid->model();
     ASSERT_EQ(model->columnCount(), 22);
@@ -253,7 +260,8 @@ TEST_P(StaffWindowTest, ExportGridNamesTheSheetAndHoldsTheStaffColumns) {
     EXPECT_EQ(fake.desktop.opened.size(), 1);
     dm.staff.records->close();
     w->exportToSpreadsheet();
-    EXPECT_EQ(w->searchStatus->text(), QStringLiteral("用户您好：当前没有数据记录可供输出"));
+    EXPECT_EQ(w->findChild<StatusPanel*>(QStringLiteral("searchStatus"))->text(),
+              QStringLiteral("用户您好：当前没有数据记录可供输出"));
 }
 
 TEST_P(StaffWindowTest, ReportsShowTheCurrentStaffMemberOrEveryListedOne) {
@@ -300,8 +308,8 @@ TEST_P(StaffWindowTest, TheListIsOrderedByNameWhileNavigatorReportAndExportFollo
     auto w = openWindow();
     const auto listed = [&w] {
         QStringList names;
-        for (int row = 0; row < w->recordList->model()->rowCount(); ++row)
-            names << w->recordList->model()->index(row, 0).data().toString();
+        for (int row = 0; row < control<DataGrid>(*w, u"教工列表")->model()->rowCount(); ++row)
+            names << control<DataGrid>(*w, u"教工列表")->model()->index(row, 0).data().toString();
         return names;
     };
     EXPECT_EQ(listed(), (QStringList{"乙", "王", "甲"})); // by pinyin, descending: yi, wang, jia
@@ -317,13 +325,14 @@ TEST_P(StaffWindowTest, TheListIsOrderedByNameWhileNavigatorReportAndExportFollo
     // the export writes the rows of the export grid's dataset in its order
     EXPECT_EQ(exportGridOf(*w->basicPage->exportGrid).dataset, &staff);
 
-    w->navigator->run(DbNavigator::Button::First);
+    w->findChild<DbNavigator*>()->run(DbNavigator::Button::First);
     EXPECT_EQ(staff.value(QStringLiteral("teachid")).toString(), QStringLiteral("T1"));
-    EXPECT_EQ(w->recordList->currentIndex().row(), 2);
-    w->navigator->run(DbNavigator::Button::Next);
+    EXPECT_EQ(control<DataGrid>(*w, u"教工列表")->currentIndex().row(), 2);
+    w->findChild<DbNavigator*>()->run(DbNavigator::Button::Next);
     EXPECT_EQ(staff.value(QStringLiteral("teachid")).toString(), QStringLiteral("T2"));
-    EXPECT_EQ(w->recordList->currentIndex().row(), 0);
-    w->recordList->setCurrentIndex(w->recordList->model()->index(1, 0));
+    EXPECT_EQ(control<DataGrid>(*w, u"教工列表")->currentIndex().row(), 0);
+    control<DataGrid>(*w, u"教工列表")
+        ->setCurrentIndex(control<DataGrid>(*w, u"教工列表")->model()->index(1, 0));
     EXPECT_EQ(staff.value(QStringLiteral("teachid")).toString(), QStringLiteral("T3"));
     EXPECT_EQ(w->basicPage->numberBox->text(), QStringLiteral("T3"));
 
@@ -338,7 +347,7 @@ TEST_P(StaffWindowTest, TheListIsOrderedByNameWhileNavigatorReportAndExportFollo
 
     // a search lists its rows by name again; the dataset keeps the search's order
     chooseField(*w, QStringLiteral("按编号"));
-    w->searchValueBox->setEditText(QStringLiteral("T"));
+    control<QComboBox>(*w, u"查询内容")->setEditText(QStringLiteral("T"));
     EXPECT_EQ(listed(), (QStringList{"乙", "王", "甲"}));
     EXPECT_EQ(numbers(), byNumber);
 }
@@ -368,7 +377,7 @@ TEST_P(StaffWindowTest, ShowingTheDetailPagesStoresNoEmptyEntryWithTheStaffMembe
     auto w = openWindow();
     ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
     for (StaffPage page : {StaffPage::WorkHistory, StaffPage::Awards})
-        w->pages->setCurrentIndex(int(page));
+        w->findChild<QTabWidget*>()->setCurrentIndex(int(page));
     ASSERT_TRUE(dm.staff.records->edit());
     dm.staff.records->setValue(QStringLiteral("name"), QStringLiteral("丙"));
     ASSERT_TRUE(dm.staff.records->post()); // the navigator's "保存"

@@ -21,11 +21,11 @@ struct Seat {
         Dataset* failed = nullptr;
         ready = dm.connectDatabase() && openDatasets(dm, &failed);
         if (ready)
-            StudentRules::install(dm, fake.messages).setWindow(&window);
+            StudentRules::attach(dm, fake.messages).setWindow(&window);
     }
     ~Seat() {
-        if (StudentRules* rules = StudentRules::of(dm))
-            rules->setWindow(nullptr);
+        if (ready)
+            StudentRules::of(dm).setWindow(nullptr);
     }
 
     bool addStudent(const QString& number, const QString& cardId, const QString& card) {

@@ -41,8 +41,8 @@ protected:
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
         Dataset* failed = nullptr;
         ASSERT_TRUE(openDatasets(dm, &failed)) << failed->lastError().toStdString();
-        rules = &StudentRules::install(dm, fake.messages);
-        FeeRules::install(dm, fake.messages);
+        rules = &StudentRules::attach(dm, fake.messages);
+        FeeRules::attach(dm, fake.messages);
         rules->setWindow(&window);
     }
     void TearDown() override {

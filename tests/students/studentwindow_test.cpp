@@ -1,3 +1,5 @@
+#include "app/commandnames.h"
+#include "app/commandtable.h"
 #include "comments/commentseditor.h"
 #include "comments/teachingtrackingdialog.h"
 #include "export/exportgrids.h"
@@ -6,8 +8,10 @@
 #include "studentfixture.h"
 #include "students/studentbasicpage.h"
 #include "students/studenthistorydialogs.h"
+#include "students/studentscommands.h"
 #include "students/studentsearch.h"
 #include "students/studentwindow.h"
+#include "support/controls.h"
 #include "support/failingsql.h"
 #include "support/typing.h"
 #include "widgets/datagrid.h"
@@ -55,17 +59,19 @@ protected:
         dm.database().exec(
             QStringLiteral("update student set 父亲工作单位 = '50 percent' where stuid = 'S1'"));
     }
-    std::unique_ptr<StudentWindow> openWindow(StudentView view = {true, false}) {
-        session.studentView = view;
-        auto w = std::make_unique<StudentWindow>(context);
+    std::unique_ptr<StudentWindow> openWindow(StudentWindowView view = StudentWindowView::Records) {
+        auto w = std::make_unique<StudentWindow>(context, view);
         w->show();
         return w;
     }
     void searchFor(StudentWindow& w, const QString& entry, const QString& value) {
-        w.searchFieldBox->setCurrentIndex(w.searchFieldBox->findText(entry));
-        Q_EMIT w.searchFieldBox->activated(w.searchFieldBox->currentIndex());
-        w.searchValueBox->setEditText(value + QStringLiteral("x")); // typed, then corrected
-        w.searchValueBox->setEditText(value);
+        control<QComboBox>(w, u"查询条件")
+            ->setCurrentIndex(control<QComboBox>(w, u"查询条件")->findText(entry));
+        Q_EMIT control<QComboBox>(w, u"查询条件")
+            ->activated(control<QComboBox>(w, u"查询条件")->currentIndex());
+        control<QComboBox>(w, u"查询内容")
+            ->setEditText(value + QStringLiteral("x")); // typed, then corrected
+        control<QComboBox>(w, u"查询内容")->setEditText(value);
     }
 
     Session session;
@@ -78,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, StudentWindowTest, bothEngines(), engineName);
 
 TEST_P(StudentWindowTest, EachViewShowsItsPagesAndOpensOnItsPage) {
     struct Case {
-        StudentView flags;
+        StudentWindowView view;
         QList<int> pages;
         StudentPage opening;
         bool exportShown;
@@ -93,51 +99,68 @@ TEST_P(StudentWindowTest, EachViewShowsItsPagesAndOpensOnItsPage) {
                dm.students.fees->recordCount() == (stuid == u"S1" ? 2 : 1) &&
                dm.students.fees->value(QStringLiteral("id")).toString() == stuid;
     };
-    const QList<Case> cases{{{true, true}, {0, 1, 2, 3, 4}, StudentPage::Basic, true, false},
-                            {{false, false}, {0, 5}, StudentPage::Fees, false, true},
-                            {{false, true}, {0, 5, 6}, StudentPage::Tracking, false, false}};
+    const QList<Case> cases{
+        {StudentWindowView::Records, {0, 1, 2, 3, 4}, StudentPage::Basic, true, false},
+        {StudentWindowView::Fees, {0, 5}, StudentPage::Fees, false, true},
+        {StudentWindowView::Tracking, {0, 5, 6}, StudentPage::Tracking, false, false}};
     for (const Case& c : cases) {
-        auto w = openWindow(c.flags);
+        auto w = openWindow(c.view);
         EXPECT_EQ(c.feesRead ? feesOfCurrentStudent() : !dm.students.fees->isActive(), true)
             << int(c.opening);
         QList<int> shown;
-        for (int i = 0; i < w->pages->count(); ++i)
-            if (w->pages->isTabVisible(i))
+        for (int i = 0; i < w->findChild<QTabWidget*>()->count(); ++i)
+            if (w->findChild<QTabWidget*>()->isTabVisible(i))
                 shown << i;
         EXPECT_EQ(shown, c.pages);
         EXPECT_EQ(w->activePage(), c.opening);
-        EXPECT_EQ(w->exportButton->isVisibleTo(w.get()), c.exportShown);
+        EXPECT_EQ(control<QPushButton>(*w, u"数据输出")->isVisibleTo(w.get()), c.exportShown);
         if (c.opening == StudentPage::Tracking) {
-            w->pages->setCurrentIndex(int(StudentPage::Fees));
+            w->findChild<QTabWidget*>()->setCurrentIndex(int(StudentPage::Fees));
             EXPECT_TRUE(feesOfCurrentStudent());
         }
-        w.reset();
-        EXPECT_FALSE(session.studentView.records || session.studentView.tracking);
+    }
+}
+
+TEST_P(StudentWindowTest, EachStudentCommandOpensTheWindowInItsView) {
+    CommandTable commands;
+    registerStudentsCommands(commands, context);
+    const std::pair<QString, StudentWindowView> cases[] = {
+        {cmd::studentRecords, StudentWindowView::Records},
+        {cmd::studentFees, StudentWindowView::Fees},
+        {cmd::studentTracking, StudentWindowView::Tracking}};
+    for (const auto& [name, view] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        std::optional<StudentWindowView> opened;
+        fake.modals.scripts.enqueue([&opened](QDialog& dialog) {
+            opened = dynamic_cast<StudentWindow&>(dialog).view();
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(commands.run(name, nullptr));
+        EXPECT_EQ(opened, view);
     }
 }
 
 TEST_P(StudentWindowTest, OthersThanAdministratorsBrowseAndSearchOnly) {
     session.isAdmin = false;
-    session.studentView = {true, false};
-    StudentWindow w(context);
+    StudentWindow w(context, StudentWindowView::Records);
     w.show();
-    EXPECT_FALSE(w.navigator->isEnabled());
-    EXPECT_FALSE(w.printButton->isEnabled());
-    EXPECT_FALSE(w.exportButton->isEnabled());
-    EXPECT_FALSE(w.basicPage->requiredGroup->isEnabled());
-    const QPalette shown = w.basicPage->requiredGroup->palette();
+    EXPECT_FALSE(w.findChild<DbNavigator*>()->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(w, u"打印")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(w, u"数据输出")->isEnabled());
+    EXPECT_FALSE(w.findChild<StudentBasicPage*>()->requiredGroup->isEnabled());
+    const QPalette shown = w.findChild<StudentBasicPage*>()->requiredGroup->palette();
     EXPECT_EQ(shown.color(QPalette::Disabled, QPalette::Text),
               shown.color(QPalette::Active, QPalette::Text))
         << "the disabled group stays readable";
-    EXPECT_TRUE(w.basicPage->photo->actions().isEmpty());
-    EXPECT_TRUE(w.studentList->isEnabled());
+    EXPECT_TRUE(w.findChild<StudentBasicPage*>()->photo->actions().isEmpty());
+    EXPECT_TRUE(control<DataGrid>(w, u"学生列表")->isEnabled());
     searchFor(w, QStringLiteral("按姓名"), QStringLiteral("乙"));
     EXPECT_EQ(dm.students.records->recordCount(), 1);
 }
 
 TEST_P(StudentWindowTest, SearchMatchesTypedTextLiterallyAndCounts) {
     auto w = openWindow();
-    EXPECT_FALSE(w->searchValueBox->isEnabled());
+    EXPECT_FALSE(control<QComboBox>(*w, u"查询内容")->isEnabled());
     struct Case {
         QString entry, value;
         int found;
@@ -156,15 +179,18 @@ TEST_P(StudentWindowTest, SearchMatchesTypedTextLiterallyAndCounts) {
         {QStringLiteral("按奖励情况"), QString(), 0}};
     for (const Case& c : cases) {
         searchFor(*w, c.entry, c.value);
-        EXPECT_TRUE(w->searchValueBox->isEnabled());
+        EXPECT_TRUE(control<QComboBox>(*w, u"查询内容")->isEnabled());
         EXPECT_EQ(dm.students.records->recordCount(), c.found) << c.value.toStdString();
-        EXPECT_EQ(w->searchStatus->text(),
+        EXPECT_EQ(w->findChild<StatusPanel*>(QStringLiteral("searchStatus"))->text(),
                   c.found ? QStringLiteral("用户您好：一共找到  %1  条记录! ").arg(c.found)
                           : QStringLiteral("对不起，没有找到符合条件的记录！"));
     }
     w->showAll();
-    EXPECT_EQ(w->searchStatus->text(), QStringLiteral("用户您好：共有  2  条数据记录! "));
-    EXPECT_EQ(w->searchStatus->accessibleName(), w->searchStatus->text()); // read as it changes
+    EXPECT_EQ(w->findChild<StatusPanel*>(QStringLiteral("searchStatus"))->text(),
+              QStringLiteral("用户您好：共有  2  条数据记录! "));
+    EXPECT_EQ(
+        w->findChild<StatusPanel*>(QStringLiteral("searchStatus"))->accessibleName(),
+        w->findChild<StatusPanel*>(QStringLiteral("searchStatus"))->text()); // read as it changes
     EXPECT_TRUE(fake.messages.shown.isEmpty()) << fake.messages.texts().join(u'|').toStdString();
 
     // the search stays in force for the next opening
@@ -181,15 +207,15 @@ TEST_P(StudentWindowTest, ASearchValueBeyondTheLimitIsRefusedWhereItIsTyped) {
     searchFor(*w, QStringLiteral("按性别"), QStringLiteral("女"));
     ASSERT_EQ(dm.students.records->recordCount(), 1);
     forgetNotice();
-    pasteInto(w->searchValueBox->lineEdit(), QString(100000, u'女'));
-    EXPECT_EQ(w->searchValueBox->currentText(), QStringLiteral("女"));
+    pasteInto(control<QComboBox>(*w, u"查询内容")->lineEdit(), QString(100000, u'女'));
+    EXPECT_EQ(control<QComboBox>(*w, u"查询内容")->currentText(), QStringLiteral("女"));
     EXPECT_EQ(noticeShown(), QStringLiteral("查询内容太长，最多 200 个字"));
     EXPECT_EQ(dm.students.records->recordCount(), 1);
     EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
 
 TEST_P(StudentWindowTest, InsertOnTheFeesPageOpensTheFeeWindowForTheCurrentStudent) {
-    auto w = openWindow({false, false});
+    auto w = openWindow(StudentWindowView::Fees);
     ASSERT_EQ(w->activePage(), StudentPage::Fees);
     fake.modals.scripts.enqueue([&](QDialog& dialog) {
         auto& fees = dynamic_cast<FeeWindow&>(dialog);
@@ -202,7 +228,7 @@ TEST_P(StudentWindowTest, InsertOnTheFeesPageOpensTheFeeWindowForTheCurrentStude
         return QDialog::Accepted;
     });
     const QString current = dm.students.records->value(QStringLiteral("stuid")).toString();
-    w->navigator->run(DbNavigator::Button::Insert);
+    w->findChild<DbNavigator*>()->run(DbNavigator::Button::Insert);
     EXPECT_EQ(fake.modals.titles, QStringList{QStringLiteral("收费信息管理")});
     EXPECT_EQ(dm.students.records->recordCount(), 2);
     EXPECT_EQ(rows(QStringLiteral("select id, chargeman, studycharge from charge")),
@@ -210,7 +236,7 @@ TEST_P(StudentWindowTest, InsertOnTheFeesPageOpensTheFeeWindowForTheCurrentStude
 }
 
 TEST_P(StudentWindowTest, FeeWindowKeepsARefusedFeeAndStartsAnotherAfterAStore) {
-    auto w = openWindow({false, false});
+    auto w = openWindow(StudentWindowView::Fees);
     FeeWindow fees(context, w.get());
     ASSERT_TRUE(dm.students.fees->append());
     dm.students.fees->setValue(QStringLiteral("chargeman"), QStringLiteral("本人"));
@@ -249,7 +275,8 @@ TEST_P(StudentWindowTest, APhotoIsStoredAsJpegAndBadFilesGiveNone) {
         auto w = openWindow();
         fake.files.answers.enqueue(home.path(c.file));
         w->loadPhoto();
-        EXPECT_EQ(w->basicPage->photo->hasPicture(), c.picture) << c.file.toStdString();
+        EXPECT_EQ(w->findChild<StudentBasicPage*>()->photo->hasPicture(), c.picture)
+            << c.file.toStdString();
         w->reject(); // "退出" stores the record being edited
         const QByteArray stored =
             dm.database()
@@ -268,7 +295,7 @@ TEST_P(StudentWindowTest, APhotoIsStoredAsJpegAndBadFilesGiveNone) {
     w->loadPhoto();
     ASSERT_TRUE(dm.students.records->post());
     w->clearPhoto();
-    EXPECT_FALSE(w->basicPage->photo->hasPicture());
+    EXPECT_FALSE(w->findChild<StudentBasicPage*>()->photo->hasPicture());
     EXPECT_TRUE(
         rows(QStringLiteral("select pic from student where stuid = 'S1' and pic is not null"))
             .isEmpty());
@@ -277,7 +304,7 @@ TEST_P(StudentWindowTest, APhotoIsStoredAsJpegAndBadFilesGiveNone) {
 TEST_P(StudentWindowTest, EscAfterADuplicateCardShowsTheMessageAndClosesWithoutStoring) {
     auto w = openWindow();
     ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
-    DbEdit* card = w->basicPage->perCardBox;
+    DbEdit* card = w->findChild<StudentBasicPage*>()->perCardBox;
     QFocusEvent entering(QEvent::FocusIn);
     QApplication::sendEvent(card, &entering);
     card->setText(QStringLiteral("100002"));
@@ -298,7 +325,7 @@ TEST_P(StudentWindowTest, ExitThatCannotStoreSaysWhyAndKeepsTheWindowOpen) {
     ASSERT_TRUE(refuseUpdates(dm.database(), QStringLiteral("student"),
                               QStringLiteral("database is locked")));
     DbEdit* name = nullptr;
-    for (DbEdit* box : w->basicPage->findChildren<DbEdit*>())
+    for (DbEdit* box : w->findChild<StudentBasicPage*>()->findChildren<DbEdit*>())
         if (box->link()->fieldName() == QStringLiteral("name"))
             name = box;
     ASSERT_NE(name, nullptr);
@@ -375,12 +402,13 @@ TEST_P(StudentWindowTest, ExportHandsTheHiddenGridToTheSpreadsheetOrSaysThereIsN
     EXPECT_EQ(opened.size(), 1);
     dm.students.records->close();
     w->exportToSpreadsheet();
-    EXPECT_EQ(w->searchStatus->text(), QStringLiteral("用户您好：当前没有数据记录可供输出"));
+    EXPECT_EQ(w->findChild<StatusPanel*>(QStringLiteral("searchStatus"))->text(),
+              QStringLiteral("用户您好：当前没有数据记录可供输出"));
     EXPECT_EQ(opened.size(), 1);
 }
 
 TEST_P(StudentWindowTest, TrackingStartsARecordFromAPhraseAndSaveAlwaysCloses) {
-    auto w = openWindow({false, true});
+    auto w = openWindow(StudentWindowView::Tracking);
     TeachingTrackingDialog tracking(context, w.get());
     EXPECT_EQ(dm.students.teachingNotes->recordCount(), 0);
     tracking.previous();
@@ -418,7 +446,7 @@ TEST_P(StudentWindowTest, CorrectingTheNumberTwiceInOneVisitMovesTheRegisterRowB
     addSlot(QStringLiteral("S1"), QStringLiteral("0001"));
     auto w = openWindow();
     ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
-    DbEdit* number = w->basicPage->stuidBox;
+    DbEdit* number = w->findChild<StudentBasicPage*>()->stuidBox;
     QFocusEvent entering(QEvent::FocusIn);
     QApplication::sendEvent(number, &entering);
     for (const QString& typed : {QStringLiteral("S8"), QStringLiteral("S9")}) {
@@ -437,7 +465,7 @@ TEST_P(StudentWindowTest, ShowingTheDetailPagesStoresNoEmptyEntryWithTheStudent)
     auto w = openWindow();
     ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
     for (StudentPage page : {StudentPage::Awards, StudentPage::StatusChanges, StudentPage::Basic})
-        w->pages->setCurrentIndex(int(page));
+        w->findChild<QTabWidget*>()->setCurrentIndex(int(page));
     ASSERT_TRUE(dm.students.records->edit());
     dm.students.records->setValue(QStringLiteral("name"), QStringLiteral("丙"));
     ASSERT_TRUE(dm.students.records->post());

@@ -3,6 +3,7 @@
 #include "app/appcontext.h"
 #include "reports/reportfixture.h" // readable texts in failures
 #include "store/datamodule.h"
+#include "students/studentrules.h"
 #include "support/fakeservices.h"
 #include "support/sqlrows.h"
 #include "support/temphome.h"
@@ -24,6 +25,7 @@ protected:
         ASSERT_TRUE(openDatasets(dm, &failed)) << failed->lastError().toStdString();
         fakes.time.fixedNow = QDateTime(kToday, QTime(16, 30));
         session.isAdmin = true;
+        StudentRules::attach(dm, fakes.messages); // a card is given through the student rules
     }
 
     void addChild(const QString& stuid, const QString& name, const QString& card,
