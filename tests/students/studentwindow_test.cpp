@@ -9,6 +9,7 @@
 #include "students/studentsearch.h"
 #include "students/studentwindow.h"
 #include "support/failingsql.h"
+#include "support/sqlrows.h"
 #include "support/typing.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedit.h"
@@ -49,10 +50,11 @@ protected:
                    QStringLiteral("1"));
         addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("100002"),
                    QStringLiteral("2"));
-        dm.database().exec(
-            QStringLiteral("update student set 性别 = '女', 父亲工作单位 = '50%_''s' "
-                           "where stuid = 'S2'"));
-        dm.database().exec(
+        execOrFail(dm.database(),
+                   QStringLiteral("update student set 性别 = '女', 父亲工作单位 = '50%_''s' "
+                                  "where stuid = 'S2'"));
+        execOrFail(
+            dm.database(),
             QStringLiteral("update student set 父亲工作单位 = '50 percent' where stuid = 'S1'"));
     }
     std::unique_ptr<StudentWindow> openWindow(StudentView view = {true, false}) {
@@ -85,8 +87,9 @@ TEST_P(StudentWindowTest, EachViewShowsItsPagesAndOpensOnItsPage) {
         bool feesRead; // fees are read only while their page is shown
     };
     for (const char* stuid : {"S1", "S1", "S2"})
-        dm.database().exec(QStringLiteral("insert into charge (id, chargeman) values (?, '本人')"),
-                           {QString::fromLatin1(stuid)});
+        execOrFail(dm.database(),
+                   QStringLiteral("insert into charge (id, chargeman) values (?, '本人')"),
+                   {QString::fromLatin1(stuid)});
     auto feesOfCurrentStudent = [this] {
         const QString stuid = dm.students.records->value(QStringLiteral("stuid")).toString();
         return dm.students.fees->isActive() &&
@@ -97,6 +100,7 @@ TEST_P(StudentWindowTest, EachViewShowsItsPagesAndOpensOnItsPage) {
                             {{false, false}, {0, 5}, StudentPage::Fees, false, true},
                             {{false, true}, {0, 5, 6}, StudentPage::Tracking, false, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "opening page " << int(c.opening));
         auto w = openWindow(c.flags);
         EXPECT_EQ(c.feesRead ? feesOfCurrentStudent() : !dm.students.fees->isActive(), true)
             << int(c.opening);
@@ -155,6 +159,7 @@ TEST_P(StudentWindowTest, SearchMatchesTypedTextLiterallyAndCounts) {
         {QStringLiteral("按性别"), QString(), 1},
         {QStringLiteral("按奖励情况"), QString(), 0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE((c.entry + u' ' + c.value).toStdString());
         searchFor(*w, c.entry, c.value);
         EXPECT_TRUE(w->searchValueBox->isEnabled());
         EXPECT_EQ(dm.students.records->recordCount(), c.found) << c.value.toStdString();
@@ -246,6 +251,7 @@ TEST_P(StudentWindowTest, APhotoIsStoredAsJpegAndBadFilesGiveNone) {
                             {QStringLiteral("fake.bmp"), false},
                             {QStringLiteral("fake.jpg"), false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
         auto w = openWindow();
         fake.files.answers.enqueue(home.path(c.file));
         w->loadPhoto();
