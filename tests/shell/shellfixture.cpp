@@ -2,6 +2,7 @@
 
 #include "shell/startup.h"
 #include "store/passworddigest.h"
+#include "support/sqlrows.h"
 
 namespace zlv::test {
 
@@ -21,10 +22,10 @@ ShellFixture::ShellFixture()
 
 void ShellFixture::addAccount(int id, const QString& loginName, const QString& password,
                               bool isAdmin) {
-    dm->database().exec(
-        QStringLiteral("insert into [user] (id, username, realname, password, isadmin) "
-                       "values (?, ?, ?, ?, ?)"),
-        {id, loginName, loginName, passwordDigest(password), isAdmin});
+    execOrFail(dm->database(),
+               QStringLiteral("insert into [user] (id, username, realname, password, isadmin) "
+                              "values (?, ?, ?, ?, ?)"),
+               {id, loginName, loginName, passwordDigest(password), isAdmin});
     if (!dm->accounts.users->refresh())
         qFatal("cannot reload the accounts: %s", qPrintable(dm->accounts.users->lastError()));
 }
