@@ -5,6 +5,7 @@
 #include "reports/reportfixture.h" // readable texts in failures, report pictures
 #include "store/datamodule.h"
 #include "support/fakeservices.h"
+#include "support/sqlrows.h"
 #include "support/temphome.h"
 
 #include <QLineEdit>
@@ -26,8 +27,7 @@ protected:
     }
 
     void exec(const QString& statement, const QVariantList& values = {}) {
-        const SqlResult r = dm.database().exec(statement, values);
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        execOrFail(dm.database(), statement, values);
     }
     int count(const QString& table) {
         return dm.database()

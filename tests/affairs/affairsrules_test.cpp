@@ -56,6 +56,7 @@ TEST_P(AffairsRulesTest, NoticeSearchMatchesTheTextAnywhereLiterallyAndBound) {
     for (const SearchCase& c : cases) {
         const std::string label =
             noticeSearchFields()[c.field].entry.toStdString() + " [" + c.text.toStdString() + "]";
+        SCOPED_TRACE(label);
         ASSERT_TRUE(searchContaining(notices, QStringLiteral("notes"),
                                      noticeSearchFields()[c.field], c.text))
             << label << notices.lastError().toStdString();
@@ -84,6 +85,8 @@ TEST_P(AffairsRulesTest, ContactSearchCoversTheSevenFieldsInTheirOrder) {
         {6, QStringLiteral("@example"), {QStringLiteral("王小明")}},
     };
     for (const auto& [field, text, names] : cases) {
+        SCOPED_TRACE(contactSearchFields()[field].entry.toStdString() + " [" + text.toStdString() +
+                     "]");
         ASSERT_TRUE(searchContaining(contacts, QStringLiteral("address"),
                                      contactSearchFields()[field], text));
         EXPECT_EQ(column(contacts, QStringLiteral("name")), names) << text.toStdString();
@@ -101,6 +104,8 @@ TEST_P(AffairsRulesTest, MenuNeedsBothDatesButNotTheirOrder) {
         {monday, friday, true},
     };
     for (const auto& [start, end, stored] : cases) {
+        SCOPED_TRACE("from " + start.toString().toStdString() + " to " +
+                     end.toString().toStdString());
         fakes.messages.shown.clear();
         ASSERT_TRUE(menus.append());
         ASSERT_TRUE(menus.setValue(QStringLiteral("setday"), start));
@@ -134,6 +139,7 @@ TEST_P(AffairsRulesTest, DeleteQuestionsDecideWhetherNoticesAndMenusGo) {
          QStringLiteral("用户你好：\r\r您确定要删除当前记录吗？   ")},
     };
     for (const auto& [ds, table, question] : cases) {
+        SCOPED_TRACE(table.toStdString());
         ASSERT_TRUE(ds->open());
         fakes.messages.shown.clear();
         fakes.messages.answers << QMessageBox::No << QMessageBox::Yes;

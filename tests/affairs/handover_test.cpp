@@ -1,4 +1,5 @@
 #include "affairs/handover.h"
+#include "support/namedcases.h"
 
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -53,24 +54,38 @@ TEST(MailAddress, ContactAddressIsTrimmedWithTheGreetingAsSubject) {
         1);
 }
 
-TEST(WebAddress, FollowsThePrefixRules) {
-    const QList<std::pair<QString, QString>> cases = {
-        {QStringLiteral("www.example.org"), QStringLiteral("http://www.example.org")},
-        {QStringLiteral("http://www.example.org/a"), QStringLiteral("http://www.example.org/a")},
-        {QStringLiteral("see http://x.org"), QStringLiteral("see http://x.org")},
-        {QStringLiteral("https://secure.example.org"),
-         QStringLiteral("https://secure.example.org")},
-        {QStringLiteral("!ftp://files.example.org"), QStringLiteral("ftp://files.example.org")},
-        {QStringLiteral("!  mailto:x@y.org "), QStringLiteral("mailto:x@y.org")},
-        {QStringLiteral("  www.example.org  "), QStringLiteral("http://www.example.org")},
-        {QStringLiteral("HTTP://WWW.EXAMPLE.ORG"), QStringLiteral("HTTP://WWW.EXAMPLE.ORG")},
-    };
-    for (const auto& [typed, expected] : cases) {
-        const std::optional<QUrl> url = webAddress(typed);
-        ASSERT_TRUE(url) << typed.toStdString();
-        EXPECT_EQ(url->toString(), QUrl(expected, QUrl::TolerantMode).toString())
-            << typed.toStdString();
-    }
+struct WebAddressCase {
+    const char* name;
+    const char* typed;
+    const char* expected;
+    friend void PrintTo(const WebAddressCase& c, std::ostream* out) { *out << c.typed; }
+};
+
+const WebAddressCase webAddressCases[] = {
+    {"WithoutHttpGainsHttp", "www.example.org", "http://www.example.org"},
+    {"HttpIsKeptAsTyped", "http://www.example.org/a", "http://www.example.org/a"},
+    {"HttpAnywhereInTheTextKeepsItAsTyped", "see http://x.org", "see http://x.org"},
+    {"HttpsIsKeptAsTyped", "https://secure.example.org", "https://secure.example.org"},
+    {"ALeadingBangTakesTheRestAsTyped", "!ftp://files.example.org", "ftp://files.example.org"},
+    {"ABangAndBlanksAroundAreDropped", "!  mailto:x@y.org ", "mailto:x@y.org"},
+    {"BlanksAroundAreTrimmed", "  www.example.org  ", "http://www.example.org"},
+    {"HttpInCapitalsIsKept", "HTTP://WWW.EXAMPLE.ORG", "HTTP://WWW.EXAMPLE.ORG"},
+};
+
+class WebAddressOfTypedText : public ::testing::TestWithParam<WebAddressCase> {};
+INSTANTIATE_TEST_SUITE_P(Cases, WebAddressOfTypedText, ::testing::ValuesIn(webAddressCases),
+                         zlv::test::caseName<WebAddressCase>);
+
+TEST_P(WebAddressOfTypedText, FollowsThePrefixRules) {
+    const QString typed = QString::fromUtf8(GetParam().typed);
+    const std::optional<QUrl> url = webAddress(typed);
+    ASSERT_TRUE(url) << typed.toStdString();
+    EXPECT_EQ(url->toString(),
+              QUrl(QString::fromUtf8(GetParam().expected), QUrl::TolerantMode).toString())
+        << typed.toStdString();
+}
+
+TEST(WebAddress, EmptyBlankAndAboutBlankGiveNoAddress) {
     EXPECT_FALSE(webAddress(QString()));
     EXPECT_FALSE(webAddress(QStringLiteral("   ")));
     EXPECT_FALSE(webAddress(QStringLiteral("about:blank")));

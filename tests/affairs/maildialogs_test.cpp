@@ -90,6 +90,7 @@ TEST_P(AffairsCommandsTest, MainWindowCommandsOpenTheAffairsWindows) {
         {cmd::internet, QStringLiteral("访问网站")},
     };
     for (const auto& [name, title] : cases) {
+        SCOPED_TRACE(name.toStdString());
         fakes.modals.titles.clear();
         EXPECT_TRUE(commands.run(name, nullptr)) << name.toStdString();
         EXPECT_EQ(fakes.modals.titles, QStringList{title}) << name.toStdString();

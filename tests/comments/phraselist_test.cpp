@@ -59,7 +59,7 @@ TEST_F(PhraseListTest, WritesGbkWithCrLfAfterEveryEntry) {
     EXPECT_EQ(*loadPhraseList(file), (QStringList{"甲", "乙", "", "丙"}));
 }
 
-TEST_F(PhraseListTest, EmptyAndMissingFiles) {
+TEST_F(PhraseListTest, AnEmptyFileIsAnEmptyListAMissingOneNoListAndAnEmptyListSavesEmpty) {
     writeAll(file, {});
     EXPECT_EQ(loadPhraseList(file), QStringList{});
     EXPECT_FALSE(loadPhraseList(dir.filePath(QStringLiteral("none.txt"))));

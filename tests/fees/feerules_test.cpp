@@ -1,4 +1,5 @@
 #include "students/studentfixture.h"
+#include "support/sqlrows.h"
 
 using namespace zlv;
 using namespace zlv::test;
@@ -16,19 +17,23 @@ TEST_P(FeeRulesTest, TheTotalCountsEmptyAmountsAsZero) {
     struct Case {
         QVariantList amounts; // studycharge, zacharge, lifecharge, othercharge, backcharge
         QVariant total;
+        bool fileOnly = false; // a server's number column holds no text
     };
     const QVariant none;
     const QList<Case> cases{{{1000, 50, 300, none, 100}, 1250.0},
                             {{none, none, none, none, none}, 0.0},
                             {{none, none, none, none, 20}, -20.0},
                             {{0.5, 0.25, none, none, none}, 0.75},
-                            {{QStringLiteral("abc"), 1, none, none, none}, QVariant()}};
+                            {{QStringLiteral("abc"), 1, none, none, none}, QVariant(), true}};
     for (const Case& c : cases) {
-        dm.database().exec(QStringLiteral("delete from charge"));
-        dm.database().exec(
-            QStringLiteral("insert into charge (id, studycharge, zacharge, lifecharge, "
-                           "othercharge, backcharge) values ('S1', ?, ?, ?, ?, ?)"),
-            c.amounts);
+        SCOPED_TRACE(testing::Message() << "total " << c.total.toString().toStdString());
+        if (c.fileOnly && GetParam() != Engine::Sqlite)
+            continue;
+        execOrFail(dm.database(), QStringLiteral("delete from charge"));
+        execOrFail(dm.database(),
+                   QStringLiteral("insert into charge (id, studycharge, zacharge, lifecharge, "
+                                  "othercharge, backcharge) values ('S1', ?, ?, ?, ?, ?)"),
+                   c.amounts);
         for (Dataset* ds : {dm.students.fees, dm.students.feeList})
             reopen(ds);
         addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
@@ -36,7 +41,7 @@ TEST_P(FeeRulesTest, TheTotalCountsEmptyAmountsAsZero) {
         reopen(dm.students.feeList);
         EXPECT_EQ(dm.students.fees->value(QStringLiteral("calc")), c.total);
         EXPECT_EQ(dm.students.feeList->value(QStringLiteral("calc")), c.total);
-        dm.database().exec(QStringLiteral("delete from student"));
+        execOrFail(dm.database(), QStringLiteral("delete from student"));
     }
 }
 
@@ -78,8 +83,8 @@ TEST_P(FeeRulesTest, FilterChargesShowsTheCurrentStudentsFeesOnlyOnTheFeesPage) 
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("2"),
                QStringLiteral("2"));
     for (const char* id : {"S1", "S1", "S2"})
-        dm.database().exec(QStringLiteral("insert into charge (id) values (?)"),
-                           {QString::fromLatin1(id)});
+        execOrFail(dm.database(), QStringLiteral("insert into charge (id) values (?)"),
+                   {QString::fromLatin1(id)});
     reopen(dm.students.records);
     reopen(dm.students.fees);
 

@@ -240,6 +240,7 @@ TEST_F(JetWriterTest, TextIsCompressedWhereJetCompressesIt) {
                                                                 "200043006c006100730073")},
     };
     for (const bool compress : {true, false}) {
+        SCOPED_TRACE(compress ? "compressed" : "not compressed");
         QList<QVariantList> rows;
         for (const Case& c : cases)
             rows << QVariantList{c.text};
@@ -252,6 +253,7 @@ TEST_F(JetWriterTest, TextIsCompressedWhereJetCompressesIt) {
         const QByteArray bytes = f.readAll();
         QList<QStringList> expected;
         for (const Case& c : cases) {
+            SCOPED_TRACE(c.text.toStdString());
             expected << QStringList{c.text};
             QByteArray ucs2(reinterpret_cast<const char*>(c.text.utf16()), c.text.size() * 2);
             EXPECT_TRUE(bytes.contains(compress ? c.compressed : ucs2))
@@ -444,6 +446,7 @@ TEST_F(JetWriterTest, InspectJetHeaderTellsPlainPasswordAndEncryptedFilesApart) 
         {"both", protection(QStringLiteral("abc"), true), true, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const QString file = write(tables, c.options, QString::fromLatin1(c.name) + ".mdb");
         const JetHeader header = inspectJetHeader(file);
         EXPECT_EQ(header.kind, JetFileKind::Jet4) << c.name;
@@ -520,6 +523,7 @@ TEST_F(JetWriterTest, WriterRejectsWhatJetCannotHold) {
         {"no columns", {JetTable::withRows("T", {}, {})}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         const QString file = path(QStringLiteral("rejected.mdb"));
         EXPECT_FALSE(writeJetFile(file, c.tables).isEmpty()) << c.what;
         EXPECT_FALSE(QFile::exists(file)) << c.what;

@@ -286,7 +286,7 @@ QList<WindowCase> windowCases() {
                         return dm.students.fees;
                     },
                     [](AppContext& c) {
-                        std::ignore = c.dm.students.fees->open();
+                        std::ignore = c.dm.students.fees->open(); // likewise
                         return std::make_unique<FeeWindow>(c);
                     },
                     QStringLiteral("charge"),
@@ -296,6 +296,7 @@ QList<WindowCase> windowCases() {
     fees.closingDropsTheRecord = true; // "退出" lets an unstored fee go, as it always did
     // the fee window lists nothing: its record moves in the student window's fee list, which
     // tells its own failures
+    // a move past the last fee is no failure: the path tests what was stored, not the move
     fees.paths.insert(Path::Move, [](QDialog&, Dataset& ds) { std::ignore = ds.next(); });
     fees.movesElsewhere = true;
     addClosing(fees, reject);

@@ -6,6 +6,7 @@
 #include "store/datamodule.h"
 #include "support/failingsql.h"
 #include "support/fakeservices.h"
+#include "support/sqlrows.h"
 #include "support/temphome.h"
 
 #include <QAbstractItemView>
@@ -38,8 +39,7 @@ protected:
     }
 
     void exec(const char* statement, const QVariantList& values = {}) {
-        const SqlResult r = dm.database().exec(QString::fromUtf8(statement), values);
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        test::execOrFail(dm.database(), QString::fromUtf8(statement), values);
     }
     int count(const char* statement, const QVariantList& values = {}) {
         return dm.database()
@@ -114,6 +114,7 @@ TEST_P(CategoryListEditorTest, ListsShowTheirRowsInTheirOwnOrder) {
         {CategoryList::Nations, {"汉族", "回族", "满族"}}, // in order of pid
     };
     for (const auto& [list, rows] : cases) {
+        SCOPED_TRACE(categoryListSetup(list).windowClass.toStdString());
         CategoryListEditor editor(context, categoryListSetup(list));
         EXPECT_EQ(shown(editor), rows) << categoryListSetup(list).windowClass.toStdString();
     }
@@ -151,6 +152,7 @@ TEST_P(CategoryListEditorTest, RefusesEmptyAndDuplicateEntries) {
     for (const Refusal& c : cases) {
         const std::string label = categoryListSetup(c.list).windowClass.toStdString() + " [" +
                                   c.input.join(QLatin1Char(',')).toStdString() + "]";
+        SCOPED_TRACE(label);
         fakes.messages.shown.clear();
         CategoryListEditor editor(context, categoryListSetup(c.list));
         const QStringList before = shown(editor);
@@ -219,7 +221,7 @@ TEST_P(CategoryListEditorTest, AnEntryThatCannotBeStoredSaysWhyAndStaysTyped) {
 
     // the table cannot be written
     fakes.messages.shown.clear();
-    dm.database().exec(QStringLiteral("drop table duty"));
+    test::execOrFail(dm.database(), QStringLiteral("drop table duty"));
     type(editor, {QStringLiteral("组长")});
     editor.addButton()->click();
     EXPECT_EQ(typed(editor), QStringList{"组长"});
@@ -247,6 +249,7 @@ TEST_P(CategoryListEditorTest, DeletesTheSelectedEntryAfterTheQuestion) {
     };
     for (const auto& [list, question] : cases) {
         const std::string label = categoryListSetup(list).windowClass.toStdString();
+        SCOPED_TRACE(label);
         CategoryListEditor editor(context, categoryListSetup(list));
         const QStringList before = shown(editor);
         type(editor, QStringList(editor.inputs().size(), QStringLiteral("x")));
@@ -288,6 +291,7 @@ TEST_P(CategoryListEditorTest, ANonAdministratorViewsButCannotChange) {
                               CategoryList::StaffDuties, CategoryList::Nations}) {
         CategoryListEditor editor(context, categoryListSetup(list));
         const std::string label = categoryListSetup(list).windowClass.toStdString();
+        SCOPED_TRACE(label);
         EXPECT_FALSE(shown(editor).isEmpty()) << label;
         EXPECT_FALSE(editor.addButton()->isEnabled()) << label;
         EXPECT_FALSE(editor.deleteButton()->isEnabled()) << label;
@@ -313,6 +317,7 @@ TEST_P(CategoryListEditorTest, ExitAsksBeforeAPendingChangeGoes) {
         {QMessageBox::Yes, true, QStringLiteral("改过的")},
     };
     for (const auto& [answer, closes, stored] : answers) {
+        SCOPED_TRACE(testing::Message() << "answer " << answer);
         Dataset& nations = *dm.lists.nations;
         ASSERT_TRUE(nations.refresh());
         CategoryListEditor editor(context, categoryListSetup(CategoryList::Nations));
@@ -328,7 +333,7 @@ TEST_P(CategoryListEditorTest, ExitAsksBeforeAPendingChangeGoes) {
                   stored == u"改过的")
             << answer;
         nations.cancel();
-        std::ignore = nations.refresh();
+        EXPECT_TRUE(nations.refresh());
         if (stored == u"改过的") {
             ASSERT_TRUE(dm.database()
                             .exec(QStringLiteral(

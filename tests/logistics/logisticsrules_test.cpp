@@ -111,6 +111,7 @@ TEST_P(LogisticsRulesTest, DeletingAsksFirstAndNoKeepsTheRecord) {
         const QString count = QStringLiteral("select count(*) from ") + log.table;
         for (const auto& [answer, remaining] : {std::pair{QMessageBox::No, QStringLiteral("1")},
                                                 std::pair{QMessageBox::Yes, QStringLiteral("0")}}) {
+            SCOPED_TRACE(testing::Message() << "answer " << answer);
             fakes.messages.shown.clear();
             fakes.messages.answers.enqueue(answer);
             std::ignore = ds->deleteRecord(); // the answer decides

@@ -1,5 +1,6 @@
 #include "query/querysearch.h"
 #include "queryfixture.h"
+#include "support/sqlrows.h"
 
 using namespace zlv;
 using namespace zlv::test;
@@ -48,6 +49,21 @@ QueryInput inputFor(const Case& c) {
     input.to = c.to;
     input.rangeColumn = c.rangeColumn;
     return input;
+}
+
+// A case as a failure names it: its row, the filled boxes, exact matching and the range.
+std::string describe(int row, const Case& c) {
+    QStringList parts{QStringLiteral("case %1").arg(row)};
+    for (const Box& box : c.boxes)
+        parts << QString::fromUtf8(box.label).trimmed() + u'=' + box.text;
+    if (c.exact)
+        parts << QStringLiteral("exact");
+    if (c.from || c.to)
+        parts << QStringLiteral("range %1 from %2 to %3")
+                     .arg(c.rangeColumn)
+                     .arg(c.from.value_or(QDate()).toString(Qt::ISODate),
+                          c.to.value_or(QDate()).toString(Qt::ISODate));
+    return parts.join(QStringLiteral(", ")).toStdString();
 }
 
 QStringList list(std::initializer_list<const char*> items) {
@@ -114,6 +130,7 @@ TEST_P(QuerySearchOnEnginesTest, FindsTheRowsTheFilledBoxesDescribe) {
     };
     for (int i = 0; i < cases.size(); ++i) {
         const Case& c = cases.at(i);
+        SCOPED_TRACE(describe(i, c));
         const QueryStatement query = buildQuerySearch(c.page, inputFor(c));
         const QString error = openSearch(dm, c.page, query);
         ASSERT_TRUE(error.isEmpty()) << i << ": " << error.toStdString();
@@ -136,13 +153,14 @@ TEST_P(QuerySearchOnEnginesTest, FindsFeesByTheirTotal) {
     };
     for (int i = 0; i < cases.size(); ++i) {
         const Case& c = cases.at(i);
+        SCOPED_TRACE(describe(i, c));
         const QString error = openSearch(dm, fees, buildQuerySearch(fees, inputFor(c)));
         ASSERT_TRUE(error.isEmpty()) << i << ": " << error.toStdString();
         EXPECT_EQ(column(*dm.students.feeList, key(fees)), c.found) << "case " << i;
     }
 }
 
-TEST(QueryResultLine, CountsTheRows) {
+TEST(QueryResultLine, GivesTheCountWithTheDoubleClickHintOrSaysNothingWasFound) {
     EXPECT_EQ(queryResultLine(3, true),
               QStringLiteral("用户您好：一共找到  3  条记录!  双击可以查看详细信息。"));
     EXPECT_EQ(queryResultLine(1, false), QStringLiteral("用户您好：一共找到  1  条记录!  "));
@@ -151,7 +169,8 @@ TEST(QueryResultLine, CountsTheRows) {
 }
 
 TEST_F(QuerySearchFileTest, TheFeeTotalIsEmptyWhenAnAmountIsNoNumber) {
-    dm.database().exec(QStringLiteral("update charge set othercharge = 'abc' where remark = 'F1'"));
+    execOrFail(dm.database(),
+               QStringLiteral("update charge set othercharge = 'abc' where remark = 'F1'"));
     const QueryStatement query =
         buildQuerySearch(feeQueryPage(), inputFor({feeQueryPage(), {{"交费总计", "1200"}}, true}));
     Dataset* fees = dm.students.feeList;

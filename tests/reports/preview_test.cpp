@@ -148,7 +148,7 @@ TEST_F(PreviewTest, PrintsEveryPageThroughThePrintDialog) {
     EXPECT_EQ(fake.modals.scripts.size(), 0);
 }
 
-TEST_F(PreviewTest, HelpAndExit) {
+TEST_F(PreviewTest, HelpShowsAMessageAndTheDefaultExitButtonCloses) {
     preview->showHelp();
     ASSERT_EQ(fake.messages.shown.size(), 1);
     EXPECT_EQ(fake.messages.shown[0].caption, QStringLiteral("帮助"));

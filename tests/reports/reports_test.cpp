@@ -4,6 +4,7 @@
 #include "reports/reportpainter.h"
 #include "reports/reportpreparer.h"
 #include "students/studentlistreport.h"
+#include "support/namedcases.h"
 #include "terminals/pickupsignsheet.h"
 
 #include <QBuffer>
@@ -219,28 +220,41 @@ TEST_F(StudentReportTest, CurrentRecordSheetFillsFieldsExpressionsCaptionsAndPic
     EXPECT_EQ(closed.pages[0].texts(), QStringList({"Zelvo--之"}));
 }
 
-TEST(ReportExpression, EvaluatesArithmeticAndFailsSoftly) {
+namespace {
+
+struct ExpressionCase {
+    const char* name;
+    const char* text;
+    std::optional<double> result;
+    friend void PrintTo(const ExpressionCase& c, std::ostream* out) { *out << c.text; }
+};
+
+const ExpressionCase expressionCases[] = {
+    {"AddsAndSubtractsFields", "studycharge + lifecharge + zacharge - backcharge", 130.5},
+    {"BracketedFieldsAndParentheses", "[studycharge] * (2 + 1) / 4", 75},
+    {"ALeadingMinus", "-backcharge + 1", -19},
+    {"ADivisionByZeroGivesNothing", "studycharge / zacharge", std::nullopt},
+    {"AFieldWithoutANumberGivesNothing", "studycharge + 备注", std::nullopt},
+    {"AMissingOperandGivesNothing", "studycharge +", std::nullopt},
+    {"AnOpenBracketGivesNothing", "(studycharge", std::nullopt},
+    {"AnEmptyTextGivesNothing", "", std::nullopt},
+};
+
+class ReportExpressionOf : public ::testing::TestWithParam<ExpressionCase> {};
+INSTANTIATE_TEST_SUITE_P(Cases, ReportExpressionOf, ::testing::ValuesIn(expressionCases),
+                         zlv::test::caseName<ExpressionCase>);
+
+} // namespace
+
+TEST_P(ReportExpressionOf, EvaluatesArithmeticAndFailsSoftly) {
     const QHash<QString, std::optional<double>> values{{"studycharge", 100},
                                                        {"lifecharge", 50.5},
                                                        {"zacharge", 0},
                                                        {"backcharge", 20},
                                                        {"备注", std::nullopt}};
     const auto value = [&](const QString& f) { return values.value(f, std::nullopt); };
-    const struct {
-        const char* text;
-        std::optional<double> result;
-    } cases[] = {
-        {"studycharge + lifecharge + zacharge - backcharge", 130.5},
-        {"[studycharge] * (2 + 1) / 4", 75},
-        {"-backcharge + 1", -19},
-        {"studycharge / zacharge", std::nullopt},
-        {"studycharge + 备注", std::nullopt},
-        {"studycharge +", std::nullopt},
-        {"(studycharge", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ReportExpression(QString::fromUtf8(c.text)).evaluate(value), c.result) << c.text;
+    const ExpressionCase& c = GetParam();
+    EXPECT_EQ(ReportExpression(QString::fromUtf8(c.text)).evaluate(value), c.result) << c.text;
 }
 
 TEST(PreparedReport, SavesAndLoadsItsOwnFormatAndRefusesOtherFiles) {

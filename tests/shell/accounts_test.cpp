@@ -3,6 +3,8 @@
 #include "shellfixture.h"
 #include "store/passworddigest.h"
 #include "support/failingsql.h"
+#include "support/namedcases.h"
+#include "support/sqlrows.h"
 #include "widgets/datagrid.h"
 
 #include <QAbstractItemModelTester>
@@ -50,70 +52,82 @@ TEST(AccountRules, NewAccountsTakeTheNextFreeNumberAndStoreOnlyTheDigest) {
     EXPECT_EQ(f.stored(QStringLiteral("wang"), QStringLiteral("id")).toInt(), 3);
 }
 
-TEST(AccountRules, RefusedInputIsNotStored) {
-    struct Case {
-        const char* name;
-        AccountInput input;
-        QList<QMessageBox::StandardButton> answers;
-        QString message;
-        Dataset::State stateAfter; // a taken name cancels the insert; other refusals keep it
-    };
+namespace {
+
+struct RefusalCase {
+    const char* name;
+    AccountInput input;
+    QList<QMessageBox::StandardButton> answers;
+    QString message;
+    Dataset::State stateAfter; // a taken name cancels the insert; other refusals keep it
+    friend void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+};
+
+QList<RefusalCase> refusalCases() {
     const QString taken = QStringLiteral("对不起，用户登录名不能重复！   ");
     const QString empty = QStringLiteral("对不起，登录名和用户名称不能为空！   ");
-    const QList<Case> cases = {
-        {"taken name, blanks around it",
+    return {
+        {"ATakenNameWithBlanksAroundIt",
          {QStringLiteral("x"), QStringLiteral(" admin\t"), {}, {}, false},
          {},
          taken,
          Dataset::State::Browse},
-        {"no login name",
+        {"NoLoginName",
          {QStringLiteral("x"), {}, {}, {}, false},
          {},
          empty,
          Dataset::State::Insert},
-        {"no user's name",
+        {"NoUsersName",
          {{}, QStringLiteral("a"), {}, {}, false},
          {},
          empty,
          Dataset::State::Insert},
-        {"passwords differ",
+        {"PasswordsThatDiffer",
          {QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("2"),
           false},
          {},
          QStringLiteral("新密码前后输入不一致，请重新输入！"),
          Dataset::State::Insert},
-        {"taken name in other letters",
+        {"ATakenNameInOtherLetters",
          {QStringLiteral("x"), QStringLiteral("ADMIN"), {}, {}, false},
          {},
          taken,
          Dataset::State::Browse},
-        {"login name of blanks",
+        {"ALoginNameOfBlanks",
          {QStringLiteral("x"), QStringLiteral("   "), QStringLiteral("1"), QStringLiteral("1"),
           false},
          {},
          empty,
          Dataset::State::Insert},
-        {"empty password",
+        {"AnEmptyPassword",
          {QStringLiteral("x"), QStringLiteral("a"), {}, {}, false},
          {},
          QStringLiteral("密码不能为空！"),
          Dataset::State::Insert},
-        {"password the digest cannot hold",
+        {"APasswordTheDigestCannotHold",
          {QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("😀😀😀"), QStringLiteral("😀😀😀"),
           false},
          {},
          QStringLiteral("密码中含有无法保存的字符，请换用其他字符！"),
          Dataset::State::Insert},
     };
-    for (const Case& c : cases) {
-        Accounts f;
-        f.fakes.messages.answers.append(c.answers);
-        ASSERT_TRUE(f.users.insert());
-        EXPECT_FALSE(f.rules.store(c.input)) << c.name;
-        EXPECT_EQ(f.fakes.messages.texts(), QStringList{c.message}) << c.name;
-        EXPECT_EQ(f.users.state(), c.stateAfter) << c.name;
-        EXPECT_EQ(f.accountCount(), 1) << c.name;
-    }
+}
+
+class RefusedAccountInput : public ::testing::TestWithParam<RefusalCase> {};
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedAccountInput, ::testing::ValuesIn(refusalCases()),
+                         test::caseName<RefusalCase>);
+
+} // namespace
+
+TEST_P(RefusedAccountInput, IsNotStored) {
+    const RefusalCase& c = GetParam();
+    Accounts f;
+    f.fakes.messages.answers.append(c.answers);
+    ASSERT_TRUE(f.users.insert());
+    EXPECT_FALSE(f.rules.store(c.input)) << c.name;
+    EXPECT_EQ(f.fakes.messages.texts(), QStringList{c.message}) << c.name;
+    EXPECT_EQ(f.users.state(), c.stateAfter) << c.name;
+    EXPECT_EQ(f.accountCount(), 1) << c.name;
 }
 
 TEST(AccountRules, EditingStoresTheConfirmedPasswordButNeverATakenName) {
@@ -153,8 +167,9 @@ TEST(AccountRules, AccountZeroStaysAndOthersGoAfterTheQuestion) {
     EXPECT_EQ(f.fakes.messages.shown.last().owner, nullptr);
 }
 
-TEST(UserAccountsWindow, OtherUsersOnlyBrowse) {
+TEST(UserAccountsWindow, AdministratorsChangeAccountsAndOtherUsersOnlyBrowse) {
     for (const bool admin : {true, false}) {
+        SCOPED_TRACE(admin ? "administrator" : "other user");
         Accounts f;
         f.session.isAdmin = admin;
         AccountsWindow window(f.context);
@@ -245,7 +260,7 @@ TEST(UserAccountsWindow, AfterItClosesAnAccountStoresWithoutItsDetails) {
 
 TEST(AccountRules, ARowWithoutANumberCanBeDeleted) {
     Accounts f;
-    f.dm->database().exec(QStringLiteral("insert into [user] (username) values ('')"));
+    test::execOrFail(f.dm->database(), QStringLiteral("insert into [user] (username) values ('')"));
     ASSERT_TRUE(f.users.refresh());
     ASSERT_TRUE(f.users.locate(QStringLiteral("username"), QString()));
     f.fakes.messages.answers << QMessageBox::Yes;

@@ -3,6 +3,7 @@
 #include "shell/shellcommands.h"
 #include "shellfixture.h"
 #include "store/database.h"
+#include "support/sqlrows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,8 +36,9 @@ TEST(Backup, IsNamedAfterItsSecondAndReplacesTheBackupOfTheSameSecond) {
     EXPECT_EQ(target, f.home.path(QStringLiteral("bak/2024-01-31-17-05-09.bak")));
 
     ASSERT_TRUE(writeBackup(f.dm->databaseFileName(), target));
-    f.dm->database().exec(QStringLiteral("insert into nation (pid, nation) values (?, ?)"),
-                          {1, QStringLiteral("汉族")});
+    test::execOrFail(f.dm->database(),
+                     QStringLiteral("insert into nation (pid, nation) values (?, ?)"),
+                     {1, QStringLiteral("汉族")});
     QString error;
     ASSERT_TRUE(writeBackup(f.dm->databaseFileName(), target, &error)) << error.toStdString();
     EXPECT_EQ(backupFolder(f.home), QStringList{QStringLiteral("2024-01-31-17-05-09.bak")});
@@ -45,8 +47,9 @@ TEST(Backup, IsNamedAfterItsSecondAndReplacesTheBackupOfTheSameSecond) {
 
 TEST(Backup, HoldsEveryCommittedRowAndNoPendingOne) {
     test::ShellFixture f;
-    f.dm->database().exec(QStringLiteral("insert into nation (pid, nation) values (?, ?)"),
-                          {1, QStringLiteral("汉族")});
+    test::execOrFail(f.dm->database(),
+                     QStringLiteral("insert into nation (pid, nation) values (?, ?)"),
+                     {1, QStringLiteral("汉族")});
     Database other;
     ASSERT_TRUE(other.open(f.dm->databaseFileName(), QStringLiteral("other")));
     TransactionScope pending(other);

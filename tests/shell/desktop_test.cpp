@@ -58,6 +58,7 @@ TEST(QtTranslations, TheFirstFolderWithAReadableCatalogueWins) {
         {"no folders", {}, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QTranslator translator;
         const QString file = loadQtTranslation(translator, chinese, c.folders);
         EXPECT_EQ(QFileInfo(file).absolutePath(),
@@ -81,6 +82,7 @@ TEST(QtTranslations, MessageBoxButtonsSpeakChineseAndAnswerByKeyboard) {
                  {Qt::Key_Return, QMessageBox::Yes}, // the default button
                  {Qt::Key_Escape, QMessageBox::No}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key);
         const auto box = buildMessageBox({nullptr, QStringLiteral("删除吗？"),
                                           QStringLiteral("警告"), QMessageBox::Question,
                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes});
@@ -136,6 +138,7 @@ TEST(DesktopHandOver, AFailureSaysWhatToInstall) {
     test::FakeServices fakes;
     fakes.desktop.accepts = false;
     for (const auto& [address, said] : cases) {
+        SCOPED_TRACE(address.toString().toStdString());
         fakes.messages.shown.clear();
         EXPECT_FALSE(openOnDesktop(fakes.services(), nullptr, address));
         ASSERT_EQ(fakes.messages.shown.size(), 1);

@@ -33,6 +33,7 @@ TEST(LoginAttempts, DecidesEachAttemptAndGivesUpAtTheThirdFailure) {
          {Outcome::NoName, Outcome::WrongPassword, Outcome::GiveUp}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         LoginAttempts attempts;
         for (int i = 0; i < c.attempts.size(); ++i) {
             const auto& [chosen, password] = c.attempts[i];
@@ -78,6 +79,7 @@ TEST(LoginWindow, SetsTheRightsOfTheAccountAndShowsTheMainWindow) {
          {QStringLiteral("用户你好：\r\r您只是普通用户，只能浏览数据，不能修改数据库内容！  ")}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
         f.session.isAdmin = !c.isAdmin;
         f.fakes.messages.shown.clear();
         LoginDialog window(f.context);
@@ -158,6 +160,7 @@ TEST(LoginWindow, AnotherLoginEndsTheProgramWhenGivenUpOrKeepsAWorkingConnection
         {"connection cannot be opened again", {}, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         LoginWindow f;
         if (!c.act) { // the database went away while the program ran
             ASSERT_TRUE(QFile::remove(f.dm->databaseFileName()));

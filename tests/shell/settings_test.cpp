@@ -58,6 +58,7 @@ TEST(SettingsWindow, AChosenFileTakesEffectOnlyWithOk) {
 
 TEST(SettingsWindow, OrganisationNameGoesToTheDatabaseForAdministratorsOnly) {
     for (const bool admin : {false, true}) {
+        SCOPED_TRACE(admin ? "administrator" : "other user");
         test::ShellFixture f;
         f.session.isAdmin = admin;
         SettingsDialog window(f.context);
@@ -118,6 +119,7 @@ TEST(SettingsWindow, TextTheSettingsFileCannotHoldIsRefusedWhereItWasTyped) {
     };
     for (const Case& c : {Case{"organisation", &SettingsDialog::companyBox},
                           Case{"database path", &SettingsDialog::pathBox}}) {
+        SCOPED_TRACE(c.name);
         test::ShellFixture f;
         f.session.isAdmin = true;
         SettingsDialog window(f.context);

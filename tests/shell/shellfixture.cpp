@@ -3,6 +3,7 @@
 #include "shell/accountrules.h"
 #include "shell/startup.h"
 #include "store/passworddigest.h"
+#include "support/sqlrows.h"
 
 namespace zlv::test {
 
@@ -24,10 +25,10 @@ ShellFixture::ShellFixture()
 
 void ShellFixture::addAccount(int id, const QString& loginName, const QString& password,
                               bool isAdmin) {
-    dm->database().exec(
-        QStringLiteral("insert into [user] (id, username, realname, password, isadmin) "
-                       "values (?, ?, ?, ?, ?)"),
-        {id, loginName, loginName, passwordDigest(password), isAdmin});
+    execOrFail(dm->database(),
+               QStringLiteral("insert into [user] (id, username, realname, password, isadmin) "
+                              "values (?, ?, ?, ?, ?)"),
+               {id, loginName, loginName, passwordDigest(password), isAdmin});
     if (!dm->accounts.users->refresh())
         qFatal("cannot reload the accounts: %s", qPrintable(dm->accounts.users->lastError()));
 }

@@ -46,10 +46,10 @@ protected:
 
     void addStaff(const QString& teachid, const QString& name, const QString& kqid,
                   const QString& kqnum) {
-        std::ignore = dm.database().exec(
-            QStringLiteral("insert into teacherinfo (teachid, name, kqid, kqnum) "
-                           "values (?, ?, ?, ?)"),
-            {teachid, name, kqid, kqnum});
+        execOrFail(dm.database(),
+                   QStringLiteral("insert into teacherinfo (teachid, name, kqid, kqnum) "
+                                  "values (?, ?, ?, ?)"),
+                   {teachid, name, kqid, kqnum});
     }
     void reopen(Dataset* ds) {
         ds->close();

@@ -1,5 +1,6 @@
 #include "stafffixture.h"
 #include "support/failingsql.h"
+#include "support/sqlrows.h"
 
 using namespace zlv;
 using namespace zlv::test;
@@ -29,9 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, StaffRulesTest, bothEngines(), engineName);
 
 TEST_P(StaffRulesTest, StaffSlotsStartAtOneWhateverTheStudentsHold) {
     for (const char* slot : {"0001", "0002", "0003"})
-        std::ignore =
-            dm.database().exec(QStringLiteral("insert into tmp (stuid, per_id) values ('S', ?)"),
-                               {QString::fromLatin1(slot)});
+        execOrFail(dm.database(), QStringLiteral("insert into tmp (stuid, per_id) values ('S', ?)"),
+                   {QString::fromLatin1(slot)});
     ASSERT_TRUE(insertStaff(QStringLiteral(" T1 "), QStringLiteral("王老师 "),
                             QStringLiteral("0000000001"), QStringLiteral("100001")));
     ASSERT_TRUE(insertStaff(QStringLiteral("T2"), QStringLiteral("李老师"),
@@ -82,6 +82,7 @@ TEST_P(StaffRulesTest, ARepeatedNumberNeverReachesTheTable) {
         {QStringLiteral("kqnum"), QStringLiteral("200002"), kNewCardNumberHeld, kCardNumberHeld}};
     Dataset* staff = dm.staff.records;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
         fake.messages.shown.clear();
         ASSERT_TRUE(staff->append());
         for (const auto& [field, value] :
@@ -135,11 +136,12 @@ TEST_P(StaffRulesTest, InsertAndDeleteOnADetailPageActOnItsList) {
     addStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"), QStringLiteral("1"));
     addStaff(QStringLiteral("T2"), QStringLiteral("乙"), QStringLiteral("2"), QStringLiteral("2"));
     for (const char* unit : {"一园", "二园"})
-        std::ignore = dm.database().exec(
+        execOrFail(
+            dm.database(),
             QStringLiteral("insert into jobhistory (id, modsorts, unit) values ('T1', '辞职', ?)"),
             {QString::fromUtf8(unit)});
-    std::ignore = dm.database().exec(
-        QStringLiteral("insert into jobhistory (id, unit) values ('T2', '三园')"));
+    execOrFail(dm.database(),
+               QStringLiteral("insert into jobhistory (id, unit) values ('T2', '三园')"));
     reopen(dm.staff.records);
     ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
     Dataset* history = dm.staff.workHistory;
@@ -179,8 +181,8 @@ TEST_P(StaffRulesTest, InsertAndDeleteOnADetailPageActOnItsList) {
 TEST_P(StaffRulesTest, DeletingAStaffMemberAsksAndKeepsTheHistories) {
     ASSERT_TRUE(insertStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"),
                             QStringLiteral("1")));
-    std::ignore = dm.database().exec(
-        QStringLiteral("insert into tawd (id, sorts) values ('T1', '教学嘉奖')"));
+    execOrFail(dm.database(),
+               QStringLiteral("insert into tawd (id, sorts) values ('T1', '教学嘉奖')"));
     fake.messages.answers.enqueue(QMessageBox::No);
     EXPECT_FALSE(dm.staff.records->deleteRecord());
     fake.messages.answers.enqueue(QMessageBox::Yes);
@@ -193,8 +195,8 @@ TEST_P(StaffRulesTest, DeletingAStaffMemberAsksAndKeepsTheHistories) {
 
 TEST_P(StaffRulesTest, PendingDetailChangesAreStoredWithTheStaffRecord) {
     addStaff(QStringLiteral("T1"), QStringLiteral("甲"), QStringLiteral("1"), QStringLiteral("1"));
-    std::ignore = dm.database().exec(
-        QStringLiteral("insert into jobhistory (id, unit) values ('T1', '一园')"));
+    execOrFail(dm.database(),
+               QStringLiteral("insert into jobhistory (id, unit) values ('T1', '一园')"));
     reopen(dm.staff.records);
     reopen(dm.staff.workHistory);
     ASSERT_TRUE(dm.staff.workHistory->edit());
@@ -216,9 +218,9 @@ TEST_P(StaffRulesTest, AttendanceListingFindsStoredStaffByCardNumber) {
     ASSERT_TRUE(dm.staff.records->edit());
     dm.staff.records->setValue(QStringLiteral("duty"), QStringLiteral("园长"));
     ASSERT_TRUE(store(*dm.staff.records));
-    std::ignore = dm.database().exec(
-        QStringLiteral("insert into teachkq (yymmdd, hhmmss, cardnum, eqipnum) values "
-                       "('2026-12-15 00:00:00', '2026-12-15 08:00:00', '100001', '1')"));
+    execOrFail(dm.database(),
+               QStringLiteral("insert into teachkq (yymmdd, hhmmss, cardnum, eqipnum) values "
+                              "('2026-12-15 00:00:00', '2026-12-15 08:00:00', '100001', '1')"));
     reopen(dm.terminals.attendanceListing);
     Dataset* listing = dm.terminals.attendanceListing;
     ASSERT_EQ(listing->recordCount(), 1);

@@ -13,6 +13,7 @@
 #include "staff/staffwindow.h"
 #include "stafffixture.h"
 #include "support/controls.h"
+#include "support/sqlrows.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbcombo.h"
 #include "widgets/dbedit.h"
@@ -50,12 +51,14 @@ protected:
                  QStringLiteral("100001"));
         addStaff(QStringLiteral("T2"), QStringLiteral("乙"), QStringLiteral("2"),
                  QStringLiteral("100002"));
-        std::ignore = dm.database().exec(
-            QStringLiteral("update teacherinfo set sex = '女', data1 = '50%_''s' "
-                           "where teachid = 'T2'"));
-        std::ignore = dm.database().exec(
+        execOrFail(dm.database(),
+                   QStringLiteral("update teacherinfo set sex = '女', data1 = '50%_''s' "
+                                  "where teachid = 'T2'"));
+        execOrFail(
+            dm.database(),
             QStringLiteral("update teacherinfo set data1 = '50 percent' where teachid = 'T1'"));
-        std::ignore = dm.database().exec(
+        execOrFail(
+            dm.database(),
             QStringLiteral("insert into nation (nation, pid) values ('汉族', 1), ('回族', 2)"));
     }
     std::unique_ptr<StaffWindow> openWindow() {
@@ -123,6 +126,7 @@ TEST_P(StaffWindowTest, ChoosingAFieldShowsAllAtOnceAndTypedTextMatchesLiterally
                             {QStringLiteral("按编号"), QStringLiteral("T"), 2},
                             {QStringLiteral("按姓名"), QStringLiteral("丙"), 0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE((c.entry + u' ' + c.value).toStdString());
         control<QComboBox>(*w, u"查询内容")->setEditText(QStringLiteral("乙"));
         chooseField(*w, c.entry);
         EXPECT_TRUE(control<QComboBox>(*w, u"查询内容")->isEnabled());
@@ -151,6 +155,7 @@ TEST_P(StaffWindowTest, SearchValueListsFollowTheChosenField) {
         {QStringLiteral("按家庭住址"), {QStringLiteral("北京")}},
         {QStringLiteral("按姓名"), {}}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
         chooseField(*w, c.entry);
         EXPECT_EQ(valueChoices(*w), c.offered) << c.entry.toStdString();
     }
@@ -193,7 +198,8 @@ TEST_P(StaffWindowTest, NavigatorInsertOnWorkHistoryOpensTheDialogForTheCurrentS
         entry.save();
         return int(QDialog::Accepted);
     });
-    std::ignore = dm.staff.records->insert(); // what the navigator's "增加" does
+    // what the navigator's "增加" does: on a detail page it starts no staff record
+    EXPECT_FALSE(dm.staff.records->insert());
     EXPECT_EQ(fake.modals.titles, QStringList{QStringLiteral("教师工作经历信息管理")});
     EXPECT_EQ(dm.staff.records->state(), Dataset::State::Browse);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from teacherinfo")),
@@ -234,6 +240,7 @@ TEST_P(StaffWindowTest, APhotoIsStoredAsJpegAndANonPictureGivesNone) {
     auto w = openWindow();
     ASSERT_TRUE(locateStaff(QStringLiteral("T1")));
     for (const auto& [file, stored] : {std::pair{"photo.bmp", true}, {"fake.jpg", false}}) {
+        SCOPED_TRACE(file);
         fake.files.answers.enqueue(home.path(QString::fromLatin1(file)));
         w->loadPhoto();
         EXPECT_EQ(w->basicPage->photo->hasPicture(), stored) << file;

@@ -1,4 +1,5 @@
 #include "studentfixture.h"
+#include "support/sqlrows.h"
 #include "widgets/datagrid.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbcombo.h"
@@ -87,7 +88,8 @@ TEST_P(DbControlsTest, DateBoxCanBeEmptyAgain) {
 }
 
 TEST_P(DbControlsTest, LookupListOffersTheListDatasetAndWritesTheChoice) {
-    dm.database().exec(
+    execOrFail(
+        dm.database(),
         QStringLiteral("insert into class (depid, cname) values ('1', '大一班'), ('2', '大二班')"));
     reopen(dm.lists.classes);
     DbLookupCombo cls(dm.students.records, QStringLiteral("所在班级"), dm.lists.classes,

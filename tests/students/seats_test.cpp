@@ -1,4 +1,5 @@
 #include "studentfixture.h"
+#include "support/sqlrows.h"
 
 #include <thread>
 
@@ -124,6 +125,7 @@ TEST_F(TwoSeatsTest, TheSameCardNumberOrCardIdIsStoredOnce) {
     } cases[] = {{"1", "2", kDuplicateCardIdOnInsert}, {"2", "1", kDuplicateCardNumberOnInsert}};
     int student = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("card id ") + c.cardId + ", card " + c.card);
         const QString firstNumber = QStringLiteral("A%1").arg(++student);
         const QString secondNumber = QStringLiteral("B%1").arg(student);
         const SecondSeatResult result = storeAtOnce(
@@ -136,7 +138,7 @@ TEST_F(TwoSeatsTest, TheSameCardNumberOrCardIdIsStoredOnce) {
             });
         EXPECT_FALSE(result.stored) << c.cardId << c.card;
         EXPECT_EQ(result.messages, QStringList{c.message});
-        first->dm.database().exec(QStringLiteral("delete from student"));
+        execOrFail(first->dm.database(), QStringLiteral("delete from student"));
     }
 }
 
@@ -209,6 +211,7 @@ TEST_P(SeatsOnEnginesTest, AMessageBeingReadHoldsUpNoOtherSeatsStore) {
     };
     int stored = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE("number \"" + c.number.toStdString() + "\"");
         a.dm.students.records->cancel();
         a.fake.messages.shown.clear();
         // while seat A's box is open, seat B stores a student

@@ -52,14 +52,14 @@ protected:
 
     void addStudent(const QString& stuid, const QString& name, const QString& card,
                     const QString& cardId, const QString& cls = {}) {
-        dm.database().exec(
-            QStringLiteral("insert into student (stuid, name, per_card, per_id, 所在班级) "
-                           "values (?, ?, ?, ?, ?)"),
-            {stuid, name, card, cardId, cls.isEmpty() ? QVariant() : QVariant(cls)});
+        execOrFail(dm.database(),
+                   QStringLiteral("insert into student (stuid, name, per_card, per_id, 所在班级) "
+                                  "values (?, ?, ?, ?, ?)"),
+                   {stuid, name, card, cardId, cls.isEmpty() ? QVariant() : QVariant(cls)});
     }
     void addSlot(const QString& stuid, const QString& slot) {
-        dm.database().exec(QStringLiteral("insert into tmp (stuid, per_id) values (?, ?)"),
-                           {stuid, slot});
+        execOrFail(dm.database(), QStringLiteral("insert into tmp (stuid, per_id) values (?, ?)"),
+                   {stuid, slot});
     }
     void reopen(Dataset* ds) {
         ds->close();

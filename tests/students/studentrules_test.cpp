@@ -1,5 +1,6 @@
 #include "studentfixture.h"
 #include "support/failingsql.h"
+#include "support/sqlrows.h"
 
 using namespace zlv;
 using namespace zlv::test;
@@ -37,8 +38,9 @@ TEST_P(StudentRulesTest, NewStudentsTakeTheFirstFreeSlotInFourDigits) {
         {{QStringLiteral("0002"), QStringLiteral("0003")}, QStringLiteral("0001")},
         {{QStringLiteral("0001"), QStringLiteral("0099")}, QStringLiteral("0002")}};
     for (const Case& c : cases) {
-        dm.database().exec(QStringLiteral("delete from tmp"));
-        dm.database().exec(QStringLiteral("delete from student"));
+        SCOPED_TRACE("taken " + c.taken.join(u',').toStdString());
+        execOrFail(dm.database(), QStringLiteral("delete from tmp"));
+        execOrFail(dm.database(), QStringLiteral("delete from student"));
         reopen(dm.students.records);
         for (const QString& slot : c.taken)
             addSlot(QStringLiteral("x") + slot, slot);
@@ -127,6 +129,7 @@ TEST_P(StudentRulesTest, NewStudentsMustNotRepeatAnyOfTheThreeNumbers) {
          kDuplicateStudentNumber},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE((c.stuid + u'/' + c.cardId + u'/' + c.card).toStdString());
         fake.messages.shown.clear();
         EXPECT_FALSE(insertStudent(c.stuid, QStringLiteral("乙"), c.cardId, c.card));
         EXPECT_EQ(dm.students.records->state(), Dataset::State::Insert);
@@ -168,6 +171,7 @@ TEST_P(StudentRulesTest, ChangedNumbersAreTestedAgainstOtherStudents) {
         {QStringLiteral("per_card"), QStringLiteral("200002"), kDuplicateCardNumber},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE((c.field + u'=' + c.typed).toStdString());
         fake.messages.shown.clear();
         ASSERT_TRUE(dm.students.records->edit());
         dm.students.records->setValue(c.field, c.typed);
@@ -209,6 +213,7 @@ TEST_P(StudentRulesTest, EveryStoreOfAnEditIsCheckedForTakenNumbersIgnoringCase)
         {QStringLiteral("per_card"), QStringLiteral(" 200002 "), kDuplicateCardNumber},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE((c.field + u'=' + c.typed).toStdString());
         fake.messages.shown.clear();
         ASSERT_TRUE(dm.students.records->edit());
         dm.students.records->setValue(c.field, c.typed);
@@ -276,7 +281,8 @@ TEST_P(StudentRulesTest, InsertOnADetailPageStartsADetailEntryInItsWindow) {
 TEST_P(StudentRulesTest, DeleteOnADetailPageAsksAndNeverDeletesTheStudent) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                QStringLiteral("1"));
-    dm.database().exec(QStringLiteral("insert into award (id, sorts) values ('S1', '小红花奖')"));
+    execOrFail(dm.database(),
+               QStringLiteral("insert into award (id, sorts) values ('S1', '小红花奖')"));
     reopen(dm.students.records);
     struct Case {
         StudentPage page;
@@ -290,6 +296,7 @@ TEST_P(StudentRulesTest, DeleteOnADetailPageAsksAndNeverDeletesTheStudent) {
                             {StudentPage::Awards, QMessageBox::Yes, 0},
                             {StudentPage::Tracking, QMessageBox::Yes, 0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << int(c.page) << ", answer " << int(c.answer));
         window.page = c.page;
         rules->filterFeesToStudent();
         fake.messages.shown.clear();
@@ -308,8 +315,8 @@ TEST_P(StudentRulesTest, DeletingAStudentRemovesTheRegisterRowAndKeepsTheHistori
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1")));
     for (const char* table : {"award", "modhistory", "teachcase", "charge"})
-        dm.database().exec(
-            QStringLiteral("insert into %1 (id) values ('S1')").arg(QLatin1String(table)));
+        execOrFail(dm.database(),
+                   QStringLiteral("insert into %1 (id) values ('S1')").arg(QLatin1String(table)));
     window.page = StudentPage::Resume;
     fake.messages.answers.enqueue(QMessageBox::No);
     EXPECT_FALSE(dm.students.records->deleteRecord());
@@ -328,7 +335,7 @@ TEST_P(StudentRulesTest, DeletingAStudentRemovesTheRegisterRowAndKeepsTheHistori
 }
 
 TEST_P(StudentRulesTest, RegisterFailuresNeverStopOrSpoilTheStudent) {
-    dm.database().exec(QStringLiteral("drop table tmp"));
+    execOrFail(dm.database(), QStringLiteral("drop table tmp"));
     ASSERT_TRUE(insertStudent(QStringLiteral("S1"), QStringLiteral("甲"), QStringLiteral("1"),
                               QStringLiteral("1")));
     ASSERT_TRUE(dm.students.records->edit());

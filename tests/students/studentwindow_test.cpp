@@ -13,6 +13,7 @@
 #include "students/studentwindow.h"
 #include "support/controls.h"
 #include "support/failingsql.h"
+#include "support/sqlrows.h"
 #include "support/typing.h"
 #include "widgets/datagrid.h"
 #include "widgets/dbedit.h"
@@ -53,10 +54,11 @@ protected:
                    QStringLiteral("1"));
         addStudent(QStringLiteral("S2"), QStringLiteral("乙"), QStringLiteral("100002"),
                    QStringLiteral("2"));
-        dm.database().exec(
-            QStringLiteral("update student set 性别 = '女', 父亲工作单位 = '50%_''s' "
-                           "where stuid = 'S2'"));
-        dm.database().exec(
+        execOrFail(dm.database(),
+                   QStringLiteral("update student set 性别 = '女', 父亲工作单位 = '50%_''s' "
+                                  "where stuid = 'S2'"));
+        execOrFail(
+            dm.database(),
             QStringLiteral("update student set 父亲工作单位 = '50 percent' where stuid = 'S1'"));
     }
     std::unique_ptr<StudentWindow> openWindow(StudentWindowView view = StudentWindowView::Records) {
@@ -91,8 +93,9 @@ TEST_P(StudentWindowTest, EachViewShowsItsPagesAndOpensOnItsPage) {
         bool feesRead; // fees are read only while their page is shown
     };
     for (const char* stuid : {"S1", "S1", "S2"})
-        dm.database().exec(QStringLiteral("insert into charge (id, chargeman) values (?, '本人')"),
-                           {QString::fromLatin1(stuid)});
+        execOrFail(dm.database(),
+                   QStringLiteral("insert into charge (id, chargeman) values (?, '本人')"),
+                   {QString::fromLatin1(stuid)});
     auto feesOfCurrentStudent = [this] {
         const QString stuid = dm.students.records->value(QStringLiteral("stuid")).toString();
         return dm.students.fees->isActive() &&
@@ -104,6 +107,7 @@ TEST_P(StudentWindowTest, EachViewShowsItsPagesAndOpensOnItsPage) {
         {StudentWindowView::Fees, {0, 5}, StudentPage::Fees, false, true},
         {StudentWindowView::Tracking, {0, 5, 6}, StudentPage::Tracking, false, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "opening page " << int(c.opening));
         auto w = openWindow(c.view);
         EXPECT_EQ(c.feesRead ? feesOfCurrentStudent() : !dm.students.fees->isActive(), true)
             << int(c.opening);
@@ -178,6 +182,7 @@ TEST_P(StudentWindowTest, SearchMatchesTypedTextLiterallyAndCounts) {
         {QStringLiteral("按性别"), QString(), 1},
         {QStringLiteral("按奖励情况"), QString(), 0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE((c.entry + u' ' + c.value).toStdString());
         searchFor(*w, c.entry, c.value);
         EXPECT_TRUE(control<QComboBox>(*w, u"查询内容")->isEnabled());
         EXPECT_EQ(dm.students.records->recordCount(), c.found) << c.value.toStdString();
@@ -272,6 +277,7 @@ TEST_P(StudentWindowTest, APhotoIsStoredAsJpegAndBadFilesGiveNone) {
                             {QStringLiteral("fake.bmp"), false},
                             {QStringLiteral("fake.jpg"), false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
         auto w = openWindow();
         fake.files.answers.enqueue(home.path(c.file));
         w->loadPhoto();

@@ -19,4 +19,11 @@ QStringList sqlRows(Database& db, const QString& sql, const QVariantList& values
     return out;
 }
 
+bool execOrFail(Database& db, const QString& sql, const QVariantList& values) {
+    const SqlResult r = db.exec(sql, values);
+    EXPECT_TRUE(r.ok) << "fixture write failed: " << sql.toStdString() << "\n"
+                      << r.error.toStdString();
+    return r.ok;
+}
+
 } // namespace zlv::test

@@ -58,6 +58,7 @@ TempServerDatabase::TempServerDatabase() {
 }
 
 TempServerDatabase::~TempServerDatabase() {
+    // a tidy-up: a database it cannot drop goes with the test server's folder
     if (const std::optional<ServerSettings> admin = testServer(); admin && m_problem.isEmpty())
         std::ignore = runAsAdministrator(
             *admin, QStringLiteral("drop database if exists %1 with (force)").arg(m_server.name));

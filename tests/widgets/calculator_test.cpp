@@ -1,4 +1,5 @@
 #include "store/datamodule.h"
+#include "support/namedcases.h"
 #include "support/temphome.h"
 #include "widgets/calculator.h"
 #include "widgets/dbedit.h"
@@ -10,22 +11,38 @@
 
 using namespace zlv;
 
-TEST(Calculator, KeysGiveTheExpectedDisplay) {
-    const struct {
-        double start;
-        const char* keys;
-        const char* display;
-    } cases[] = {
-        {1250, "+50=", "1300"}, {0, "12.5*4=", "50"}, {0, "1+2*3=", "9"}, // left to right
-        {100, "-120=", "-20"},  {0, "7..5=", "7.5"},  {0, "123<<", "1"},
-        {9, "C", "0"},          {0, "5=6", "6"},
-    };
-    for (const auto& c : cases) {
-        Calculator calculator(c.start);
-        for (const char* k = c.keys; *k; ++k)
-            calculator.press(QChar::fromLatin1(*k));
-        EXPECT_EQ(calculator.display(), QString::fromLatin1(c.display)) << c.keys;
-    }
+struct KeysCase {
+    const char* name;
+    double start;
+    const char* keys;
+    const char* display;
+    friend void PrintTo(const KeysCase& c, std::ostream* out) { *out << c.keys; }
+};
+
+const KeysCase keysCases[] = {
+    {"AddsToTheStartingAmount", 1250, "+50=", "1300"},
+    {"MultipliesDecimals", 0, "12.5*4=", "50"},
+    {"WorksLeftToRight", 0, "1+2*3=", "9"},
+    {"SubtractsBelowZero", 100, "-120=", "-20"},
+    {"ASecondPointIsIgnored", 0, "7..5=", "7.5"},
+    {"BackspaceDropsTheLastDigit", 0, "123<<", "1"},
+    {"ClearGivesZero", 9, "C", "0"},
+    {"ADigitAfterEqualsStartsANewNumber", 0, "5=6", "6"},
+};
+
+class CalculatorKeys : public ::testing::TestWithParam<KeysCase> {};
+INSTANTIATE_TEST_SUITE_P(Cases, CalculatorKeys, ::testing::ValuesIn(keysCases),
+                         test::caseName<KeysCase>);
+
+TEST_P(CalculatorKeys, GiveTheExpectedDisplay) {
+    const KeysCase& c = GetParam();
+    Calculator calculator(c.start);
+    for (const char* k = c.keys; *k; ++k)
+        calculator.press(QChar::fromLatin1(*k));
+    EXPECT_EQ(calculator.display(), QString::fromLatin1(c.display)) << c.keys;
+}
+
+TEST(Calculator, ADivisionByZeroGivesNoResult) {
     Calculator divided(8);
     for (QChar k : QStringLiteral("/0="))
         divided.press(k);

@@ -51,6 +51,7 @@ TEST(DateInput, TypedTextsAreTakenRefusedOrAwaited) {
         {"abc", S::Invalid, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         const QString text = QString::fromLatin1(c.text);
         EXPECT_EQ(dateInputState(text), c.state) << c.text;
         EXPECT_EQ(parseTypedDate(text), c.date) << c.text;
@@ -85,6 +86,7 @@ TEST_F(DateBoxTest, TypingIntoAnEmptyBoxWritesTheDateAndRefusesImpossibleKeys) {
           std::tuple{"20230228", "20230228", QDate(2023, 2, 28)},
           std::tuple{"2023-02-30", "2023-02-3", QDate(2023, 2, 3)}, // the 0 is refused
           std::tuple{"2021-13", "2021-1", QDate()}}) {
+        SCOPED_TRACE(typed);
         box.clear();
         QTest::keyClicks(&box, QString::fromLatin1(typed));
         EXPECT_EQ(box.text(), QString::fromLatin1(shown)) << typed;

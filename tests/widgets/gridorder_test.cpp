@@ -1,5 +1,6 @@
 #include "store/datamodule.h"
 #include "support/fakeservices.h"
+#include "support/sqlrows.h"
 #include "support/temphome.h"
 #include "widgets/datagrid.h"
 #include "widgets/datasetmodel.h"
@@ -23,7 +24,8 @@ protected:
         // the statement's order (row order) differs from the order by number and by name
         // (li < wang < zhao in pinyin as in code points)
         for (const auto& [id, name] : {std::pair{"S2", "王"}, {"S1", "李"}, {"S3", "赵"}})
-            dm.database().exec(
+            test::execOrFail(
+                dm.database(),
                 QStringLiteral("insert into student (stuid, name, 所在班级) values (?, ?, ?)"),
                 {QString::fromLatin1(id), QString::fromUtf8(name), QStringLiteral("大一班")});
         ASSERT_TRUE(students.open());
@@ -107,8 +109,10 @@ TEST_F(DataGridTest, TheViewOrderStaysWhenTheDatasetIsReopenedAndRowsComeAndGo) 
     ASSERT_TRUE(students.locate(QStringLiteral("stuid"), QStringLiteral("S1")));
     EXPECT_EQ(grid.currentIndex().row(), 2);
 
-    dm.database().exec(QStringLiteral(
-        "insert into student (stuid, name, 所在班级) values ('S0', '丁', '大一班')"));
+    test::execOrFail(
+        dm.database(),
+        QStringLiteral(
+            "insert into student (stuid, name, 所在班级) values ('S0', '丁', '大一班')"));
     students.close();
     ASSERT_TRUE(students.open());
     EXPECT_EQ(shown(grid), (QStringList{"S3", "S2", "S1", "S0"}));

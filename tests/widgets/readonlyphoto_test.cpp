@@ -35,6 +35,7 @@ double contrastRatio(const QColor& a, const QColor& b) {
 TEST(ReadOnlyView, DisabledTextsKeepTheirContrast) {
     for (const QString& styleName : {QStringLiteral("Fusion"), QStringLiteral("Windows")}) {
         const std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
+        SCOPED_TRACE(styleName.toStdString());
         ASSERT_TRUE(style) << styleName.toStdString();
         const QPalette readable = readableDisabledPalette(style->standardPalette());
         for (const auto& [text, back] : {std::pair{QPalette::Text, QPalette::Base},
