@@ -108,8 +108,8 @@ void exportListing(const QString& folder, MessageService& messages) {
                                 },
                                 folder};
     const double ours = bestOf(1, [&] {
-        std::ignore = exportGridsToSpreadsheet(
-            {ExportGrid{exportedGridName, &listing, columns}}, options);
+        std::ignore =
+            exportGridsToSpreadsheet({ExportGrid{exportedGridName, &listing, columns}}, options);
     });
     QFile::remove(written);
 
@@ -124,7 +124,8 @@ void exportListing(const QString& folder, MessageService& messages) {
         workbookOptions.constant_memory = LXW_TRUE;
         lxw_workbook* workbook =
             workbook_new_opt(QFile::encodeName(direct).constData(), &workbookOptions);
-        lxw_worksheet* sheet = workbook_add_worksheet(workbook, exportedGridName.toUtf8().constData());
+        lxw_worksheet* sheet =
+            workbook_add_worksheet(workbook, exportedGridName.toUtf8().constData());
         const int count = sqlite3_column_count(stmt);
         for (int c = 0; c < count; ++c)
             worksheet_write_string(sheet, 0, lxw_col_t(c), sqlite3_column_name(stmt, c), nullptr);

@@ -125,9 +125,7 @@ protected:
         ASSERT_TRUE(r.ok) << r.error.toStdString();
     }
 
-    ExportGrid grid() const {
-        return {exportedGridName, const_cast<Dataset*>(&students), columns};
-    }
+    ExportGrid grid() const { return {exportedGridName, const_cast<Dataset*>(&students), columns}; }
 
     test::TempHome home;
     Database db;
