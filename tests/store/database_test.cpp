@@ -1,6 +1,7 @@
 #include "store/database.h"
 #include "store/nextfreenumber.h"
 #include "store/passworddigest.h"
+#include "support/sqlrows.h"
 #include "support/temphome.h"
 
 #include <QCryptographicHash>
@@ -72,9 +73,10 @@ TEST(Database, EveryPageIsCheckedOnlyAfterASessionThatDidNotEnd) {
         ASSERT_TRUE(db.open(file));
         TransactionScope scope(db);
         for (int i = 0; i < 2000; ++i)
-            db.exec(QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, '01')"),
-                    {QStringLiteral("2026-01-05 00:00:00"), QStringLiteral("2026-01-05 08:00:00"),
-                     QString::number(100000 + i)});
+            test::execOrFail(db,
+                             QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, '01')"),
+                             {QStringLiteral("2026-01-05 00:00:00"),
+                              QStringLiteral("2026-01-05 08:00:00"), QString::number(100000 + i)});
         ASSERT_TRUE(scope.commit());
         const qint64 root =
             db.exec(QStringLiteral("select rootpage from sqlite_master where name = 'cf'"))
@@ -119,11 +121,13 @@ TEST(Database, TransactionScopeRollsBackWithoutCommit) {
     ASSERT_TRUE(db.open(home.databaseFile()));
     {
         TransactionScope scope(db);
-        db.exec(QStringLiteral("insert into notes (caption) values (?)"), {QStringLiteral("a")});
+        test::execOrFail(db, QStringLiteral("insert into notes (caption) values (?)"),
+                         {QStringLiteral("a")});
     }
     {
         TransactionScope scope(db);
-        db.exec(QStringLiteral("insert into notes (caption) values (?)"), {QStringLiteral("b")});
+        test::execOrFail(db, QStringLiteral("insert into notes (caption) values (?)"),
+                         {QStringLiteral("b")});
         EXPECT_TRUE(scope.commit());
     }
     const SqlResult r = db.exec(QStringLiteral("select caption from notes"));
@@ -141,12 +145,13 @@ TEST(nextFreeNumber, TakesTheLowestFreeNumberFromTheStart) {
         {{1, 2}, 0, 0}, {{1, 5, 2, 3}, 1, 4}, {{1, 3, 2}, 1, 4}, {{9999}, 1, 1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.start << " expecting " << c.expected);
         test::TempHome home;
         Database db;
         ASSERT_TRUE(db.open(home.databaseFile()));
         for (int v : c.values)
-            db.exec(QStringLiteral("insert into tmp (per_id) values (?)"),
-                    {QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0'))});
+            test::execOrFail(db, QStringLiteral("insert into tmp (per_id) values (?)"),
+                             {QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0'))});
         EXPECT_EQ(nextFreeNumber(home.databaseFile(), QStringLiteral("tmp"),
                                  QStringLiteral("per_id"), c.start),
                   c.expected)
@@ -177,7 +182,7 @@ TEST(nextFreeNumber, ANullReadsAsZeroAndFailuresReachTheCaller) {
     Database db;
     ASSERT_TRUE(db.open(home.databaseFile()));
     // the administrator already holds id 0; a null id counts as 0 too
-    db.exec(QStringLiteral("insert into [user] (username) values ('x')"));
+    test::execOrFail(db, QStringLiteral("insert into [user] (username) values ('x')"));
     EXPECT_EQ(
         nextFreeNumber(home.databaseFile(), QStringLiteral("[user]"), QStringLiteral("id"), 0), 1);
     QString error;

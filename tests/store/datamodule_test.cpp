@@ -3,6 +3,7 @@
 #include "store/datamodule.h"
 #include "store/inifile.h"
 #include "support/fakeservices.h"
+#include "support/sqlrows.h"
 #include "support/temphome.h"
 
 #include <QDir>
@@ -72,7 +73,7 @@ TEST(DataModule, MissingTableStopsTheOpeningWithTheEngineMessage) {
     {
         Database db;
         ASSERT_TRUE(db.open(home.databaseFile()));
-        db.exec(QStringLiteral("drop table class"));
+        test::execOrFail(db, QStringLiteral("drop table class"));
     }
     test::FakeServices fakes;
     Services services = fakes.services();
@@ -91,7 +92,7 @@ TEST(DataModule, MissingColumnOfADeclaredDatasetFailsItsOpening) {
     {
         Database db;
         ASSERT_TRUE(db.open(home.databaseFile()));
-        db.exec(QStringLiteral("alter table duty drop column data"));
+        test::execOrFail(db, QStringLiteral("alter table duty drop column data"));
     }
     DataModule dm(home.folder());
     ASSERT_TRUE(dm.connectDatabase());
@@ -111,13 +112,14 @@ TEST(DataModule, UnreadableDatabaseSaysWhichFileAndWhyAndChangesNothing) {
         {"database of another program", QByteArray("sqlite"), "不是本系统的数据库文件"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         test::TempHome home(false);
         const QString file = home.path(QStringLiteral("data/other.zvd"));
         if (c.content && *c.content == "sqlite") {
             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "foreign");
             other.setDatabaseName(file);
             ASSERT_TRUE(other.open());
-            QSqlQuery(other).exec(QStringLiteral("create table t (x)"));
+            ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("create table t (x)")));
             other.close();
         } else if (c.content) {
             home.writeFile(QStringLiteral("data/other.zvd"), *c.content);
@@ -227,6 +229,7 @@ TEST(DataModule, AServerThatCannotBeUsedIsNotCalledADamagedFile) {
          "找不到数据库"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         if (!c.server)
             continue; // the second case needs the test server
         test::TempHome home(false);

@@ -21,7 +21,8 @@ protected:
     }
 
     void addStudent(const QString& id, const QString& name) {
-        dm.database().exec(
+        test::execOrFail(
+            dm.database(),
             QStringLiteral("insert into student (stuid, name, 所在班级) values (?, ?, ?)"),
             {id, name, QStringLiteral("大一班")});
     }
@@ -112,8 +113,10 @@ TEST_P(DatasetTest, TextLongerThanTheDeclaredFieldIsRefused) {
 TEST_P(DatasetTest, DetailFollowsItsMasterAndNewRowsTakeTheMasterKey) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
     addStudent(QStringLiteral("S2"), QStringLiteral("乙"));
-    dm.database().exec(QStringLiteral(
-        "insert into award (id, sorts) values ('S2', 'x'), ('S2', 'y'), ('S1', 'z')"));
+    test::execOrFail(
+        dm.database(),
+        QStringLiteral(
+            "insert into award (id, sorts) values ('S2', 'x'), ('S2', 'y'), ('S1', 'z')"));
     ASSERT_TRUE(dm.students.records->open());
     ASSERT_TRUE(dm.students.awards->open());
     ASSERT_TRUE(dm.students.records->locate(QStringLiteral("stuid"), QStringLiteral("S1")));
@@ -158,6 +161,7 @@ TEST_P(DatasetTest, LeavingARecordStoresItOnlyWhenAFieldChanged) {
          Dataset::State::Edit},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ds.cancel();
         ASSERT_TRUE(ds.first());
         postsChecked = 0;
@@ -216,7 +220,8 @@ TEST_P(DatasetTest, AChangedDetailIsStoredBeforeItsMasterMoves) {
 
 TEST_P(DatasetTest, LookupAndCalculatedFieldsAreComputedOnRead) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
-    dm.database().exec(
+    test::execOrFail(
+        dm.database(),
         QStringLiteral("insert into charge (id, getman, studycharge, lifecharge) values "
                        "('S1', '0', 1000, 250), ('S1', '7', NULL, NULL)"));
     dm.students.fees->setCalcFields([](const Dataset& ds, int row, QVariantHash& calc) {
@@ -253,7 +258,8 @@ TEST_P(DatasetTest, FilterBookmarksAndSortingSurviveAReopen) {
     EXPECT_TRUE(ds.gotoBookmark(mark));
     EXPECT_EQ(ds.value(QStringLiteral("stuid")).toString(), QStringLiteral("S3"));
 
-    dm.database().exec(QStringLiteral("insert into charge (id) values ('S1'), ('S2'), ('S1')"));
+    test::execOrFail(dm.database(),
+                     QStringLiteral("insert into charge (id) values ('S1'), ('S2'), ('S1')"));
     dm.students.fees->setFilter(QStringLiteral("id"), QStringLiteral("S1"));
     dm.students.fees->setFiltered(true);
     ASSERT_TRUE(dm.students.fees->open());
@@ -279,7 +285,8 @@ TEST_P(DatasetTest, CursorWalkSetsEofAndBof) {
 
 TEST_P(DatasetTest, JoinedQueryWritesToItsFirstTable) {
     addStudent(QStringLiteral("S1"), QStringLiteral("甲"));
-    dm.database().exec(QStringLiteral("insert into charge (id, studycharge) values ('S1', 5)"));
+    test::execOrFail(dm.database(),
+                     QStringLiteral("insert into charge (id, studycharge) values ('S1', 5)"));
     Dataset& ds = *dm.students.feeList;
     ASSERT_TRUE(ds.open()) << ds.lastError().toStdString();
     ASSERT_EQ(ds.recordCount(), 1);

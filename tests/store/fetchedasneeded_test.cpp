@@ -1,5 +1,6 @@
 #include "store/datamodule.h"
 #include "support/pagedlisting.h"
+#include "support/sqlrows.h"
 #include "support/temphome.h"
 #include "support/testserver.h"
 #include "widgets/datasetmodel.h"
@@ -25,10 +26,11 @@ protected:
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
         TransactionScope scope(dm.database());
         for (int s = 0; s < 40; ++s)
-            dm.database().exec(QStringLiteral("insert into student (stuid, name, per_card) values "
-                                              "(?, ?, ?)"),
-                               {QStringLiteral("S%1").arg(s), QStringLiteral("n%1").arg(s % 7),
-                                QStringLiteral("%1").arg(100000 + s)});
+            test::execOrFail(dm.database(),
+                             QStringLiteral("insert into student (stuid, name, per_card) values "
+                                            "(?, ?, ?)"),
+                             {QStringLiteral("S%1").arg(s), QStringLiteral("n%1").arg(s % 7),
+                              QStringLiteral("%1").arg(100000 + s)});
         QRandomGenerator random(7);
         for (int i = 0; i < 3000; ++i) // equal times and missing terminals among them
             dm.database().exec(QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, ?)"),
@@ -190,7 +192,8 @@ protected:
         ASSERT_TRUE(dm.connectDatabase()) << dm.lastError().toStdString();
         TransactionScope scope(dm.database());
         for (int s = 0; s < 300; ++s)
-            dm.database().exec(
+            test::execOrFail(
+                dm.database(),
                 QStringLiteral("insert into student (stuid, name, 性别, birth, 父亲年龄, 老师评语, "
                                "pic, per_id) values (?, ?, ?, ?, ?, ?, ?, ?)"),
                 {QStringLiteral("S%1").arg(s, 3, 10, QLatin1Char('0')),
@@ -255,7 +258,8 @@ TEST_P(ColumnsReadLaterTest, ValuesAreTheWholeReadsInAnyOrderOfAsking) {
     Dataset detail{dm.database(), QStringLiteral("detail")};
     detail.setTable(QStringLiteral("award"));
     detail.setMaster(&later, QStringLiteral("per_id"), QStringLiteral("id"));
-    dm.database().exec(QStringLiteral("insert into award (id, reason) values ('P5', 'x')"));
+    test::execOrFail(dm.database(),
+                     QStringLiteral("insert into award (id, reason) values ('P5', 'x')"));
     ASSERT_TRUE(detail.open());
     ASSERT_TRUE(later.moveTo(5)); // per_id P5
     EXPECT_EQ(detail.recordCount(), 1);

@@ -232,6 +232,7 @@ TEST(EngineFailure, CommonFailuresAreToldInChineseFirstAndNeverEmpty) {
         {Engine::Sqlite, "", "", "保存记录失败"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.text);
         const QSqlError error(QString(), QString::fromUtf8(c.text), QSqlError::StatementError,
                               QString::fromLatin1(c.code));
         const QString shown = engineFailureText(classifyEngineFailure(error, c.engine),

@@ -18,8 +18,10 @@ TEST(SqlDialect, TranslatesTheStatementsTheProgramIsWrittenIn) {
         {"select # from t", "select # from t"},
         {"select * from student where name like ?", "select * from student where name like ?"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
         EXPECT_EQ(translateSql(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    }
 }
 
 TEST(SqlDialect, ContainsPatternsMatchWildcardsLiterally) {
@@ -41,10 +43,12 @@ TEST(SqlDialect, TranslatesForTheServer) {
         {"insert into notes default values", "insert into notes default values"},
         {"select 'like [x] \"Y\" upper(z)' from t", "select 'like [x] \"Y\" upper(z)' from t"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
         EXPECT_EQ(translateSql(QString::fromUtf8(c.in), Engine::PostgreSql),
                   QString::fromUtf8(c.out))
             << c.in;
+    }
 }
 
 // Terms naming text columns take the office's text order; dates, numbers, the row identity and
@@ -78,6 +82,7 @@ TEST(SqlDialect, OrdersTextColumnsInTheOfficesTextOrder) {
          "select 'order by name' from t"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
         const QString file = translateSql(QString::fromUtf8(c.in), Engine::Sqlite);
         const QString server = translateSql(QString::fromUtf8(c.in), Engine::PostgreSql);
         EXPECT_EQ(file.toStdString(), c.file);

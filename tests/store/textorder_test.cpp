@@ -66,6 +66,7 @@ TEST_P(TextOrderTest, StatementsOrderNamesByPinyin) {
     for (const auto& [direction, expected] :
          {std::pair{QStringLiteral("asc"), kNamesInOrder},
           std::pair{QStringLiteral("desc"), reversed(kNamesInOrder)}}) {
+        SCOPED_TRACE(direction.toStdString());
         const SqlResult read = dm.database().exec(
             QStringLiteral("select name from address order by name ") + direction);
         ASSERT_TRUE(read.ok) << read.error.toStdString();
@@ -106,6 +107,7 @@ TEST_P(TextOrderTest, LetterCaseIsFoldedInEveryScript) {
         int found;
     } cases[] = {{"änne", 2}, {"ÄNNE", 2}, {"ANNE", 0}, {"b1", 1}, {"李四", 1}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.sought);
         const SqlResult read =
             dm.database().exec(QStringLiteral("select count(*) from address where ") +
                                    equalsIgnoringCase(QStringLiteral("name")),

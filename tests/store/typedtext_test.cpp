@@ -56,8 +56,10 @@ protected:
 } // namespace
 
 TEST(TypedText, RefusesControlCharactersAndHalvesOfSurrogatePairs) {
-    for (const TextCase& c : kCases)
+    for (const TextCase& c : kCases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(unstorableTextProblem(c.text), c.storable ? QString() : kUnstorable) << c.name;
+    }
 }
 
 TEST(TypedText, SearchTextsAreBoundedInCharacters) {
@@ -76,8 +78,10 @@ TEST(TypedText, SearchTextsAreBoundedInCharacters) {
         {"a NUL", QStringLiteral("a") + QChar(u'\0'), kUnstorable},
         {"half a pair", kPair.left(1), kUnstorable},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(searchTextProblem(c.text), c.problem) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StorableTextOnBothEngines, test::bothEngines(), test::engineName);
@@ -85,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, StorableTextOnBothEngines, test::bothEngines()
 // What the rule lets through, each engine gives back unchanged, in a text and in a memo column.
 TEST_P(StorableTextOnBothEngines, ComesBackAsItWasGiven) {
     for (const TextCase& c : kCases) {
+        SCOPED_TRACE(c.name);
         if (!c.storable)
             continue;
         ASSERT_TRUE(dm.database().exec(QStringLiteral("delete from notes")).ok);

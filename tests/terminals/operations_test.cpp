@@ -3,6 +3,7 @@
 #include "store/datamodule.h"
 #include "support/failingsql.h"
 #include "support/fakeservices.h"
+#include "support/sqlrows.h"
 #include "support/temphome.h"
 #include "terminals/readreport.h"
 #include "terminals/swipetable.h"
@@ -58,7 +59,8 @@ protected:
         ASSERT_TRUE(dm.terminals.linkSettings->open());
         setHost(QStringLiteral("127.0.0.1"), QString::number(simulator.tcpPort()));
         for (int i = 0; i < 4; ++i)
-            dm.database().exec(
+            test::execOrFail(
+                dm.database(),
                 QStringLiteral("insert into student (stuid, name, per_card, per_id, 性别, "
                                "所在班级) values (?, ?, ?, ?, ?, ?)"),
                 {QStringLiteral("S%1").arg(i), QStringLiteral("孩子%1").arg(i),
@@ -173,7 +175,7 @@ protected:
         EXPECT_EQ(operations->lastRead()->repeated, 102);
 
         // without the note of checked rows the table is rebuilt whole: the same count
-        dm.database().exec(QStringLiteral("delete from distinct_rows_mark"));
+        test::execOrFail(dm.database(), QStringLiteral("delete from distinct_rows_mark"));
         swipes << TerminalSimulator::makeSwipes(5, QDateTime(QDate(2026, 3, 4), QTime(7, 0)),
                                                 knownCards);
         simulator.setSwipes(swipes);
@@ -246,11 +248,13 @@ protected:
     void addRepeatedSwipes() {
         for (int copy = 0; copy < 3; ++copy)
             for (int i = 0; i < 5; ++i)
-                dm.database().exec(
+                test::execOrFail(
+                    dm.database(),
                     QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, '01')"),
                     {QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
                      QDateTime(QDate(2026, 1, 1), QTime(8, i)), QStringLiteral("10000%1").arg(i)});
-        dm.database().exec(
+        test::execOrFail(
+            dm.database(),
             QStringLiteral("insert into cf (a, b, c, d, e) values (null, null, '1', '01', 'x')"));
     }
 
@@ -327,7 +331,7 @@ TEST_P(BothTransports, CountZeroSendsNeitherPrepareNorDump) {
     EXPECT_EQ(fakes.messages.shown[1].caption, QStringLiteral("ZLV"));
 }
 
-TEST_P(BothTransports, FailedCountExchanges) {
+TEST_P(BothTransports, ACountThatIsMissingOrNoNumberEndsTheReadWithNothingStored) {
     const QString failed =
         serial() ? QStringLiteral("读取数据失败") : QStringLiteral("读取数据总数失败,请重新尝试。");
     struct Case {
@@ -343,6 +347,7 @@ TEST_P(BothTransports, FailedCountExchanges) {
                                {"not a number", notANumber, {failed}}};
     simulator.setSwipes(TerminalSimulator::makeSwipes(5, QDateTime::currentDateTime(), knownCards));
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         simulator.setBehaviour(c.behaviour);
         simulator.clearCommands();
         fakes.messages.shown.clear();
@@ -472,10 +477,11 @@ TEST_P(BothTransports, MisbehavingTerminalsEndOnWhatWasStored) {
          {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TerminalSimulator::Behaviour behaviour;
         c.misbehave(behaviour);
         simulator.setBehaviour(behaviour);
-        dm.database().exec(QStringLiteral("delete from cf"));
+        test::execOrFail(dm.database(), QStringLiteral("delete from cf"));
         statuses.clear();
         fakes.messages.shown.clear();
         run(&TerminalOperations::receive);
@@ -649,7 +655,7 @@ TEST_P(BothTransports, DeclinedReadSendsNothing) {
     EXPECT_TRUE(simulator.commands().isEmpty());
 }
 
-TEST_P(OperationsOnEngines, EmptySerialDumpEndsWithE) {
+TEST_P(OperationsOnEngines, AnEmptySerialDumpStoresNothingAndWithoutItsEndMarkFails) {
     use(Transport::Serial);
     TerminalSimulator::Behaviour behaviour;
     behaviour.countReply = QByteArray("00001");
@@ -747,7 +753,7 @@ TEST_P(OperationsOnEngines, TcpDumpOfExactlyCountBlocksFailsTheLengthRule) {
     EXPECT_FALSE(messageTexts().contains(kTimeOut)); // the length text says it
 }
 
-TEST_P(OperationsOnEngines, CommunicationTestTexts) {
+TEST_P(OperationsOnEngines, ACommunicationTestSaysWhetherThePortOrHostOpened) {
     use(Transport::Serial);
     run(&TerminalOperations::communicationTest);
     EXPECT_EQ(lastStatus(),
@@ -782,7 +788,7 @@ TEST_P(OperationsOnEngines, CommunicationTestTexts) {
     EXPECT_TRUE(operations->isConnected());
 }
 
-TEST_P(OperationsOnEngines, TcpConnectionFailures) {
+TEST_P(OperationsOnEngines, ATcpLinkThatCannotConnectSaysWhyAndABadPortIsRefused) {
     use(Transport::Tcp);
     setHost(QString(), QString());
     run(&TerminalOperations::communicationTest); // no attempt: the wait runs out
@@ -830,7 +836,8 @@ TEST_P(OperationsOnEngines, TerminalNumberMustBeDecimal) {
 }
 
 TEST_P(OperationsOnEngines, StaffReadFillsTeachkqWithItsTexts) {
-    dm.database().exec(
+    test::execOrFail(
+        dm.database(),
         QStringLiteral("insert into teacherinfo (teachid, name, kqnum, kqid, duty, sex) "
                        "values ('T1', '老师', '100001', 'K1', '教师', '女')"));
     makeOperations(SwipeTable::attendance(), *dm.terminals.attendanceListing,
@@ -878,7 +885,8 @@ TEST_F(TerminalFixture, RemoveDuplicatesKeepsDistinctRowsAndTheTableItself) {
 
 TEST_P(OperationsOnEngines, RemoveDuplicatesThatFailsLeavesTheTableAsItWas) {
     for (int copy = 0; copy < 2; ++copy)
-        dm.database().exec(
+        test::execOrFail(
+            dm.database(),
             QStringLiteral("insert into teachkq (yymmdd, hhmmss, cardnum, eqipnum) "
                            "values ('2026-01-01 00:00:00', '2026-01-01 08:00:00', '1', '01')"));
     // refilling the table fails after it was emptied
@@ -892,7 +900,7 @@ TEST_P(OperationsOnEngines, RemoveDuplicatesThatFailsLeavesTheTableAsItWas) {
 
     // a scratch name taken by something that is not a table stops the first step
     ASSERT_TRUE(test::allowInserts(dm.database(), QStringLiteral("teachkq")));
-    dm.database().exec(QStringLiteral("create view tempinfo as select 1"));
+    test::execOrFail(dm.database(), QStringLiteral("create view tempinfo as select 1"));
     EXPECT_FALSE(removeRepeatedSwipes(dm.database(), SwipeTable::attendance()));
     EXPECT_EQ(rowCount("teachkq"), 2);
 }
@@ -923,7 +931,8 @@ TEST_P(OperationsOnEngines, RemovingRepeatsCountsTheRowsOfTheReadThatStay) {
     RowIdRuns next;
     for (int i = 0; i < 4; ++i) {
         const QTime time = i == 3 ? QTime(8, 0) : QTime(9, std::min(i, 1));
-        dm.database().exec(
+        test::execOrFail(
+            dm.database(),
             QStringLiteral("insert into cf (a, b, c, d) values (?, ?, '100000', '01')"),
             {QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 1, 1), time)});
         next.add(dm.database()
@@ -995,7 +1004,8 @@ TEST_F(TerminalFixture, RemovingRepeatsOfNewRowsEqualsTheFullRebuild) {
         insertRandomSwipes(dm.database(), {QStringLiteral("cf"), QStringLiteral("cfcopy")}, random,
                            int(random.bounded(40)));
         ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
-        dm.database().exec(
+        test::execOrFail(
+            dm.database(),
             QStringLiteral("delete from distinct_rows_mark where tablename = 'cfcopy'"));
         QString error;
         ASSERT_TRUE(removeRepeatedSwipes(dm.database(), copy, &error)) << error.toStdString();
@@ -1026,10 +1036,10 @@ TEST_P(OperationsOnEngines, RemovingRepeatsRebuildsATableRenumberedSinceTheLastR
     insertRandomSwipes(dm.database(), {QStringLiteral("cf")}, random, 30);
     ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
     // emptied and refilled: row numbers start again below the last checked row
-    dm.database().exec(QStringLiteral("delete from cf"));
+    test::execOrFail(dm.database(), QStringLiteral("delete from cf"));
     insertRandomSwipes(dm.database(), {QStringLiteral("cf")}, random, 30);
-    dm.database().exec(
-        dm.database().dialect().insertAllRows(QStringLiteral("cf"), QStringLiteral("cf"), {}));
+    test::execOrFail(dm.database(), dm.database().dialect().insertAllRows(
+                                        QStringLiteral("cf"), QStringLiteral("cf"), {}));
     const QStringList all = rowsOf(dm.database(), QStringLiteral("cf"));
     ASSERT_TRUE(removeRepeatedSwipes(dm.database(), SwipeTable::pickUp()));
     QStringList distinct = QSet<QString>(all.cbegin(), all.cend()).values();
@@ -1210,8 +1220,8 @@ TEST_F(ReadsOnServer, TwoSeatsRemovingRepeatsAtOnceLoseAndDoubleNoSwipe) {
                             removeRepeatedSwipes(other, SwipeTable::pickUp());
         });
         EXPECT_TRUE(test::waitForLockWaiters(home.target().server));
-        db.exec(
-            QStringLiteral("insert into cf (a, b, c, d) values (?, ?, '9', '01')"),
+        test::execOrFail(
+            db, QStringLiteral("insert into cf (a, b, c, d) values (?, ?, '9', '01')"),
             {QDateTime(QDate(2026, 1, 2), QTime(0, 0)), QDateTime(QDate(2026, 1, 2), QTime(9, 0))});
         EXPECT_TRUE(removing.commit());
         second.join();

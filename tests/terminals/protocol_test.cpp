@@ -27,9 +27,11 @@ TEST(TerminalProtocol, CommandFramesCarryTerminalLetterAndChecksum) {
         {12, 'i', bytes({0x53, 0x31, 0x32, 0x69, 0x4C})},
         {99, 'h', bytes({0x53, 0x39, 0x39, 0x68, (0x39 + 0x39 + 0x68) % 128})},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.terminal << ' ' << c.letter);
         EXPECT_EQ(terminal::commandFrame(c.terminal, c.letter), c.frame)
             << c.terminal << ' ' << c.letter;
+    }
     EXPECT_FALSE(terminal::isFrameableTerminal(100));
     EXPECT_FALSE(terminal::isFrameableTerminal(-1));
 }
@@ -50,8 +52,10 @@ TEST(TerminalProtocol, CountRepliesAreDecimalOnly) {
     const QList<Case> cases = {{"00012", 12}, {"13000", 13000}, {"00000", 0},
                                {" 0042", 42}, {"12a45", {}},    {"", {}},
                                {"-0001", {}}, {"+0001", {}},    {"0x1F0", {}}};
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.constData());
         EXPECT_EQ(terminal::parseCount(c.reply), c.count) << c.reply.constData();
+    }
     EXPECT_EQ(terminal::blocksToRead(13000), 12000);
     EXPECT_EQ(terminal::blocksToRead(12000), 12000);
     EXPECT_EQ(terminal::blocksToRead(7), 7);
@@ -74,6 +78,7 @@ TEST(TerminalProtocol, ReplaceAllTextReplacesLeftToRightWithoutRescanning) {
         {"aaaa", "aa", "b", true, "bb", true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE((c.text + u'/' + c.oldText + u'/' + c.newText).toStdString());
         QString text = c.text;
         EXPECT_EQ(replaceAllText(text, c.oldText, c.newText, c.matchCase), c.replaced)
             << qPrintable(c.text);
@@ -110,8 +115,10 @@ TEST(TerminalProtocol, DumpBlocksBecomeSwipesAfterTheirHeader) {
     };
     DumpDecoder decoder(20);
     EXPECT_EQ(decoder.take("0000000000"), std::nullopt); // the empty dump's mark
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
         EXPECT_EQ(decoder.take(QByteArray(c.block)), c.swipe) << c.block;
+    }
     EXPECT_EQ(decoder.undecodable(), 7); // every data block without a swipe, headers not
 
     DumpDecoder nextCentury(21);

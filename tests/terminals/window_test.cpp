@@ -4,6 +4,7 @@
 #include "operationrun.h"
 #include "store/datamodule.h"
 #include "support/fakeservices.h"
+#include "support/sqlrows.h"
 #include "support/temphome.h"
 #include "support/typing.h"
 #include "terminals/swipeinfopage.h"
@@ -43,14 +44,15 @@ protected:
         const QList<std::array<const char*, 3>> students = {
             {"12", "张一", "100012"}, {"123", "张二", "100123"}, {"7", "李三", "100007"}};
         for (const auto& s : students)
-            dm.database().exec(
+            test::execOrFail(
+                dm.database(),
                 QStringLiteral("insert into student (stuid, name, per_card, per_id, 性别, "
                                "所在班级) values (?, ?, ?, ?, '女', '大班')"),
                 {QString::fromUtf8(s[0]), QString::fromUtf8(s[1]), QString::fromUtf8(s[2]),
                  QStringLiteral("P") + QString::fromUtf8(s[0])});
         const auto swipe = [this](const char* card, QDateTime when) {
-            dm.database().exec(
-                QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, '01')"),
+            test::execOrFail(
+                dm.database(), QStringLiteral("insert into cf (a, b, c, d) values (?, ?, ?, '01')"),
                 {QDateTime(when.date(), QTime(0, 0)), when, QString::fromLatin1(card)});
         };
         swipe("100012", QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
@@ -120,6 +122,7 @@ TEST_P(TerminalWindowTest, OneClassServesBothWindows) {
          "考勤刷卡记录"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
         auto window = open(c.kind);
         EXPECT_EQ(window->objectName(), QString::fromUtf8(c.name));
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.caption));
@@ -157,7 +160,7 @@ TEST_P(TerminalWindowTest, OneClassServesBothWindows) {
     }
 }
 
-TEST_P(TerminalWindowTest, SearchAndShowAll) {
+TEST_P(TerminalWindowTest, SearchesByFilledBoxesAndTickedDatesAndShowAllListsEverySwipe) {
     auto window = open(TerminalWindowKind::pickUp());
     SwipeInfoPage& page = window->infoPage();
     window->pages().setCurrentIndex(1);
