@@ -303,7 +303,7 @@ bool DataModule::connectDatabase() {
         // a file the program may not write still opens: its searches are only slower; a server
         // database was made whole by this version
         QSqlDatabase handle = m_database.handle();
-        if (m_database.engine() == Engine::Sqlite)
+        if (m_database.dialect().mayLackIndexes())
             std::ignore = ensureIndexes(handle);
         return true;
     }

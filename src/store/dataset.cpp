@@ -132,7 +132,7 @@ bool Dataset::readSnapshot() {
             values << m_filterValue;
         const QString sql =
             tableRowsStatement(m_table, m_master ? m_keyField : QString(),
-                               filtered ? m_filterColumn : QString(), m_db.engine());
+                               filtered ? m_filterColumn : QString(), m_db.dialect());
         if (!readRows(sql, values, plan))
             return false;
     } else {
@@ -144,7 +144,7 @@ bool Dataset::readSnapshot() {
             if (m_fetch == FetchMode::ColumnsAtOpening)
                 sql = withColumnsAtOpening(m_db, sql, m_baseTable, m_readAtOpening, &plan);
             sql = withRowIdentity(sql, m_baseAlias.isEmpty() ? m_baseTable : m_baseAlias,
-                                  m_db.engine());
+                                  m_db.dialect());
             if (sql.isEmpty())
                 return fail(QStringLiteral("%1: 查询语句不是 select").arg(name()));
         }

@@ -57,7 +57,7 @@ bool Dataset::sortWindow(int field, Qt::SortOrder order) {
         return false; // a repeated name cannot be told apart outside the statement
     // equal values keep their present order, as in the client-side sort
     const QString sorted = sortedStatement(shown.statement(), columns, m_fields[field].name,
-                                           order == Qt::AscendingOrder, m_db.engine());
+                                           order == Qt::AscendingOrder, m_db.dialect());
     auto window = newWindow(sorted, shown.parameters());
     if (!window->start() || window->columns().size() != m_dataFieldCount)
         return false;

@@ -14,8 +14,10 @@ QString rowIdentityColumn() {
     return QStringLiteral("__rowid");
 }
 
+// Statements are written in the program's dialect, the file's quoting; the server's dialect
+// lower-cases quoted names when it translates them.
 QString quotedName(const QString& name) {
-    return name.startsWith(u'[') ? name : quotedIdentifier(name);
+    return name.startsWith(u'[') ? name : SqlDialect::of(Engine::Sqlite).quotedName(name);
 }
 
 QString bareName(const QString& name) {
@@ -44,7 +46,8 @@ qsizetype selectListStart(const QString& statement) {
 
 } // namespace
 
-QString withRowIdentity(const QString& statement, const QString& qualifier, Engine engine) {
+QString withRowIdentity(const QString& statement, const QString& qualifier,
+                        const SqlDialect& dialect) {
     const qsizetype selected = selectListStart(statement);
     if (selected == 0)
         return {};
@@ -55,9 +58,9 @@ QString withRowIdentity(const QString& statement, const QString& qualifier, Engi
     static const QRegularExpression limited(QStringLiteral("\\blimit\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
     QString inAddedOrder;
-    if (engine == Engine::PostgreSql && !ordered.match(statement).hasMatch())
+    if (!dialect.keepsWrittenOrder() && !ordered.match(statement).hasMatch())
         inAddedOrder = QStringLiteral(" order by ") + qualifier + QStringLiteral(".rowid");
-    else if (engine == Engine::PostgreSql && closingOrder.match(statement).hasMatch() &&
+    else if (!dialect.keepsWrittenOrder() && closingOrder.match(statement).hasMatch() &&
              !limited.match(statement).hasMatch())
         inAddedOrder = QStringLiteral(", ") + qualifier + QStringLiteral(".rowid");
     return statement.left(selected) + qualifier + QStringLiteral(".rowid AS ") +
@@ -94,7 +97,7 @@ QString withColumnsAtOpening(Database& db, const QString& statement, const QStri
 }
 
 QString tableRowsStatement(const QString& table, const QString& keyColumn,
-                           const QString& filterColumn, Engine engine) {
+                           const QString& filterColumn, const SqlDialect& dialect) {
     QStringList where;
     if (!keyColumn.isEmpty())
         where << quotedName(keyColumn) + QStringLiteral(" = ?");
@@ -106,7 +109,7 @@ QString tableRowsStatement(const QString& table, const QString& keyColumn,
         sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
     if (!keyColumn.isEmpty())
         sql += QStringLiteral(" order by ") + quotedName(keyColumn);
-    if (engine == Engine::PostgreSql)
+    if (!dialect.keepsWrittenOrder())
         sql += keyColumn.isEmpty() ? QStringLiteral(" order by rowid") : QStringLiteral(", rowid");
     return sql;
 }
@@ -128,30 +131,24 @@ QString rowValueStatement(const QString& table, const QString& column) {
 }
 
 QString sortedStatement(const QString& statement, const QStringList& columns, const QString& column,
-                        bool ascending, Engine engine) {
+                        bool ascending, const SqlDialect& dialect) {
     QStringList quoted;
     for (const QString& c : columns)
         quoted << quotedName(c);
-    // a server orders empty values last unless told
-    const QString direction =
-        engine == Engine::Sqlite
-            ? (ascending ? QStringLiteral("asc") : QStringLiteral("desc"))
-            : (ascending ? QStringLiteral("asc nulls first") : QStringLiteral("desc nulls last"));
+    const QString direction = dialect.emptyFirstDirection(ascending);
     return QStringLiteral("select %1 from (select *, row_number() over () AS __position from (%2) "
                           "as unsorted) as numbered order by %3 %4, __position")
         .arg(quoted.join(QStringLiteral(", ")), statement, quotedName(column), direction);
 }
 
 QString updateStatement(const QString& table, const QStringList& columns,
-                        const QStringList& unchanged, Engine engine) {
+                        const QStringList& unchanged, const SqlDialect& dialect) {
     QStringList set;
     for (const QString& column : columns)
         set << quotedName(column) + QStringLiteral(" = ?");
     QStringList where{QStringLiteral("rowid = ?")};
     for (const QString& column : unchanged)
-        where << quotedName(column) + (engine == Engine::Sqlite
-                                           ? QStringLiteral(" is ?")
-                                           : QStringLiteral(" is not distinct from ?"));
+        where << dialect.nullSafeEquals(quotedName(column), QStringLiteral("?"));
     return QStringLiteral("update %1 set %2 where %3")
         .arg(quotedName(table), set.join(QStringLiteral(", ")),
              where.join(QStringLiteral(" and ")));

@@ -100,7 +100,7 @@ bool readStatementRows(Database& db, const QString& sql, const QVariantList& val
     QStringList selected;
     QList<int> selectedAt; // where each selected column is in the query
     for (int i = hasId ? 1 : 0; i < record.count(); ++i) {
-        if (db.engine() == Engine::PostgreSql && record.fieldName(i) == u"rowid")
+        if (db.dialect().isRowIdentityColumn(record.fieldName(i)))
             continue;
         selectedAt << i;
         selected << record.fieldName(i);

@@ -26,11 +26,10 @@ QString withoutClosingOrder(const QString& statement) {
 
 // The statement from a row on (its one value): on the file it runs on for as many rows as are
 // read; a server's statement is read a page at a time (its second value, the page's rows).
-QString fromRowOn(const QString& statement, Engine engine) {
+QString fromRowOn(const QString& statement, const SqlDialect& dialect) {
     static const QRegularExpression limit(QStringLiteral("\\blimit\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
-    const QString rows = engine == Engine::Sqlite ? QStringLiteral(" limit -1 offset ?")
-                                                  : QStringLiteral(" offset ? limit ?");
+    const QString rows = dialect.rowsFromOffset();
     if (limit.match(statement).hasMatch())
         return QStringLiteral("select * from (%1) as listed").arg(statement) + rows;
     return statement + rows;
@@ -43,7 +42,7 @@ RowWindow::RowWindow(Database& db, QString statement, QVariantList values, QStri
     : m_db(db)
     , m_source(std::move(statement))
     , m_statement(db.translate(m_source))
-    , m_keepsCursor(db.engine() == Engine::Sqlite)
+    , m_keepsCursor(!db.dialect().pagesRows())
     , m_unordered(withoutClosingOrder(m_statement))
     , m_values(std::move(values))
     , m_identityName(std::move(identityColumn))
@@ -83,7 +82,7 @@ bool RowWindow::start() {
     m_identityColumn = record.count() > 0 && record.fieldName(0) == m_identityName;
     // a server's tables show their row identity column in "*"; it is the identity, not a value
     for (int i = m_identityColumn ? 1 : 0; i < record.count(); ++i) {
-        if (m_db.engine() == Engine::PostgreSql && record.fieldName(i) == u"rowid")
+        if (m_db.dialect().isRowIdentityColumn(record.fieldName(i)))
             continue;
         m_sources << i;
         m_columns << record.fieldName(i);
@@ -134,7 +133,7 @@ bool RowWindow::fail(const QString& message) {
 }
 
 bool RowWindow::openCursor(int from) {
-    m_cursor = run(fromRowOn(m_statement, m_db.engine()),
+    m_cursor = run(fromRowOn(m_statement, m_db.dialect()),
                    m_keepsCursor ? QVariantList{from} : QVariantList{from, kPageRows});
     m_cursorPosition = from;
     return m_cursor->isActive() || fail(failureText(*m_cursor));

@@ -65,7 +65,7 @@ RowWriter::Update RowWriter::update(const DatasetRow& row, const DatasetRow& bef
         values << original;
     }
     const SqlResult r =
-        m_db.exec(updateStatement(m_table, columns, unchanged, m_db.engine()), values);
+        m_db.exec(updateStatement(m_table, columns, unchanged, m_db.dialect()), values);
     if (!r.ok) {
         m_lastError = r.error;
         return Update::Failed;
@@ -105,7 +105,7 @@ bool RowWriter::insert(DatasetRow& row, bool joinsTransaction) {
     }
     // a server hands back the new row's identity (and counters) only when asked
     QStringList returned;
-    if (m_db.engine() == Engine::PostgreSql) {
+    if (m_db.dialect().returnsNewRowWhenAsked()) {
         returned << QStringLiteral("rowid");
         for (int f = 0; f < m_fields.size(); ++f)
             if (takesCounter(row, f))

@@ -319,10 +319,6 @@ QString likeContaining(const QString& text) {
     return u'%' + escaped + u'%';
 }
 
-QString quotedIdentifier(const QString& name, Engine engine) {
-    return SqlDialect::of(engine).quotedName(name);
-}
-
 QString equalsIgnoringCase(const QString& column) {
     return QStringLiteral("upper(%1) = upper(?)").arg(column);
 }

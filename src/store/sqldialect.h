@@ -154,9 +154,6 @@ QString likeContaining(const QString& text);
 // expression as written in the statement ("a.getman", "[所在班级]").
 QString equalsIgnoringCase(const QString& column);
 
-// The dialect's quotedName(); kept for the dataset's pieces.
-QString quotedIdentifier(const QString& name, Engine engine = Engine::Sqlite);
-
 // A date/time constant as stored: "yyyy-MM-dd HH:mm:ss". Empty for an unreadable text.
 QString normaliseDateConstant(const QString& text);
 

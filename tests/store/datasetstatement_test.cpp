@@ -1,4 +1,5 @@
 #include "store/datasetstatement.h"
+#include "store/sqldialect.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST(DatasetStatement, TheRowIdentityIsSelectedAndOrdersPagesOnAServer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(withRowIdentity(c.statement, c.qualifier, c.engine), c.expected);
+        EXPECT_EQ(withRowIdentity(c.statement, c.qualifier, SqlDialect::of(c.engine)), c.expected);
     }
 }
 
@@ -53,14 +54,14 @@ TEST(DatasetStatement, TheRowIdentityIsSelectedAndOrdersPagesOnAServer) {
 TEST(DatasetStatement, AnUpdateMatchesItsRowByIdentityAndUnchangedValues) {
     EXPECT_EQ(
         updateStatement(QStringLiteral("cf"), {QStringLiteral("a"), QStringLiteral("b")},
-                        {QStringLiteral("a")}, Engine::Sqlite),
+                        {QStringLiteral("a")}, SqlDialect::of(Engine::Sqlite)),
         QStringLiteral("update \"cf\" set \"a\" = ?, \"b\" = ? where rowid = ? and \"a\" is ?"));
-    EXPECT_EQ(
-        updateStatement(QStringLiteral("[user]"), {QStringLiteral("name")}, {}, Engine::PostgreSql),
-        QStringLiteral("update [user] set \"name\" = ? where rowid = ?"));
+    EXPECT_EQ(updateStatement(QStringLiteral("[user]"), {QStringLiteral("name")}, {},
+                              SqlDialect::of(Engine::PostgreSql)),
+              QStringLiteral("update [user] set \"name\" = ? where rowid = ?"));
     EXPECT_EQ(
         updateStatement(QStringLiteral("cf"), {QStringLiteral("a")}, {QStringLiteral("a")},
-                        Engine::PostgreSql),
+                        SqlDialect::of(Engine::PostgreSql)),
         QStringLiteral("update \"cf\" set \"a\" = ? where rowid = ? and \"a\" is not distinct "
                        "from ?"));
     EXPECT_EQ(insertStatement(QStringLiteral("cf"), {}, {QStringLiteral("rowid")}),

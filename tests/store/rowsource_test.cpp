@@ -61,7 +61,7 @@ protected:
             identities << id.value(0).toLongLong();
         ASSERT_EQ(identities.size(), kRows);
 
-        const QString whole = tableRowsStatement(QStringLiteral("address"), {}, {}, db.engine());
+        const QString whole = tableRowsStatement(QStringLiteral("address"), {}, {}, db.dialect());
         switch (GetParam().holding) {
         case Holding::Snapshot:
             source = readSnapshot(whole, {});
@@ -71,7 +71,7 @@ protected:
             const QString statement = withRowIdentity(
                 withColumnsAtOpening(db, QStringLiteral("select * from address"),
                                      QStringLiteral("address"), {QStringLiteral("name")}, &plan),
-                QStringLiteral("address"), db.engine());
+                QStringLiteral("address"), db.dialect());
             ASSERT_FALSE(plan.later.isEmpty());
             source = readSnapshot(statement, plan);
             break;
