@@ -93,26 +93,11 @@ public:
     void addCalculatedField(const FieldDef& field);
 
     // Hooks, each set once: a second rule on the same hook would silently replace the first.
-    void setBeforeInsert(Hook hook) {
-        Q_ASSERT_X(!m_beforeInsert, "Dataset::setBeforeInsert", "the hook is already set");
-        m_beforeInsert = std::move(hook);
-    }
-    void setBeforePost(Hook hook) {
-        Q_ASSERT_X(!m_beforePost, "Dataset::setBeforePost", "the hook is already set");
-        m_beforePost = std::move(hook);
-    }
-    void setBeforeDelete(Hook hook) {
-        Q_ASSERT_X(!m_beforeDelete, "Dataset::setBeforeDelete", "the hook is already set");
-        m_beforeDelete = std::move(hook);
-    }
-    void setAfterScroll(Notify hook) {
-        Q_ASSERT_X(!m_afterScroll, "Dataset::setAfterScroll", "the hook is already set");
-        m_afterScroll = std::move(hook);
-    }
-    void setCalcFields(CalcHook hook) {
-        Q_ASSERT_X(!m_calcFields, "Dataset::setCalcFields", "the hook is already set");
-        m_calcFields = std::move(hook);
-    }
+    void setBeforeInsert(Hook hook) { setOnce(m_beforeInsert, std::move(hook)); }
+    void setBeforePost(Hook hook) { setOnce(m_beforePost, std::move(hook)); }
+    void setBeforeDelete(Hook hook) { setOnce(m_beforeDelete, std::move(hook)); }
+    void setAfterScroll(Notify hook) { setOnce(m_afterScroll, std::move(hook)); }
+    void setCalcFields(CalcHook hook) { setOnce(m_calcFields, std::move(hook)); }
 
     // Opening and closing. Opening fails (lastError() says why) when the statement fails or a
     // declared field is missing from the result.
@@ -226,6 +211,10 @@ Q_SIGNALS:
 
 private:
     using Row = DatasetRow;
+    template <typename HookType> static void setOnce(HookType& slot, HookType hook) {
+        Q_ASSERT_X(!slot, "Dataset", "a hook is set twice");
+        slot = std::move(hook);
+    }
     struct Lookup {
         QString keyFieldName;
         int keyField = -1;
