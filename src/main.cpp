@@ -6,6 +6,7 @@
 #include "jet/jetconversion.h"
 #include "shell/chineselocale.h"
 #include "shell/logindialog.h"
+#include "store/changelog.h"
 #include "shell/mainwindow.h"
 #include "shell/qttranslations.h"
 #include "shell/singleinstance.h"
@@ -208,6 +209,7 @@ int main(int argc, char* argv[]) {
     zlv::Services services{messages, files, modals, time, desktop};
 
     zlv::DataModule dm(folder);
+    dm.database().changeLog().setClock([&time] { return time.now(); });
     if (!zlv::settingsUsable(dm, services)) {
         delete startupImage;
         return 1;

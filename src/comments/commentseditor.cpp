@@ -3,6 +3,7 @@
 #include "app/appcontext.h"
 #include "commentphrasepanel.h"
 #include "store/datamodule.h"
+#include "store/rowwriter.h"
 #include "widgets/datagrid.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/dbedit.h"
@@ -142,9 +143,9 @@ void CommentsEditor::storeComment() {
     Dataset* stu = dm.students.records;
     if (!stu->isEditing())
         return;
-    const SqlResult stored =
-        dm.database().exec(QStringLiteral("update student set 老师评语 = ? where stuid = ?"),
-                           {m_memo->toPlainText(), stu->value(QStringLiteral("stuid"))});
+    const SqlResult stored = writeColumnByKey(
+        dm.database(), QStringLiteral("student"), QStringLiteral("stuid"),
+        stu->value(QStringLiteral("stuid")), QStringLiteral("老师评语"), m_memo->toPlainText());
     if (!stored.ok)
         m_context.services.messages.error(this, stored.error);
     // the reopened record shows what the update stored; other pending changes go

@@ -2,9 +2,12 @@
 
 #include "jetheader.h"
 #include "jetsource.h"
+#include "store/changelog.h"
 #include "store/database.h"
+#include "store/schema.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace zlv {
 namespace {
@@ -57,6 +60,20 @@ void section(QString& text, const QString& heading, const QStringList& lines) {
         text += QStringLiteral("  ") + line + u'\n';
 }
 
+// One entry per table of the older file, with the rows it brought.
+QString logImport(Database& target, const QString& jetFile, const QList<TableCount>& counts) {
+    const QString file = QFileInfo(jetFile).fileName();
+    for (const TableCount& count : counts) {
+        if (!schemaTable(count.table) || schemaTable(count.table)->sinceVersion > 1)
+            continue; // the program's own tables, which the older file does not have
+        const ChangeEntry entry{count.table, file, ChangeAction::Imported, {},
+                                QStringLiteral("从 %1 导入 %2 行").arg(jetFile).arg(count.rows)};
+        if (QString error = target.changeLog().write(entry); !error.isEmpty())
+            return error;
+    }
+    return {};
+}
+
 } // namespace
 
 bool isJetDatabaseFile(const QString& path) {
@@ -102,8 +119,12 @@ JetConversion convertJetDatabase(const QString& jetFile, const DatabaseTarget& t
     conversion.missingColumns = source.missingColumns();
     CopyOptions options;
     options.progress = progress;
-    options.beforeCommit = [&conversion](Database& target) {
-        return repeatedNumbers(target, &conversion.repeatedNumbers);
+    options.beforeCommit = [&conversion, &jetFile](Database& target,
+                                                   const QList<TableCount>& counts) {
+        if (QString error = repeatedNumbers(target, &conversion.repeatedNumbers);
+            !error.isEmpty())
+            return error;
+        return logImport(target, jetFile, counts);
     };
     conversion.copy = copyDatabase(source, to, options);
     if (!conversion.converted())

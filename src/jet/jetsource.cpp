@@ -316,7 +316,7 @@ bool JetSource::open(const QString& path) {
         file->tables.insert(tableKey(table.name), table);
     }
     bool ours = false;
-    for (const TableDef& table : schemaTables())
+    for (const TableDef& table : tablesOfVersion(1))
         ours = ours || file->find(table.name);
     if (!ours) {
         m_error = QStringLiteral("不是本系统的数据库文件：其中没有本系统的数据表");
@@ -354,7 +354,7 @@ QStringList JetSource::unknownColumns() const {
 
 QStringList JetSource::missingTables() const {
     QStringList names;
-    for (const TableDef& table : schemaTables())
+    for (const TableDef& table : tablesOfVersion(1))
         if (!m_file->find(table.name))
             names << table.name;
     return names;
@@ -362,7 +362,7 @@ QStringList JetSource::missingTables() const {
 
 QStringList JetSource::missingColumns() const {
     QStringList names;
-    for (const TableDef& table : schemaTables()) {
+    for (const TableDef& table : tablesOfVersion(1)) {
         const File::Table* present = m_file->find(table.name);
         if (!present)
             continue;

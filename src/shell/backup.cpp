@@ -1,7 +1,9 @@
 #include "backup.h"
 
 #include "sqlitefile.h"
+#include "store/changelog.h"
 #include "store/copydatabase.h"
+#include "store/database.h"
 #include "store/enginefailure.h"
 #include "store/programfolder.h"
 #include "store/sqldialect.h"
@@ -110,6 +112,17 @@ bool writeBackup(const DatabaseTarget& database, const QString& target, QString*
     if (!copied)
         QFile::remove(partial);
     return copied;
+}
+
+bool writeLoggedBackup(Database& db, const QString& target, QString* error) {
+    if (!writeBackup(db.target(), target, error))
+        return false;
+    const ChangeEntry entry{{}, QFileInfo(target).fileName(), ChangeAction::BackedUp, {},
+                            QStringLiteral("备份到 ") + target};
+    const QString logError = db.changeLog().write(entry);
+    if (!logError.isEmpty() && error)
+        *error = QStringLiteral("备份已写好，但操作记录没有保存：") + logError;
+    return logError.isEmpty();
 }
 
 bool writeFileCopy(const QString& source, QSaveFile& copy, QString* error) {

@@ -9,6 +9,7 @@ class QSaveFile;
 
 namespace zlv {
 
+class Database;
 class ProgramFolder;
 
 // The backup file for a moment: bak/yyyy-MM-dd-hh-mm-ss.bak in the program folder, or with a
@@ -32,6 +33,9 @@ QString backupFileName(const ProgramFolder& folder, const QDateTime& time,
 // `zlv --copy-database` puts back on a server.
 [[nodiscard]] bool writeBackup(const DatabaseTarget& database, const QString& target,
                                QString* error = nullptr, int lockWaitMs = 30000);
+
+// The office's backup of the database `db` uses (writeBackup), entered in its change log.
+[[nodiscard]] bool writeLoggedBackup(Database& db, const QString& target, QString* error = nullptr);
 
 // Copies the file `source` byte for byte into `copy`, which the caller then commits (or drops,
 // which removes it). False with the reason in *error; the copy is then cancelled.

@@ -19,11 +19,11 @@ CloseOption closeOption(const DataModule& dm) {
                                                 QStringLiteral("none")));
 }
 
-bool silentBackup(const DataModule& dm, const TimeSource& time, QString* error) {
-    return writeBackup(dm.databaseTarget(), backupFileName(dm.programFolder(), time.now()), error);
+bool silentBackup(DataModule& dm, const TimeSource& time, QString* error) {
+    return writeLoggedBackup(dm.database(), backupFileName(dm.programFolder(), time.now()), error);
 }
 
-bool runCloseHandling(const DataModule& dm, const TimeSource& time,
+bool runCloseHandling(DataModule& dm, const TimeSource& time,
                       const std::function<ExitChoice()>& ask,
                       const std::function<bool(const QString& error)>& endWithoutBackup) {
     const auto backupThenEnd = [&] {

@@ -19,14 +19,14 @@ enum class ExitChoice { BackupAndExit, Exit, Cancel };
 
 // The backup taken on the way out: the database file named by the settings now, to the backup
 // file of this moment. False with the reason in *error when no copy was made.
-[[nodiscard]] bool silentBackup(const DataModule& dm, const TimeSource& time,
+[[nodiscard]] bool silentBackup(DataModule& dm, const TimeSource& time,
                                 QString* error = nullptr);
 
 // The close handling of the main window: backs up and ends, ends, or asks (the exit choice
 // window behind `ask`). When the backup fails, `endWithoutBackup` is told why and decides
 // whether the program ends all the same. True when the program ends; false keeps the main
 // window open.
-bool runCloseHandling(const DataModule& dm, const TimeSource& time,
+bool runCloseHandling(DataModule& dm, const TimeSource& time,
                       const std::function<ExitChoice()>& ask,
                       const std::function<bool(const QString& error)>& endWithoutBackup);
 

@@ -99,12 +99,20 @@ void LoginDialog::login() {
     const Dataset& users = *m_context.dm.accounts.users;
     const int row = m_names->currentIndex();
     std::optional<LoginAccount> account;
-    if (row >= 0 && row < users.recordCount())
+    ChangeActor who = m_context.dm.database().changeLog().actor();
+    if (row >= 0 && row < users.recordCount()) {
         account = LoginAccount{users.valueAt(row, QStringLiteral("password")).toString(),
                                users.valueAt(row, QStringLiteral("isadmin")).toBool()};
+        who.accountId = users.valueAt(row, QStringLiteral("id")).toLongLong();
+        who.loginName = users.valueAt(row, QStringLiteral("username")).toString();
+    }
 
     MessageService& messages = m_context.services.messages;
-    switch (m_attempts.attempt(account, m_password->text())) {
+    const LoginAttempts::Outcome outcome = m_attempts.attempt(account, m_password->text());
+    logAttempt(who, outcome == LoginAttempts::Outcome::LoggedIn ? ChangeAction::LoggedIn
+                                                                : ChangeAction::LoginRefused,
+               account.has_value());
+    switch (outcome) {
     case LoginAttempts::Outcome::NoName:
         messages.info(this, QStringLiteral("请选择您的用户名! "), caption);
         return;
@@ -127,6 +135,19 @@ void LoginDialog::login() {
             caption);
     Q_EMIT showMainWindow();
     accept();
+}
+
+void LoginDialog::logAttempt(const ChangeActor& who, ChangeAction action, bool named) {
+    if (!named)
+        return; // nobody to name: no login name was chosen
+    ChangeLog& log = m_context.dm.database().changeLog();
+    if (action == ChangeAction::LoggedIn)
+        log.setActor(who);
+    const ChangeEntry entry{QStringLiteral("user"), who.loginName, action, {},
+                            action == ChangeAction::LoggedIn ? QString()
+                                                             : QStringLiteral("密码错误")};
+    // the login goes on whatever the log's database says: a failure shows at the next store
+    std::ignore = log.write(who, entry);
 }
 
 void LoginDialog::reject() {

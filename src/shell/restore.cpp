@@ -4,6 +4,7 @@
 #include "backup.h"
 #include "jet/jetconversion.h"
 #include "sqlitefile.h"
+#include "store/changelog.h"
 #include "store/datamodule.h"
 #include "store/enginefailure.h"
 #include "store/schema.h"
@@ -129,11 +130,13 @@ QString backupProblem(const QString& file) {
                      &error))
         return QStringLiteral("备份文件已损坏或不是数据库：%1").arg(error);
     const QSet<QString> present(names.cbegin(), names.cend());
+    // a backup of an earlier version lacks the later tables, which opening it adds
+    const QList<TableDef> tables = tablesOfVersion(1);
     QStringList missing;
-    for (const TableDef& table : schemaTables())
+    for (const TableDef& table : tables)
         if (!present.contains(table.name.toLower()))
             missing << table.name;
-    if (missing.size() == schemaTables().size())
+    if (missing.size() == tables.size())
         return QStringLiteral("不是本系统的备份文件");
     if (!missing.isEmpty())
         return QStringLiteral("不是本系统的备份，缺少数据表：%1").arg(missing.join(u'、'));
@@ -201,6 +204,13 @@ RestoreResult SqliteBackupStore::restore(const BackupSummary& backup,
         !stopsAfter(RestoreStep::DatabaseReopened)) {
         result.restored = true;
         result.error.clear();
+        // the restored database tells who put it back, from which backup; its own entries
+        // are those of the backup's time
+        const ChangeEntry entry{{}, backup.fileName, ChangeAction::Restored, {},
+                                QStringLiteral("从 %1 恢复，恢复前的数据库备份为 %2")
+                                    .arg(backup.path, safety)};
+        if (const QString error = m_dm.database().changeLog().write(entry); !error.isEmpty())
+            result.error = QStringLiteral("数据已恢复，但操作记录没有保存：") + error;
         return result;
     }
     if (result.error.isEmpty())

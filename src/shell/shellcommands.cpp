@@ -51,7 +51,6 @@ void registerShellCommands(CommandTable& commands, AppContext& context) {
 }
 
 void runBackupCommand(AppContext& context, QWidget* owner) {
-    const DatabaseTarget database = context.dm.databaseTarget();
     const QString target = backupFileName(context.dm.programFolder(), context.services.time.now());
     MessageService& messages = context.services.messages;
     const QString caption = QStringLiteral("提示信息");
@@ -59,7 +58,7 @@ void runBackupCommand(AppContext& context, QWidget* owner) {
                            caption, QMessageBox::Information))
         return;
     QString error;
-    if (writeBackup(database, target, &error))
+    if (writeLoggedBackup(context.dm.database(), target, &error))
         messages.info(owner, QStringLiteral("备份数据到 ") + target + QStringLiteral(" 成功"),
                       caption);
     else

@@ -293,7 +293,7 @@ CopyOutcome copyDatabase(CopySource& from, const DatabaseTarget& to, const CopyO
                     .arg(written);
             outcome.counts << TableCount{table.name, written};
         }
-        return options.beforeCommit ? options.beforeCommit(target) : QString();
+        return options.beforeCommit ? options.beforeCommit(target, outcome.counts) : QString();
     });
     return outcome;
 }

@@ -42,9 +42,9 @@ using CopyProgress = std::function<void(qint64 rowsCopied, qint64 rowsInAll)>;
 
 struct CopyOptions {
     CopyProgress progress;
-    // Runs in the target's transaction once every row is written and counted; an error rolls the
-    // whole copy back.
-    std::function<QString(Database& target)> beforeCommit;
+    // Runs in the target's transaction once every row is written and counted (the counts of
+    // every table); an error rolls the whole copy back.
+    std::function<QString(Database& target, const QList<TableCount>& counts)> beforeCommit;
 };
 
 // Copies every table and row of the program's schema from one database into a new one: a file

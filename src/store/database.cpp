@@ -2,6 +2,7 @@
 
 #include "answerwatchdog.h"
 #include "batchedinserts.h"
+#include "changelog.h"
 #include "passworddigest.h"
 #include "schema.h"
 #include "schemaversion.h"
@@ -134,7 +135,8 @@ Database::Filler firstAdministrator(const QString& loginName, const QString& pas
 } // namespace
 
 Database::Database()
-    : m_answerTimeout(kAnswerTimeout) {}
+    : m_answerTimeout(kAnswerTimeout)
+    , m_changeLog(std::make_unique<ChangeLog>(*this)) {}
 
 Database::~Database() {
     close();
@@ -371,6 +373,7 @@ void Database::close() {
     if (m_connectionName.isEmpty())
         return;
     finishReaders();
+    m_changeLog->releaseStatement();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();

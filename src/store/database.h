@@ -17,6 +17,7 @@ namespace zlv {
 
 class AnswerWatchdog;
 class BatchedInserts;
+class ChangeLog;
 class Database;
 
 // Something that keeps a statement open between calls (rows fetched as they are needed) and can
@@ -125,6 +126,8 @@ public:
     // before any other statement and before the commit. Nothing on the file (its inserts cost
     // no round trip) or outside a transaction, where rows are written at once.
     [[nodiscard]] BatchedInserts* batchedInserts();
+    // Who changed what: each store, deletion and event writes its entry here.
+    ChangeLog& changeLog() { return *m_changeLog; }
     // A statement of the program's dialect as this engine runs it.
     QString translate(const QString& statement) const { return dialect().translate(statement); }
 
@@ -172,6 +175,7 @@ private:
     int m_connectionNumber = 0;
     std::function<void()> m_relogin;
     std::unique_ptr<BatchedInserts> m_batched; // made on a server's first transaction that asks
+    std::unique_ptr<ChangeLog> m_changeLog;
 };
 
 // A column of the query's current row; a null reads alike from both engines (a null text, where

@@ -1,8 +1,11 @@
 #include "rowwriter.h"
 
 #include "batchedinserts.h"
+#include "changelog.h"
 #include "database.h"
 #include "datasetstatement.h"
+#include "schema.h"
+#include "storedvalue.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -70,7 +73,27 @@ RowWriter::Update RowWriter::update(const DatasetRow& row, const DatasetRow& bef
         m_lastError = r.error;
         return Update::Failed;
     }
-    return r.rowsAffected > 0 ? Update::Written : Update::NotMatched;
+    if (r.rowsAffected == 0)
+        return Update::NotMatched;
+    QList<bool> written(m_fields.size());
+    for (int f = 0; f < m_fields.size(); ++f)
+        written[f] = m_writable[f] && modified[f];
+    const QList<ColumnChange> changes =
+        changedColumns(bareName(m_table), m_fields, written, before.values, row.values);
+    if (!changes.isEmpty() && !log(ChangeAction::Changed, row, changes))
+        return Update::Failed;
+    return Update::Written;
+}
+
+bool RowWriter::log(ChangeAction action, const DatasetRow& row,
+                    const QList<ColumnChange>& changes) {
+    ChangeLog& log = m_db.changeLog();
+    const QString table = bareName(m_table);
+    const ChangeEntry entry{table, log.recordKey(table, m_fields, row.values, row.id), action,
+                            changes, {}};
+    if (const QString error = log.write(entry); !error.isEmpty())
+        return fail(error);
+    return true;
 }
 
 bool RowWriter::insert(DatasetRow& row, bool joinsTransaction) {
@@ -101,7 +124,7 @@ bool RowWriter::insert(DatasetRow& row, bool joinsTransaction) {
         for (int f = 0, next = 0; f < m_fields.size(); ++f)
             if (takesCounter(row, f))
                 row.values[f] = stored->counters.value(next++);
-        return true;
+        return logAdded(row);
     }
     // a server hands back the new row's identity (and counters) only when asked
     QStringList returned;
@@ -138,7 +161,7 @@ bool RowWriter::insert(DatasetRow& row, bool joinsTransaction) {
         for (int f = 0; f < m_fields.size(); ++f)
             if (takesCounter(row, f))
                 row.values[f] = row.id;
-        return true;
+        return logAdded(row);
     }
     if (!query.next())
         return fail(m_db.failureText(query.lastError(), kStoring));
@@ -147,13 +170,33 @@ bool RowWriter::insert(DatasetRow& row, bool joinsTransaction) {
         if (takesCounter(row, f))
             row.values[f] = query.value(next++);
     query.finish();
-    return true;
+    return logAdded(row);
+}
+
+bool RowWriter::logAdded(const DatasetRow& row) {
+    return log(ChangeAction::Added, row,
+               changedColumns(bareName(m_table), m_fields, m_writable, QVariantList(), row.values));
 }
 
 std::optional<int> RowWriter::remove(qint64 id) {
+    // the entry keeps every value the record had
+    ChangeLog& log = m_db.changeLog();
+    const QString table = bareName(m_table);
+    const FieldDefs stored = tableFields(table);
+    const QVariantList before = log.storedRow(table, id);
     const SqlResult r = m_db.exec(deleteStatement(m_table), {id});
     if (!r.ok) {
         m_lastError = r.error;
+        return std::nullopt;
+    }
+    if (r.rowsAffected == 0)
+        return 0;
+    const ChangeEntry entry{
+        table, log.recordKey(table, stored, before, id), ChangeAction::Deleted,
+        changedColumns(table, stored, QList<bool>(stored.size(), true), before, QVariantList()),
+        {}};
+    if (const QString error = log.write(entry); !error.isEmpty()) {
+        m_lastError = error;
         return std::nullopt;
     }
     return r.rowsAffected;
@@ -166,6 +209,43 @@ std::optional<bool> RowWriter::exists(qint64 id) {
         return std::nullopt;
     }
     return still.rows.value(0).value(0).toInt() > 0;
+}
+
+SqlResult writeColumnByKey(Database& db, const QString& table, const QString& keyColumn,
+                           const QVariant& key, const QString& column, const QVariant& value) {
+    TransactionScope transaction(db);
+    if (!db.inTransaction())
+        return {false, db.lastError(), {}, 0};
+    const TableDef* def = schemaTable(table);
+    const FieldDef* field = def ? def->field(column) : nullptr;
+    Q_ASSERT(field);
+    const SqlResult before = db.exec(QStringLiteral("select rowid, %1 from %2 where %3 = ?")
+                                         .arg(quotedName(column), quotedName(table),
+                                              quotedName(keyColumn)),
+                                     {key});
+    if (!before.ok)
+        return before;
+    SqlResult written = db.exec(QStringLiteral("update %1 set %2 = ? where %3 = ?")
+                                    .arg(quotedName(table), quotedName(column),
+                                         quotedName(keyColumn)),
+                                {value, key});
+    if (!written.ok)
+        return written;
+    ChangeLog& log = db.changeLog();
+    for (const QVariantList& row : before.rows) {
+        const QList<ColumnChange> changes =
+            changedColumns(table, {*field}, {true}, {fromStored(row.value(1), field->type)}, {value});
+        if (changes.isEmpty())
+            continue;
+        const qint64 id = row.value(0).toLongLong();
+        const ChangeEntry entry{table, log.recordKey(table, {}, {}, id), ChangeAction::Changed,
+                                changes, {}};
+        if (const QString error = log.write(entry); !error.isEmpty())
+            return {false, error, {}, 0};
+    }
+    if (transaction.isActive() && !transaction.commit())
+        return {false, db.lastError(), {}, 0};
+    return written;
 }
 
 } // namespace zlv

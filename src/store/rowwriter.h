@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changelog.h"
 #include "field.h"
 #include "rowsource.h"
 
@@ -13,9 +14,11 @@ class QSqlQuery;
 namespace zlv {
 
 class Database;
+struct SqlResult;
 
 // Writes a dataset's rows to its base table by their identities: the changed columns of a row,
 // a new row (taking the table's next counters), a removal, and whether a row is still there.
+// Each write that changed a value enters the change log in the write's transaction.
 class RowWriter {
 public:
     explicit RowWriter(Database& db);
@@ -45,6 +48,8 @@ public:
 private:
     bool takesCounter(const DatasetRow& row, int field) const;
     bool fail(const QString& message);
+    bool log(ChangeAction action, const DatasetRow& row, const QList<ColumnChange>& changes);
+    bool logAdded(const DatasetRow& row);
 
     Database& m_db;
     QString m_table;
@@ -55,5 +60,11 @@ private:
     QString m_insertSql;
     int m_insertConnection = -1; // the connection m_insertQuery was prepared on
 };
+
+// Writes one column of the rows of `table` whose `keyColumn` holds `key`, and enters each row
+// whose value changed in the change log, all in one transaction.
+[[nodiscard]] SqlResult writeColumnByKey(Database& db, const QString& table,
+                                         const QString& keyColumn, const QVariant& key,
+                                         const QString& column, const QVariant& value);
 
 } // namespace zlv

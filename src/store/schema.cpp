@@ -198,6 +198,15 @@ QList<TableDef> buildTables() {
     t << TableDef{QStringLiteral("notes"),
                   {date("date"), text("sort"), text("caption"), memo("comments")},
                   {}};
+    // who changed what: one entry per stored, added or deleted record and per event (a terminal
+    // read or erasure, a backup, a restore, an import, a login); changes holds the changed
+    // columns with their old and new values, note what an event did
+    t << TableDef{QStringLiteral("changelog"),
+                  {date("logtime"), of("userid", T::Integer), text("username", 20),
+                   text("computer", 64), text("tablename", 20), text("recordkey", 100),
+                   text("action", 8), memo("changes"), memo("note")},
+                  names({"logtime", "recordkey"}),
+                  2};
     // weekly menus from setday to endday: b (snack), l (lunch) and s (supper) with the weekday,
     // 1 for Monday to 5 for Friday
     TableDef dinner{QStringLiteral("dinner"), {date("setday"), date("endday")}, {}};
@@ -270,6 +279,18 @@ QStringList indexStatements(const SqlDialect& dialect) {
     return statements;
 }
 
+QString createTableStatement(const TableDef& table, const SqlDialect& dialect,
+                             const QString& textCollation) {
+    QStringList columns;
+    for (const FieldDef& f : table.fields)
+        columns << (dialect.quotedName(f.name) + u' ' + dialect.columnType(f.type, textCollation))
+                       .trimmed();
+    if (const QString rowIdentity = dialect.rowIdentityColumn(); !rowIdentity.isEmpty())
+        columns << rowIdentity;
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+        .arg(dialect.quotedName(table.name), columns.join(QStringLiteral(", ")));
+}
+
 QString execAll(QSqlDatabase& db, const QStringList& statements) {
     QSqlQuery query(db);
     for (const QString& statement : statements)
@@ -302,6 +323,14 @@ const TableDef* schemaTable(const QString& name) {
     return nullptr;
 }
 
+QList<TableDef> tablesOfVersion(int version) {
+    QList<TableDef> tables;
+    for (const TableDef& table : schemaTables())
+        if (table.sinceVersion <= version)
+            tables << table;
+    return tables;
+}
+
 FieldDefs tableFields(const QString& table) {
     const TableDef* def = schemaTable(table);
     return def ? def->fields : FieldDefs{};
@@ -311,21 +340,17 @@ QString createSchema(QSqlDatabase& db, Engine engine) {
     const SqlDialect& dialect = SqlDialect::of(engine);
     const QString textCollation = dialect.textCollation(db);
     QStringList statements;
-    for (const TableDef& table : schemaTables()) {
-        QStringList columns;
-        for (const FieldDef& f : table.fields)
-            columns << (dialect.quotedName(f.name) + u' ' +
-                        dialect.columnType(f.type, textCollation))
-                           .trimmed();
-        if (const QString rowIdentity = dialect.rowIdentityColumn(); !rowIdentity.isEmpty())
-            columns << rowIdentity;
-        statements << QStringLiteral("CREATE TABLE %1 (%2)")
-                          .arg(dialect.quotedName(table.name), columns.join(QStringLiteral(", ")));
-    }
+    for (const TableDef& table : schemaTables())
+        statements << createTableStatement(table, dialect, textCollation);
     statements << indexStatements(dialect);
     statements << QStringLiteral("INSERT INTO basic (productname, customercompany, equipip, "
                                  "equipport) VALUES ('ZLV', '', '192.168.1.200', '5000')");
     return execAll(db, statements);
+}
+
+QString createTable(QSqlDatabase& db, const TableDef& table, Engine engine) {
+    const SqlDialect& dialect = SqlDialect::of(engine);
+    return execAll(db, {createTableStatement(table, dialect, dialect.textCollation(db))});
 }
 
 QString ensureIndexes(QSqlDatabase& db, Engine engine) {

@@ -14,6 +14,9 @@ struct TableDef {
     // Non-unique indexes for joins, searches and uniqueness checks: a column, or several
     // separated by commas ("b,c").
     QStringList indexedColumns;
+    // The schema version that added the table: older databases, backups and an office's older
+    // database file do not have it.
+    int sinceVersion = 1;
 
     const FieldDef* field(const QString& column) const;
 };
@@ -21,6 +24,8 @@ struct TableDef {
 // Every table of the database, columns in their stored order.
 const QList<TableDef>& schemaTables();
 const TableDef* schemaTable(const QString& name);
+// The tables a database of that schema version has.
+QList<TableDef> tablesOfVersion(int version);
 
 // The declared fields of a table (empty for an unknown table).
 FieldDefs tableFields(const QString& table);
@@ -30,6 +35,10 @@ FieldDefs tableFields(const QString& table);
 // On a server every table gets the row identity column "rowid" that the file has built in, and
 // names are lower case.
 QString createSchema(QSqlDatabase& db, Engine engine = Engine::Sqlite);
+
+// Creates one table (when the database lacks it) inside the caller's transaction: a table a
+// later version of the schema adds. Its indexes are made by ensureIndexes.
+QString createTable(QSqlDatabase& db, const TableDef& table, Engine engine = Engine::Sqlite);
 
 // Adds the declared indexes a database lacks (one made by an earlier version, or one filled
 // before its indexes were made); tables and rows are left as they are. Returns the engine's

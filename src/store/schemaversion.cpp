@@ -20,7 +20,7 @@ QStringList lowerCased(QStringList names) {
 
 // Empty when every table of version 1 is there with its columns; which one differs otherwise.
 QString differingTable(Database& db) {
-    for (const TableDef& table : schemaTables()) {
+    for (const TableDef& table : tablesOfVersion(1)) {
         QStringList declared;
         for (const FieldDef& f : table.fields)
             declared << f.name;
@@ -39,10 +39,19 @@ std::optional<int> readNumber(Database& db, const QString& statement, QString* e
     return r.rows.value(0).value(0).toInt();
 }
 
+// Version 2: the change log.
+QString addChangeLog(Database& db) {
+    QSqlDatabase handle = db.handle();
+    const TableDef* log = schemaTable(QStringLiteral("changelog"));
+    if (QString error = createTable(handle, *log, db.engine()); !error.isEmpty())
+        return error;
+    return ensureIndexes(handle, db.engine());
+}
+
 } // namespace
 
 const QList<SchemaStep>& schemaSteps() {
-    static const QList<SchemaStep> steps;
+    static const QList<SchemaStep> steps{{2, addChangeLog}};
     return steps;
 }
 

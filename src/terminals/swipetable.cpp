@@ -1,6 +1,7 @@
 #include "swipetable.h"
 
 #include "store/batchedinserts.h"
+#include "store/changelog.h"
 #include "store/database.h"
 #include "store/sqldialect.h"
 
@@ -323,6 +324,34 @@ bool removeRepeatedSwipes(Database& db, const SwipeTable& table, const RowIdRuns
     if (kept)
         *kept = keptOfWritten.value_or(0);
     return true;
+}
+
+bool removeRepeatsOfRead(Database& db, const SwipeTable& table, const RowIdRuns& written,
+                         int terminal, int stored, int* kept, QString* lastError) {
+    const auto entry = [&](const QString& note) {
+        return ChangeEntry{table.name, QString::number(terminal), ChangeAction::Read, {}, note};
+    };
+    {
+        TransactionScope transaction(db);
+        if (transaction.isActive() &&
+            removeRepeatedSwipes(db, table, written, kept, lastError)) {
+            const QString error = db.changeLog().write(
+                entry(QStringLiteral("终端 %1：保存 %2 条，重复 %3 条")
+                          .arg(terminal)
+                          .arg(*kept)
+                          .arg(stored - *kept)));
+            if (error.isEmpty() && transaction.commit())
+                return true;
+            if (lastError)
+                *lastError = error.isEmpty() ? db.lastError() : error;
+        } else if (!transaction.isActive() && lastError) {
+            *lastError = db.lastError();
+        }
+    } // a removal that failed is rolled back here
+    *kept = stored;
+    std::ignore = db.changeLog().write(
+        entry(QStringLiteral("终端 %1：保存 %2 条，重复的记录没有删除").arg(terminal).arg(stored)));
+    return false;
 }
 
 } // namespace zlv

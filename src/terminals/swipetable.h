@@ -99,4 +99,10 @@ bool removeRepeatedSwipes(Database& db, const SwipeTable& table, QString* lastEr
 bool removeRepeatedSwipes(Database& db, const SwipeTable& table, const RowIdRuns& written,
                           int* kept, QString* lastError = nullptr);
 
+// The same after a read from terminal `terminal` that stored `stored` rows, and the read enters
+// the change log with the rows kept and the repeats, in the removal's transaction. When the
+// removal fails, the table keeps the read's rows, repeats and all, and the entry says so.
+bool removeRepeatsOfRead(Database& db, const SwipeTable& table, const RowIdRuns& written,
+                         int terminal, int stored, int* kept, QString* lastError = nullptr);
+
 } // namespace zlv

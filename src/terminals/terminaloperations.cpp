@@ -1,6 +1,8 @@
 #include "terminaloperations.h"
 
 #include "app/appcontext.h"
+#include "store/changelog.h"
+#include "store/database.h"
 #include "store/datamodule.h"
 #include "store/dataset.h"
 #include "terminaltalk.h"
@@ -281,12 +283,24 @@ void TerminalOperations::erase(int terminal) {
     const Transport transport = m_transport;
     onTerminal([this, transport, terminal](TerminalTalk& talk) -> Step {
         const bool erased = talk.erase(transport, terminal, m_texts.device);
-        return [this, erased] {
-            if (erased)
+        return [this, erased, terminal] {
+            if (erased) {
+                logErase(terminal);
                 m_lastRead.reset(); // nothing is left in the terminal that a read missed
+            }
             end();
         };
     });
+}
+
+void TerminalOperations::logErase(int terminal) {
+    const QString lastRead = m_lastRead ? QStringLiteral("上次读取的结果：") + m_lastRead->statusText()
+                                        : QStringLiteral("本次没有读取过");
+    const ChangeEntry entry{m_table.name, QString::number(terminal), ChangeAction::Erased, {},
+                            lastRead};
+    if (const QString error = m_context.dm.database().changeLog().write(entry); !error.isEmpty())
+        m_context.services.messages.error(m_owner, QStringLiteral("操作记录没有保存：") +
+                                                       shownError(error));
 }
 
 bool TerminalOperations::confirmErase() {
@@ -320,13 +334,13 @@ void TerminalOperations::receive() {
         if (!number)
             return end();
         if (!confirmRead())
-            return storeDump(std::nullopt, {});
+            return storeDump(std::nullopt, {}, *number);
         const ReadRoute route =
             m_transport == Transport::Serial ? ReadRoute::serial() : ReadRoute::tcp(m_texts.device);
         const int century = this->century();
         onTerminal([this, route, number, century](TerminalTalk& terminal) -> Step {
             auto dump = std::make_shared<const TakenDump>(terminal.read(route, *number, century));
-            return [this, route, dump] {
+            return [this, route, dump, readFrom = *number] {
                 ReadReport report;
                 report.announced = dump->announced;
                 if (!dump->announced)
@@ -339,7 +353,7 @@ void TerminalOperations::receive() {
                 report.undecodable = dump->undecodable;
                 report.unread = dump->unread;
                 report.emptyDump = dump->emptyDump;
-                storeDump(report, *dump);
+                storeDump(report, *dump, readFrom);
             };
         });
     });
@@ -354,7 +368,8 @@ bool TerminalOperations::confirmRead() {
     return false;
 }
 
-void TerminalOperations::storeDump(std::optional<ReadReport> report, const TakenDump& dump) {
+void TerminalOperations::storeDump(std::optional<ReadReport> report, const TakenDump& dump,
+                                   int terminal) {
     if (!m_busy)
         return; // stopped while a box was open (the program quitting): nothing is written
     // the terminal has said all it will: only now is anything written
@@ -368,7 +383,12 @@ void TerminalOperations::storeDump(std::optional<ReadReport> report, const Taken
     // the read reports the rows that stay; a failure leaves the table as it was, repeats and all
     int kept = 0;
     QString removalError;
-    if (removeRepeatedSwipes(m_context.dm.database(), m_table, written, &kept, &removalError)) {
+    Database& db = m_context.dm.database();
+    const bool removed =
+        report ? removeRepeatsOfRead(db, m_table, written, terminal, report->stored, &kept,
+                                     &removalError)
+               : removeRepeatedSwipes(db, m_table, written, &kept, &removalError);
+    if (removed) {
         if (report)
             report->keepOnly(kept);
     } else {

@@ -113,7 +113,10 @@ private:
     void runTest(std::function<void(bool connected)> then);
     void testSocket(std::function<void(bool connected)> then);
     void erase(int terminal);
-    void storeDump(std::optional<ReadReport> report, const TakenDump& dump);
+    // Enters an erasure in the change log with what the last read said.
+    void logErase(int terminal);
+    // Stores a read's swipes from terminal `terminal` (none for a read the user declined).
+    void storeDump(std::optional<ReadReport> report, const TakenDump& dump, int terminal);
     std::optional<int> terminalNumber();
     void showStatus(const QString& text) { Q_EMIT statusText(text); }
     void message(const QString& text);

@@ -1,4 +1,5 @@
 #include "shell/backup.h"
+#include "store/changelog.h"
 #include "store/copydatabase.h"
 #include "store/database.h"
 #include "store/schemaversion.h"
@@ -12,11 +13,17 @@ using namespace zlv;
 
 namespace {
 
-// A change of the schema as a later program might make: each run marks the product's name once.
-const QList<SchemaStep> kOneStepLater{
-    {2, [](Database& db) {
-         return db.exec(QStringLiteral("update basic set productname = productname || '+'")).error;
-     }}};
+// The program's steps and one more, as a later program might make: each run of it marks the
+// product's name once.
+const int kLater = schemaVersionAfter() + 1;
+const QList<SchemaStep> kOneStepLater =
+    schemaSteps() +
+    QList<SchemaStep>{{kLater, [](Database& db) {
+                           return db
+                               .exec(QStringLiteral(
+                                   "update basic set productname = productname || '+'"))
+                               .error;
+                       }}};
 
 QString productName(Database& db) {
     return db.exec(QStringLiteral("select productname from basic"))
@@ -56,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, SchemaVersion, test::bothEngines(), test::engi
 
 TEST_P(SchemaVersion, ANewDatabaseHoldsTheProgramsVersion) {
     EXPECT_EQ(versionOf(home.target()), schemaVersionAfter());
-    EXPECT_EQ(schemaVersionAfter(), 1);
+    EXPECT_EQ(schemaVersionAfter(), 2);
 }
 
 TEST_P(SchemaVersion, OpeningRunsANewStepOnceInPlace) {
@@ -64,7 +71,7 @@ TEST_P(SchemaVersion, OpeningRunsANewStepOnceInPlace) {
         SCOPED_TRACE(opening);
         Database db;
         ASSERT_TRUE(openWith(db, kOneStepLater)) << db.lastError().toStdString();
-        EXPECT_EQ(versionOf(db), 2);
+        EXPECT_EQ(versionOf(db), kLater);
         EXPECT_EQ(productName(db), QStringLiteral("ZLV+"));
     }
 }
@@ -84,16 +91,20 @@ TEST_P(SchemaVersion, ADatabaseNewerThanTheProgramIsRefusedAndLeftAsItIs) {
 }
 
 TEST_P(SchemaVersion, AFailingStepLeavesTheDatabaseAtItsVersion) {
-    const QList<SchemaStep> failing{
-        kOneStepLater.first(),
-        {3,
-         [](Database& db) { return db.exec(QStringLiteral("select * from nosuchtable")).error; }}};
+    const QList<SchemaStep> failing =
+        kOneStepLater + QList<SchemaStep>{{kLater + 1, [](Database& db) {
+                                               return db
+                                                   .exec(QStringLiteral(
+                                                       "select * from nosuchtable"))
+                                                   .error;
+                                           }}};
     Database db;
     EXPECT_FALSE(openWith(db, failing));
-    EXPECT_TRUE(db.lastError().contains(QStringLiteral("第 3 版"))) << db.lastError().toStdString();
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("第 %1 版").arg(kLater + 1)))
+        << db.lastError().toStdString();
     Database again;
     ASSERT_TRUE(again.open(home.target())) << again.lastError().toStdString();
-    EXPECT_EQ(versionOf(again), 1);
+    EXPECT_EQ(versionOf(again), schemaVersionAfter());
     EXPECT_EQ(productName(again), QStringLiteral("ZLV"));
 }
 
@@ -106,8 +117,30 @@ TEST_P(SchemaVersion, ADatabaseWithoutANumberIsTakenForTheFirstVersionWhenItsTab
     }
     Database db;
     ASSERT_TRUE(openWith(db, kOneStepLater)) << db.lastError().toStdString();
-    EXPECT_EQ(versionOf(db), 2);
+    EXPECT_EQ(versionOf(db), kLater);
     EXPECT_EQ(productName(db), QStringLiteral("ZLV+"));
+}
+
+// Databases of the first version, numbered or from before the numbers, have no change log:
+// opening one adds it, empty, and the first store is entered in it.
+TEST_P(SchemaVersion, AFirstVersionDatabaseGetsTheChangeLogWhenOpened) {
+    for (const int number : {1, 0}) {
+        SCOPED_TRACE(number);
+        {
+            Database db;
+            ASSERT_TRUE(db.open(home.target()));
+            ASSERT_TRUE(db.exec(QStringLiteral("drop table changelog")).ok);
+            ASSERT_TRUE(writeSchemaVersion(db, number).isEmpty());
+        }
+        Database db;
+        ASSERT_TRUE(db.open(home.target())) << db.lastError().toStdString();
+        EXPECT_EQ(versionOf(db), schemaVersionAfter());
+        const ChangeEntry entry{QStringLiteral("basic"), QStringLiteral("ZLV"),
+                                ChangeAction::Changed, {}, {}};
+        ASSERT_TRUE(db.changeLog().write(entry).isEmpty());
+        EXPECT_EQ(db.exec(QStringLiteral("select count(*) from changelog")).rows.value(0).value(0),
+                  1);
+    }
 }
 
 TEST_P(SchemaVersion, ADatabaseWithoutANumberAndOtherTablesIsRefused) {
@@ -148,5 +181,5 @@ TEST(SchemaVersionOfAFile, APageBackupKeepsALaterVersion) {
     Database db;
     db.setSchemaSteps(kOneStepLater);
     ASSERT_TRUE(db.open(backup)) << db.lastError().toStdString();
-    EXPECT_EQ(versionOf(db), 2);
+    EXPECT_EQ(versionOf(db), kLater);
 }
