@@ -4,6 +4,7 @@
 #include "affairs/affairsrules.h"
 #include "app/appcontext.h"
 #include "app/commandtable.h"
+#include "audit/auditcommands.h"
 #include "comments/commentscommands.h"
 #include "fees/feerules.h"
 #include "lists/listscommands.h"
@@ -44,6 +45,7 @@ void registerCommands(CommandTable& commands, AppContext& context) {
     registerQueryCommands(commands, context);
     registerAffairsCommands(commands, context);
     registerTodayCommands(commands, context);
+    registerAuditCommands(commands, context);
 }
 
 } // namespace zlv

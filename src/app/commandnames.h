@@ -39,5 +39,6 @@ inline const QString internet = QStringLiteral("mg_internet");       // web addr
 inline const QString mail = QStringLiteral("mg_email");              // mail window
 inline const QString backup = QStringLiteral("mg_backup");           // backup of the database
 inline const QString restore = QStringLiteral("mg_restore");         // restore from a backup
+inline const QString changeLog = QStringLiteral("mg_changelog");     // who changed what
 
 } // namespace zlv::cmd

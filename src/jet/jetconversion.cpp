@@ -66,7 +66,10 @@ QString logImport(Database& target, const QString& jetFile, const QList<TableCou
     for (const TableCount& count : counts) {
         if (!schemaTable(count.table) || schemaTable(count.table)->sinceVersion > 1)
             continue; // the program's own tables, which the older file does not have
-        const ChangeEntry entry{count.table, file, ChangeAction::Imported, {},
+        const ChangeEntry entry{count.table,
+                                file,
+                                ChangeAction::Imported,
+                                {},
                                 QStringLiteral("从 %1 导入 %2 行").arg(jetFile).arg(count.rows)};
         if (QString error = target.changeLog().write(entry); !error.isEmpty())
             return error;
@@ -121,8 +124,7 @@ JetConversion convertJetDatabase(const QString& jetFile, const DatabaseTarget& t
     options.progress = progress;
     options.beforeCommit = [&conversion, &jetFile](Database& target,
                                                    const QList<TableCount>& counts) {
-        if (QString error = repeatedNumbers(target, &conversion.repeatedNumbers);
-            !error.isEmpty())
+        if (QString error = repeatedNumbers(target, &conversion.repeatedNumbers); !error.isEmpty())
             return error;
         return logImport(target, jetFile, counts);
     };

@@ -117,7 +117,10 @@ bool writeBackup(const DatabaseTarget& database, const QString& target, QString*
 bool writeLoggedBackup(Database& db, const QString& target, QString* error) {
     if (!writeBackup(db.target(), target, error))
         return false;
-    const ChangeEntry entry{{}, QFileInfo(target).fileName(), ChangeAction::BackedUp, {},
+    const ChangeEntry entry{{},
+                            QFileInfo(target).fileName(),
+                            ChangeAction::BackedUp,
+                            {},
                             QStringLiteral("备份到 ") + target};
     const QString logError = db.changeLog().write(entry);
     if (!logError.isEmpty() && error)

@@ -19,8 +19,7 @@ enum class ExitChoice { BackupAndExit, Exit, Cancel };
 
 // The backup taken on the way out: the database file named by the settings now, to the backup
 // file of this moment. False with the reason in *error when no copy was made.
-[[nodiscard]] bool silentBackup(DataModule& dm, const TimeSource& time,
-                                QString* error = nullptr);
+[[nodiscard]] bool silentBackup(DataModule& dm, const TimeSource& time, QString* error = nullptr);
 
 // The close handling of the main window: backs up and ends, ends, or asks (the exit choice
 // window behind `ask`). When the backup fails, `endWithoutBackup` is told why and decides

@@ -109,8 +109,9 @@ void LoginDialog::login() {
 
     MessageService& messages = m_context.services.messages;
     const LoginAttempts::Outcome outcome = m_attempts.attempt(account, m_password->text());
-    logAttempt(who, outcome == LoginAttempts::Outcome::LoggedIn ? ChangeAction::LoggedIn
-                                                                : ChangeAction::LoginRefused,
+    logAttempt(who,
+               outcome == LoginAttempts::Outcome::LoggedIn ? ChangeAction::LoggedIn
+                                                           : ChangeAction::LoginRefused,
                account.has_value());
     switch (outcome) {
     case LoginAttempts::Outcome::NoName:
@@ -143,7 +144,10 @@ void LoginDialog::logAttempt(const ChangeActor& who, ChangeAction action, bool n
     ChangeLog& log = m_context.dm.database().changeLog();
     if (action == ChangeAction::LoggedIn)
         log.setActor(who);
-    const ChangeEntry entry{QStringLiteral("user"), who.loginName, action, {},
+    const ChangeEntry entry{QStringLiteral("user"),
+                            who.loginName,
+                            action,
+                            {},
                             action == ChangeAction::LoggedIn ? QString()
                                                              : QStringLiteral("密码错误")};
     // the login goes on whatever the log's database says: a failure shows at the next store

@@ -92,7 +92,7 @@ QIcon commandIcon(const QString& command) {
 
 // Commands the menus offer administrators only; each checks the right itself as well.
 bool forAdministratorsOnly(const QString& command) {
-    return command == cmd::restore;
+    return command == cmd::restore || command == cmd::changeLog;
 }
 
 QList<ToolButton> toolButtons() {
@@ -136,7 +136,8 @@ QList<ToolButton> toolButtons() {
           pair{QStringLiteral("查询中心"), cmd::query},
           pair{QStringLiteral("隐藏系统"), MainWindow::hideCommand},
           pair{QStringLiteral("备份数据"), cmd::backup},
-          pair{QStringLiteral("恢复数据"), cmd::restore}},
+          pair{QStringLiteral("恢复数据"), cmd::restore},
+          pair{QStringLiteral("操作记录"), cmd::changeLog}},
          QStringLiteral("settings")},
         {QStringLiteral("离开系统"), MainWindow::closeCommand, {}, QStringLiteral("exit")},
     };
@@ -250,6 +251,7 @@ void MainWindow::buildMenus() {
     menuBar()->addMenu(commandMenu(system, {{QStringLiteral("用户管理"), cmd::accounts},
                                             {QStringLiteral("备份数据"), cmd::backup},
                                             {QStringLiteral("恢复数据"), cmd::restore},
+                                            {QStringLiteral("操作记录"), cmd::changeLog},
                                             {QStringLiteral("系统隐藏"), hideCommand},
                                             {QStringLiteral("系统导航"), navigateCommand},
                                             {QStringLiteral("重新登录"), cmd::relogon},

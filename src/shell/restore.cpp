@@ -206,9 +206,12 @@ RestoreResult SqliteBackupStore::restore(const BackupSummary& backup,
         result.error.clear();
         // the restored database tells who put it back, from which backup; its own entries
         // are those of the backup's time
-        const ChangeEntry entry{{}, backup.fileName, ChangeAction::Restored, {},
-                                QStringLiteral("从 %1 恢复，恢复前的数据库备份为 %2")
-                                    .arg(backup.path, safety)};
+        const ChangeEntry entry{
+            {},
+            backup.fileName,
+            ChangeAction::Restored,
+            {},
+            QStringLiteral("从 %1 恢复，恢复前的数据库备份为 %2").arg(backup.path, safety)};
         if (const QString error = m_dm.database().changeLog().write(entry); !error.isEmpty())
             result.error = QStringLiteral("数据已恢复，但操作记录没有保存：") + error;
         return result;

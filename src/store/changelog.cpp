@@ -18,9 +18,9 @@ namespace {
 
 const QString kLogTable = QStringLiteral("changelog");
 const QStringList kLogColumns{
-    QStringLiteral("logtime"),   QStringLiteral("userid"), QStringLiteral("username"),
-    QStringLiteral("computer"),  QStringLiteral("tablename"), QStringLiteral("recordkey"),
-    QStringLiteral("action"),    QStringLiteral("changes"), QStringLiteral("note")};
+    QStringLiteral("logtime"),  QStringLiteral("userid"),    QStringLiteral("username"),
+    QStringLiteral("computer"), QStringLiteral("tablename"), QStringLiteral("recordkey"),
+    QStringLiteral("action"),   QStringLiteral("changes"),   QStringLiteral("note")};
 
 // Columns whose values the log never copies: an account's password digest.
 bool isSecret(const QString& table, const QString& column) {
@@ -62,11 +62,11 @@ QString actionName(ChangeAction action) {
 }
 
 QStringList actionNames() {
-    static const QStringList names{
-        QStringLiteral("增加"), QStringLiteral("修改"), QStringLiteral("删除"),
-        QStringLiteral("读取"), QStringLiteral("清除"), QStringLiteral("恢复"),
-        QStringLiteral("导入"), QStringLiteral("备份"), QStringLiteral("登录"),
-        QStringLiteral("登录失败")};
+    static const QStringList names{QStringLiteral("增加"), QStringLiteral("修改"),
+                                   QStringLiteral("删除"), QStringLiteral("读取"),
+                                   QStringLiteral("清除"), QStringLiteral("恢复"),
+                                   QStringLiteral("导入"), QStringLiteral("备份"),
+                                   QStringLiteral("登录"), QStringLiteral("登录失败")};
     return names;
 }
 
@@ -154,15 +154,10 @@ void ChangeLog::releaseStatement() {
 }
 
 QString ChangeLog::write(const ChangeActor& actor, const ChangeEntry& entry) {
-    const QVariantList values{m_now(),
-                              actor.accountId,
-                              actor.loginName,
-                              actor.computer,
-                              entry.table,
-                              entry.recordKey,
-                              actionName(entry.action),
-                              changesText(entry.changes),
-                              entry.note};
+    const QVariantList values{
+        m_now(),     actor.accountId, actor.loginName,          actor.computer,
+        entry.table, entry.recordKey, actionName(entry.action), changesText(entry.changes),
+        entry.note};
     TransactionScope transaction(m_db); // inside a caller's, part of that one
     if (!m_db.inTransaction())
         return m_db.lastError();
@@ -205,14 +200,12 @@ QString ChangeLog::recordKey(const QString& table, const FieldDefs& fields,
             continue;
         }
         // a dataset showing some columns only: the stored row names itself
-        const SqlResult stored =
-            m_db.exec(QStringLiteral("select %1 from %2 where rowid = ?")
-                          .arg(quotedName(column), quotedName(table)),
-                      {rowId});
+        const SqlResult stored = m_db.exec(QStringLiteral("select %1 from %2 where rowid = ?")
+                                               .arg(quotedName(column), quotedName(table)),
+                                           {rowId});
         const TableDef* def = schemaTable(table);
         const FieldDef* field = def ? def->field(column) : nullptr;
-        parts << loggedText(stored.rows.value(0).value(0),
-                            field ? field->type : FieldType::Text);
+        parts << loggedText(stored.rows.value(0).value(0), field ? field->type : FieldType::Text);
     }
     return parts.join(u' ').trimmed();
 }
@@ -224,10 +217,10 @@ QVariantList ChangeLog::storedRow(const QString& table, qint64 rowId) {
     QStringList columns;
     for (const FieldDef& field : def->fields)
         columns << quotedName(field.name);
-    const SqlResult stored = m_db.exec(QStringLiteral("select %1 from %2 where rowid = ?")
-                                           .arg(columns.join(QStringLiteral(", ")),
-                                                quotedName(table)),
-                                       {rowId});
+    const SqlResult stored =
+        m_db.exec(QStringLiteral("select %1 from %2 where rowid = ?")
+                      .arg(columns.join(QStringLiteral(", ")), quotedName(table)),
+                  {rowId});
     QVariantList values = stored.rows.value(0);
     for (qsizetype f = 0; f < values.size(); ++f)
         values[f] = fromStored(values[f], def->fields[f].type);

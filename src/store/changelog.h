@@ -5,8 +5,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QSysInfo>
 #include <QStringList>
+#include <QSysInfo>
 #include <QVariant>
 #include <functional>
 #include <memory>

@@ -55,7 +55,8 @@ DataModule::DataModule(const ProgramFolder& programFolder, QObject* parent)
     feeListFields << fieldsOf(QStringLiteral("student"),
                               {QStringLiteral("所在班级"), QStringLiteral("name")});
     // In the order in which start-up opens them; the names say what each holds. Every one of
-    // them is the rows of its base table and stores into it.
+    // them is the rows of its base table and stores into it, but the change log, which nobody
+    // edits.
     const QList<SharedDataset> shared{
         {&lists.nations,
          {.name = QStringLiteral("lists.nations"),
@@ -227,6 +228,12 @@ DataModule::DataModule(const ProgramFolder& programFolder, QObject* parent)
           .joinedTables = {QStringLiteral("teacherinfo")},
           .writable = true,
           .fetch = FetchMode::AsNeeded}},
+        // read-only, and not opened at start-up: a long log would slow every login
+        {&audit.entries,
+         {.name = QStringLiteral("audit.entries"),
+          .baseTable = QStringLiteral("changelog"),
+          .fetch = FetchMode::AsNeeded,
+          .fields = fieldsOf(QStringLiteral("changelog"))}},
         {&lists.staffDuties,
          {.name = QStringLiteral("lists.staffDuties"),
           .statement = QStringLiteral("select * from build where special =1 order by id"),

@@ -59,6 +59,10 @@ struct AccountStore {
     Dataset* users = nullptr; // [user]
 };
 
+struct AuditStore {
+    Dataset* entries = nullptr; // changelog, opened by its window with the office's search
+};
+
 // The data module: the program folder, the one connection and the shared datasets, in the
 // order in which they are opened. Windows bind to these datasets; the record rules attach their
 // hooks to them. One-off statements run on the connection, never through a shared dataset.
@@ -95,6 +99,7 @@ public:
     AffairsStore affairs;
     LogisticsStore logistics;
     AccountStore accounts;
+    AuditStore audit;
 
 private:
     Database m_database;

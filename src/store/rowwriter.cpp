@@ -89,8 +89,8 @@ bool RowWriter::log(ChangeAction action, const DatasetRow& row,
                     const QList<ColumnChange>& changes) {
     ChangeLog& log = m_db.changeLog();
     const QString table = bareName(m_table);
-    const ChangeEntry entry{table, log.recordKey(table, m_fields, row.values, row.id), action,
-                            changes, {}};
+    const ChangeEntry entry{
+        table, log.recordKey(table, m_fields, row.values, row.id), action, changes, {}};
     if (const QString error = log.write(entry); !error.isEmpty())
         return fail(error);
     return true;
@@ -192,7 +192,9 @@ std::optional<int> RowWriter::remove(qint64 id) {
     if (r.rowsAffected == 0)
         return 0;
     const ChangeEntry entry{
-        table, log.recordKey(table, stored, before, id), ChangeAction::Deleted,
+        table,
+        log.recordKey(table, stored, before, id),
+        ChangeAction::Deleted,
         changedColumns(table, stored, QList<bool>(stored.size(), true), before, QVariantList()),
         {}};
     if (const QString error = log.write(entry); !error.isEmpty()) {
@@ -219,27 +221,27 @@ SqlResult writeColumnByKey(Database& db, const QString& table, const QString& ke
     const TableDef* def = schemaTable(table);
     const FieldDef* field = def ? def->field(column) : nullptr;
     Q_ASSERT(field);
-    const SqlResult before = db.exec(QStringLiteral("select rowid, %1 from %2 where %3 = ?")
-                                         .arg(quotedName(column), quotedName(table),
-                                              quotedName(keyColumn)),
-                                     {key});
+    const SqlResult before =
+        db.exec(QStringLiteral("select rowid, %1 from %2 where %3 = ?")
+                    .arg(quotedName(column), quotedName(table), quotedName(keyColumn)),
+                {key});
     if (!before.ok)
         return before;
-    SqlResult written = db.exec(QStringLiteral("update %1 set %2 = ? where %3 = ?")
-                                    .arg(quotedName(table), quotedName(column),
-                                         quotedName(keyColumn)),
-                                {value, key});
+    SqlResult written =
+        db.exec(QStringLiteral("update %1 set %2 = ? where %3 = ?")
+                    .arg(quotedName(table), quotedName(column), quotedName(keyColumn)),
+                {value, key});
     if (!written.ok)
         return written;
     ChangeLog& log = db.changeLog();
     for (const QVariantList& row : before.rows) {
-        const QList<ColumnChange> changes =
-            changedColumns(table, {*field}, {true}, {fromStored(row.value(1), field->type)}, {value});
+        const QList<ColumnChange> changes = changedColumns(
+            table, {*field}, {true}, {fromStored(row.value(1), field->type)}, {value});
         if (changes.isEmpty())
             continue;
         const qint64 id = row.value(0).toLongLong();
-        const ChangeEntry entry{table, log.recordKey(table, {}, {}, id), ChangeAction::Changed,
-                                changes, {}};
+        const ChangeEntry entry{
+            table, log.recordKey(table, {}, {}, id), ChangeAction::Changed, changes, {}};
         if (const QString error = log.write(entry); !error.isEmpty())
             return {false, error, {}, 0};
     }

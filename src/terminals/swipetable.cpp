@@ -333,13 +333,12 @@ bool removeRepeatsOfRead(Database& db, const SwipeTable& table, const RowIdRuns&
     };
     {
         TransactionScope transaction(db);
-        if (transaction.isActive() &&
-            removeRepeatedSwipes(db, table, written, kept, lastError)) {
-            const QString error = db.changeLog().write(
-                entry(QStringLiteral("终端 %1：保存 %2 条，重复 %3 条")
-                          .arg(terminal)
-                          .arg(*kept)
-                          .arg(stored - *kept)));
+        if (transaction.isActive() && removeRepeatedSwipes(db, table, written, kept, lastError)) {
+            const QString error =
+                db.changeLog().write(entry(QStringLiteral("终端 %1：保存 %2 条，重复 %3 条")
+                                               .arg(terminal)
+                                               .arg(*kept)
+                                               .arg(stored - *kept)));
             if (error.isEmpty() && transaction.commit())
                 return true;
             if (lastError)

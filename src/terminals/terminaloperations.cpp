@@ -294,13 +294,14 @@ void TerminalOperations::erase(int terminal) {
 }
 
 void TerminalOperations::logErase(int terminal) {
-    const QString lastRead = m_lastRead ? QStringLiteral("上次读取的结果：") + m_lastRead->statusText()
-                                        : QStringLiteral("本次没有读取过");
-    const ChangeEntry entry{m_table.name, QString::number(terminal), ChangeAction::Erased, {},
-                            lastRead};
+    const QString lastRead = m_lastRead
+                                 ? QStringLiteral("上次读取的结果：") + m_lastRead->statusText()
+                                 : QStringLiteral("本次没有读取过");
+    const ChangeEntry entry{
+        m_table.name, QString::number(terminal), ChangeAction::Erased, {}, lastRead};
     if (const QString error = m_context.dm.database().changeLog().write(entry); !error.isEmpty())
-        m_context.services.messages.error(m_owner, QStringLiteral("操作记录没有保存：") +
-                                                       shownError(error));
+        m_context.services.messages.error(m_owner,
+                                          QStringLiteral("操作记录没有保存：") + shownError(error));
 }
 
 bool TerminalOperations::confirmErase() {
@@ -384,10 +385,9 @@ void TerminalOperations::storeDump(std::optional<ReadReport> report, const Taken
     int kept = 0;
     QString removalError;
     Database& db = m_context.dm.database();
-    const bool removed =
-        report ? removeRepeatsOfRead(db, m_table, written, terminal, report->stored, &kept,
-                                     &removalError)
-               : removeRepeatedSwipes(db, m_table, written, &kept, &removalError);
+    const bool removed = report ? removeRepeatsOfRead(db, m_table, written, terminal,
+                                                      report->stored, &kept, &removalError)
+                                : removeRepeatedSwipes(db, m_table, written, &kept, &removalError);
     if (removed) {
         if (report)
             report->keepOnly(kept);

@@ -50,9 +50,12 @@ protected:
         QList<LoggedEntry> found;
         for (const QVariantList& row : r.rows) {
             EXPECT_EQ(row[6].toString(), QStringLiteral("2026-12-15 09:30:00"));
-            found << LoggedEntry{row[0].toString(),  row[1].toString(),
-                                 row[2].toString(),  row[3].toString(),
-                                 changesFromText(row[4].toString()), row[5].toString()};
+            found << LoggedEntry{row[0].toString(),
+                                 row[1].toString(),
+                                 row[2].toString(),
+                                 row[3].toString(),
+                                 changesFromText(row[4].toString()),
+                                 row[5].toString()};
         }
         return found;
     }
@@ -82,9 +85,9 @@ TEST_P(ChangeLogTest, AnEditEntersTheChangedColumnsOnlyWithTheirOldAndNewValues)
     EXPECT_EQ(logged[0].key, QStringLiteral("0001"));
     EXPECT_EQ(logged[0].action, QStringLiteral("修改"));
     EXPECT_EQ(logged[0].changes,
-              (QList<ColumnChange>{
-                  {QStringLiteral("家庭地址"), QStringLiteral("东街1号"), QStringLiteral("西街2号")},
-                  {QStringLiteral("email"), QString(), QStringLiteral("a@b.c")}}));
+              (QList<ColumnChange>{{QStringLiteral("家庭地址"), QStringLiteral("东街1号"),
+                                    QStringLiteral("西街2号")},
+                                   {QStringLiteral("email"), QString(), QStringLiteral("a@b.c")}}));
 }
 
 TEST_P(ChangeLogTest, AnAdditionAndADeletionEnterEveryValueTheRecordHas) {
@@ -180,9 +183,9 @@ TEST_P(ChangeLogTest, TwoSeatsStoringAtOnceEachGetTheirOwnEntry) {
 }
 
 TEST_P(ChangeLogTest, AColumnWrittenByKeyAndAPasswordAreEnteredWithoutSecrets) {
-    const SqlResult written = writeColumnByKey(
-        seatA.database(), QStringLiteral("student"), QStringLiteral("stuid"),
-        QStringLiteral("0001"), QStringLiteral("老师评语"), QStringLiteral("爱笑"));
+    const SqlResult written = writeColumnByKey(seatA.database(), QStringLiteral("student"),
+                                               QStringLiteral("stuid"), QStringLiteral("0001"),
+                                               QStringLiteral("老师评语"), QStringLiteral("爱笑"));
     ASSERT_TRUE(written.ok) << written.error.toStdString();
     Dataset& users = *seatA.accounts.users;
     ASSERT_TRUE(users.open());
@@ -199,5 +202,6 @@ TEST_P(ChangeLogTest, AColumnWrittenByKeyAndAPasswordAreEnteredWithoutSecrets) {
     EXPECT_EQ(logged[1].table, QStringLiteral("user"));
     EXPECT_EQ(logged[1].key, QStringLiteral("会计"));
     for (const ColumnChange& change : logged[1].changes)
-        EXPECT_FALSE(change.after.contains(QStringLiteral("secret"))) << change.column.toStdString();
+        EXPECT_FALSE(change.after.contains(QStringLiteral("secret")))
+            << change.column.toStdString();
 }

@@ -18,12 +18,11 @@ namespace {
 const int kLater = schemaVersionAfter() + 1;
 const QList<SchemaStep> kOneStepLater =
     schemaSteps() +
-    QList<SchemaStep>{{kLater, [](Database& db) {
-                           return db
-                               .exec(QStringLiteral(
-                                   "update basic set productname = productname || '+'"))
-                               .error;
-                       }}};
+    QList<SchemaStep>{
+        {kLater, [](Database& db) {
+             return db.exec(QStringLiteral("update basic set productname = productname || '+'"))
+                 .error;
+         }}};
 
 QString productName(Database& db) {
     return db.exec(QStringLiteral("select productname from basic"))
@@ -92,12 +91,10 @@ TEST_P(SchemaVersion, ADatabaseNewerThanTheProgramIsRefusedAndLeftAsItIs) {
 
 TEST_P(SchemaVersion, AFailingStepLeavesTheDatabaseAtItsVersion) {
     const QList<SchemaStep> failing =
-        kOneStepLater + QList<SchemaStep>{{kLater + 1, [](Database& db) {
-                                               return db
-                                                   .exec(QStringLiteral(
-                                                       "select * from nosuchtable"))
-                                                   .error;
-                                           }}};
+        kOneStepLater +
+        QList<SchemaStep>{{kLater + 1, [](Database& db) {
+                               return db.exec(QStringLiteral("select * from nosuchtable")).error;
+                           }}};
     Database db;
     EXPECT_FALSE(openWith(db, failing));
     EXPECT_TRUE(db.lastError().contains(QStringLiteral("第 %1 版").arg(kLater + 1)))
@@ -135,8 +132,8 @@ TEST_P(SchemaVersion, AFirstVersionDatabaseGetsTheChangeLogWhenOpened) {
         Database db;
         ASSERT_TRUE(db.open(home.target())) << db.lastError().toStdString();
         EXPECT_EQ(versionOf(db), schemaVersionAfter());
-        const ChangeEntry entry{QStringLiteral("basic"), QStringLiteral("ZLV"),
-                                ChangeAction::Changed, {}, {}};
+        const ChangeEntry entry{
+            QStringLiteral("basic"), QStringLiteral("ZLV"), ChangeAction::Changed, {}, {}};
         ASSERT_TRUE(db.changeLog().write(entry).isEmpty());
         EXPECT_EQ(db.exec(QStringLiteral("select count(*) from changelog")).rows.value(0).value(0),
                   1);
