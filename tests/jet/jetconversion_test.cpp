@@ -142,6 +142,14 @@ TEST_P(JetConversionOnBothEngines, AnOfficeConvertsAndEveryValueReadsBackThrough
     // the counters go on after the numbers the older program gave
     Database db;
     ASSERT_TRUE(db.open(target, QStringLiteral("counters")));
+    // one entry per table of the older file, with its rows
+    const SqlResult imported =
+        db.exec(QStringLiteral("select tablename, note from changelog where action = '导入'"));
+    EXPECT_EQ(imported.rows.size(), tablesOfVersion(1).size());
+    EXPECT_TRUE(
+        std::any_of(imported.rows.cbegin(), imported.rows.cend(), [](const QVariantList& row) {
+            return row[0].toString() == u"cf" && row[1].toString().endsWith(QStringLiteral("导入 300 行"));
+        }));
     ASSERT_TRUE(db.exec(QStringLiteral("insert into nation (nation) values ('壮族')")).ok);
     EXPECT_EQ(db.exec(QStringLiteral("select nationid from nation where nation = '壮族'"))
                   .rows.value(0)

@@ -117,6 +117,10 @@ TEST(BackupCommand, AsksFirstAndSaysHowItWent) {
         f.fakes.messages.texts(),
         (QStringList{question, QStringLiteral("备份数据到 ") + target + QStringLiteral(" 成功")}));
     EXPECT_EQ(f.fakes.messages.shown[0].icon, QMessageBox::Information);
+    EXPECT_EQ(
+        f.dm->database().exec(QStringLiteral("select recordkey, action, note from changelog")).rows,
+        (QList<QVariantList>{{QStringLiteral("2024-01-31-17-05-09.bak"), QStringLiteral("备份"),
+                              QStringLiteral("备份到 ") + target}}));
 
     // without the folder no success is claimed
     ASSERT_TRUE(QDir(f.home.path(QStringLiteral("bak"))).removeRecursively());

@@ -2,6 +2,8 @@
 #include "shell/loginrules.h"
 #include "shell/shellcommands.h"
 #include "shellfixture.h"
+#include "store/changelog.h"
+#include "store/database.h"
 #include "store/passworddigest.h"
 
 #include <QComboBox>
@@ -95,6 +97,13 @@ TEST(LoginWindow, SetsTheRightsOfTheAccountAndShowsTheMainWindow) {
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(f.fakes.messages.texts(), c.messages);
         EXPECT_TRUE(f.dm->database().isOpen());
+        // the seat's entries name the account from now on
+        EXPECT_EQ(f.dm->database().changeLog().actor().loginName, c.name);
+        EXPECT_EQ(
+            f.dm->database()
+                .exec(QStringLiteral("select action from changelog where username = ?"), {c.name})
+                .rows,
+            QList<QVariantList>{{QStringLiteral("登录")}});
     }
 }
 
@@ -117,6 +126,11 @@ TEST(LoginWindow, FailuresLeaveTheRightsAloneAndTheThirdEndsTheProgram) {
 
     f.login(window, QStringLiteral("guest"), QStringLiteral("wrong"));
     EXPECT_EQ(window.result(), QDialog::Rejected);
+    Database check; // the refusals that named an account are in the change log
+    ASSERT_TRUE(check.open(f.dm->databaseTarget(), QStringLiteral("check")));
+    EXPECT_EQ(check.exec(QStringLiteral("select username, action, note from changelog")).rows,
+              (QList<QVariantList>(2, {QStringLiteral("guest"), QStringLiteral("登录失败"),
+                                       QStringLiteral("密码错误")})));
     EXPECT_FALSE(f.dm->database().isOpen()); // "取消": connection closed, program ends
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(f.session.isAdmin);

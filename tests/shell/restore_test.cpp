@@ -131,6 +131,9 @@ TEST(Restore, RoundTripBringsTheBackupBackAndKeepsTheReplacedDatabase) {
     EXPECT_EQ(nationsIn(f.bak(kSafetyBackupName)),
               (QStringList{QStringLiteral("汉族"), QStringLiteral("回族")}));
     EXPECT_EQ(f.besideDatabase(), QStringList{}) << "no copy is left beside the database";
+    const SqlResult restored = f.dm->database().exec(
+        QStringLiteral("select recordkey, action from changelog where action = '恢复'"));
+    EXPECT_EQ(restored.rows, (QList<QVariantList>{{kFirstBackupName, QStringLiteral("恢复")}}));
 
     // the question names the backup; afterwards everybody logs in again
     EXPECT_EQ(f.fakes.modals.titles,

@@ -98,6 +98,16 @@ protected:
         settings.portName = simulator.ptyPath();
     }
 
+    // The change log's entries of pick-up swipes, oldest first: "terminal|action|note".
+    QStringList loggedSwipeEvents() {
+        QStringList logged;
+        const SqlResult r = dm.database().exec(
+            QStringLiteral("select recordkey, action, note from changelog where tablename = "
+                           "'cf' order by rowid"));
+        for (const QVariantList& row : r.rows)
+            logged << row[0].toString() + u'|' + row[1].toString() + u'|' + row[2].toString();
+        return logged;
+    }
     int rowCount(const QString& table) {
         return dm.database()
             .exec(QStringLiteral("select count(*) from ") + table)
@@ -585,6 +595,12 @@ TEST_P(OperationsOnEngines, ErasingAfterAnIncompleteReadSaysWhatWasMissed) {
     EXPECT_EQ(messageTexts(),
               QStringList{QStringLiteral("您确定要删除接送设备中所有的接送记录吗？")});
     EXPECT_EQ(simulator.commands().last(), 'i');
+
+    // each read and the erasure are in the change log: rows kept, repeats, the terminal
+    EXPECT_EQ(loggedSwipeEvents(),
+              (QStringList{QStringLiteral("1|读取|终端 1：保存 47 条，重复 0 条"),
+                           QStringLiteral("1|读取|终端 1：保存 3 条，重复 47 条"),
+                           QStringLiteral("1|清除|上次读取的结果：") + storedWithRepeats(3, 47)}));
 }
 
 TEST_P(BothTransports, ClockIsSetToTheComputersTime) {
@@ -1077,6 +1093,12 @@ TEST_P(OperationsOnEngines, AReadTheDatabaseRefusesSaysWhatWasNotStoredAndWhy) {
     EXPECT_EQ(messageTexts(),
               QStringList{QStringLiteral("您确定要删除接送设备中所有的接送记录吗？")});
     EXPECT_EQ(simulator.commands().last(), 'i');
+
+    // the refused read is not in the change log
+    EXPECT_EQ(loggedSwipeEvents(),
+              (QStringList{QStringLiteral("1|读取|终端 1：保存 300 条，重复 0 条"),
+                           QStringLiteral("1|清除|上次读取的结果：用户您好：读取数据成功，共保存 "
+                                          "300 条记录")}));
 }
 
 // The terminal has sent every block and the read has not stored yet when its database goes:
