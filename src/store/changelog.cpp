@@ -153,11 +153,32 @@ void ChangeLog::releaseStatement() {
     m_insert.reset();
 }
 
+QVariantList ChangeLog::entryValues(const ChangeActor& actor, const ChangeEntry& entry) const {
+    return {m_now(),     actor.accountId, actor.loginName,          actor.computer,
+            entry.table, entry.recordKey, actionName(entry.action), changesText(entry.changes),
+            entry.note};
+}
+
+std::optional<ChangeLog::CombinedStatement>
+ChangeLog::changeWithEntry(const QString& change, const QVariantList& changeValues,
+                           const ChangeEntry& entry) const {
+    if (!m_recording || !m_db.dialect().changesRowsInsideWith())
+        return std::nullopt;
+    // the account number is cast: a bare parameter in a select list is taken for text
+    QStringList marks(kLogColumns.size(), QStringLiteral("?"));
+    marks[1] = QStringLiteral("cast(? as integer)");
+    return CombinedStatement{
+        QStringLiteral(
+            "with changed as (%1 returning 1) insert into %2 (%3) select %4 from changed")
+            .arg(change, kLogTable, kLogColumns.join(QStringLiteral(", ")),
+                 marks.join(QStringLiteral(", "))),
+        changeValues + entryValues(m_actor, entry)};
+}
+
 QString ChangeLog::write(const ChangeActor& actor, const ChangeEntry& entry) {
-    const QVariantList values{
-        m_now(),     actor.accountId, actor.loginName,          actor.computer,
-        entry.table, entry.recordKey, actionName(entry.action), changesText(entry.changes),
-        entry.note};
+    if (!m_recording)
+        return {};
+    const QVariantList values = entryValues(actor, entry);
     TransactionScope transaction(m_db); // inside a caller's, part of that one
     if (!m_db.inTransaction())
         return m_db.lastError();

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSqlQuery;
 
@@ -87,12 +88,26 @@ public:
     void setActor(ChangeActor actor) { m_actor = std::move(actor); }
     const ChangeActor& actor() const { return m_actor; }
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // Off only where the cost of the log itself is measured: then nothing is entered.
+    void setRecording(bool recording) { m_recording = recording; }
 
     // Writes the entry inside the caller's transaction, or in one of its own outside any.
     // Empty on success, the engine's message otherwise.
     [[nodiscard]] QString write(const ChangeEntry& entry) { return write(m_actor, entry); }
     // The same for somebody other than the seat's actor: an account whose login was refused.
     [[nodiscard]] QString write(const ChangeActor& actor, const ChangeEntry& entry);
+
+    // On an engine that changes rows inside a "with": the change statement (a change of the
+    // program's dialect) and the entry as one statement, whose rows affected are the entries
+    // written, one per row changed. Nothing elsewhere, or while not recording: the caller runs
+    // the change and then write().
+    struct CombinedStatement {
+        QString statement;
+        QVariantList values;
+    };
+    [[nodiscard]] std::optional<CombinedStatement> changeWithEntry(const QString& change,
+                                                                   const QVariantList& changeValues,
+                                                                   const ChangeEntry& entry) const;
 
     // The record key of a row of `table` from its values (those of `fields`); key columns the
     // values lack are read from the stored row `rowId`.
@@ -105,11 +120,14 @@ public:
     void releaseStatement();
 
 private:
+    QVariantList entryValues(const ChangeActor& actor, const ChangeEntry& entry) const;
+
     Database& m_db;
     ChangeActor m_actor{0, {}, QSysInfo::machineHostName()};
     std::function<QDateTime()> m_now;
     std::unique_ptr<QSqlQuery> m_insert; // the file's prepared insert
     int m_insertConnection = -1;
+    bool m_recording = true;
 };
 
 } // namespace zlv

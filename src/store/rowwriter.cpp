@@ -67,33 +67,44 @@ RowWriter::Update RowWriter::update(const DatasetRow& row, const DatasetRow& bef
         unchanged << m_fields[f].name;
         values << original;
     }
+    QList<bool> written(m_fields.size());
+    for (int f = 0; f < m_fields.size(); ++f)
+        written[f] = m_writable[f] && modified[f];
+    const QList<ColumnChange> changes =
+        changedColumns(bareName(m_table), m_fields, written, before.values, row.values);
+    const QString update = updateStatement(m_table, columns, unchanged, m_db.dialect());
+    ChangeLog& log = m_db.changeLog();
+    // where the engine takes both in one statement the entry costs no round trip of its own
+    const std::optional<ChangeLog::CombinedStatement> combined =
+        changes.isEmpty()
+            ? std::nullopt
+            : log.changeWithEntry(update, values, entryOf(ChangeAction::Changed, row, changes));
     const SqlResult r =
-        m_db.exec(updateStatement(m_table, columns, unchanged, m_db.dialect()), values);
+        combined ? m_db.exec(combined->statement, combined->values) : m_db.exec(update, values);
     if (!r.ok) {
         m_lastError = r.error;
         return Update::Failed;
     }
     if (r.rowsAffected == 0)
         return Update::NotMatched;
-    QList<bool> written(m_fields.size());
-    for (int f = 0; f < m_fields.size(); ++f)
-        written[f] = m_writable[f] && modified[f];
-    const QList<ColumnChange> changes =
-        changedColumns(bareName(m_table), m_fields, written, before.values, row.values);
-    if (!changes.isEmpty() && !log(ChangeAction::Changed, row, changes))
-        return Update::Failed;
+    if (!combined && !changes.isEmpty()) {
+        if (const QString error = log.write(entryOf(ChangeAction::Changed, row, changes));
+            !error.isEmpty()) {
+            m_lastError = error;
+            return Update::Failed;
+        }
+    }
     return Update::Written;
 }
 
-bool RowWriter::log(ChangeAction action, const DatasetRow& row,
-                    const QList<ColumnChange>& changes) {
-    ChangeLog& log = m_db.changeLog();
+ChangeEntry RowWriter::entryOf(ChangeAction action, const DatasetRow& row,
+                               const QList<ColumnChange>& changes) {
     const QString table = bareName(m_table);
-    const ChangeEntry entry{
-        table, log.recordKey(table, m_fields, row.values, row.id), action, changes, {}};
-    if (const QString error = log.write(entry); !error.isEmpty())
-        return fail(error);
-    return true;
+    return {table,
+            m_db.changeLog().recordKey(table, m_fields, row.values, row.id),
+            action,
+            changes,
+            {}};
 }
 
 bool RowWriter::insert(DatasetRow& row, bool joinsTransaction) {
@@ -174,8 +185,12 @@ bool RowWriter::insert(DatasetRow& row, bool joinsTransaction) {
 }
 
 bool RowWriter::logAdded(const DatasetRow& row) {
-    return log(ChangeAction::Added, row,
-               changedColumns(bareName(m_table), m_fields, m_writable, QVariantList(), row.values));
+    const ChangeEntry entry = entryOf(
+        ChangeAction::Added, row,
+        changedColumns(bareName(m_table), m_fields, m_writable, QVariantList(), row.values));
+    if (const QString error = m_db.changeLog().write(entry); !error.isEmpty())
+        return fail(error);
+    return true;
 }
 
 std::optional<int> RowWriter::remove(qint64 id) {

@@ -48,7 +48,8 @@ public:
 private:
     bool takesCounter(const DatasetRow& row, int field) const;
     bool fail(const QString& message);
-    bool log(ChangeAction action, const DatasetRow& row, const QList<ColumnChange>& changes);
+    ChangeEntry entryOf(ChangeAction action, const DatasetRow& row,
+                        const QList<ColumnChange>& changes);
     bool logAdded(const DatasetRow& row);
 
     Database& m_db;

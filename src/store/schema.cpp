@@ -205,7 +205,8 @@ QList<TableDef> buildTables() {
                   {date("logtime"), of("userid", T::Integer), text("username", 20),
                    text("computer", 64), text("tablename", 20), text("recordkey", 100),
                    text("action", 8), memo("changes"), memo("note")},
-                  names({"logtime", "recordkey"}),
+                  // no index on the key: it is searched for anywhere in the text
+                  names({"logtime"}),
                   2};
     // weekly menus from setday to endday: b (snack), l (lunch) and s (supper) with the weekday,
     // 1 for Monday to 5 for Friday

@@ -114,6 +114,7 @@ public:
     bool preparesStatementsWithoutValues() const override { return true; }
     bool failureSpoilsTransaction() const override { return false; }
     bool batchesInserts() const override { return false; }
+    bool changesRowsInsideWith() const override { return false; }
     bool canLoseConnection() const override { return false; }
     EngineFailure classifyFailure(const QSqlError& error) const override {
         return classifyFileFailure(error);
@@ -260,6 +261,7 @@ public:
     bool preparesStatementsWithoutValues() const override { return false; }
     bool failureSpoilsTransaction() const override { return true; }
     bool batchesInserts() const override { return true; }
+    bool changesRowsInsideWith() const override { return true; }
     bool canLoseConnection() const override { return true; }
     EngineFailure classifyFailure(const QSqlError& error) const override {
         return classifyServerFailure(error);

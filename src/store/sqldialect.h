@@ -110,6 +110,9 @@ public:
     // True when new rows of a transaction are best written many to a statement (each statement
     // costs the server a round trip; the file's inserts cost none).
     virtual bool batchesInserts() const = 0;
+    // True when a change of rows can be a "with" of an insert that follows it: a store and its
+    // change-log entry go in one statement (one round trip on a server).
+    virtual bool changesRowsInsideWith() const = 0;
     // True when the client library can tell a lost connection and a wait for an answer can be
     // bounded (a server); the file is no connection that can be lost.
     virtual bool canLoseConnection() const = 0;

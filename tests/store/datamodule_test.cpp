@@ -60,9 +60,10 @@ TEST(DataModule, OpensEveryDatasetOfTheCatalogueInOrder) {
     DataModule dm(home.folder());
     ASSERT_TRUE(startDataModule(dm, services));
     EXPECT_TRUE(fakes.messages.shown.isEmpty()) << fakes.messages.texts().join(u'|').toStdString();
+    // all but the change log, which its window opens with the office's search
     for (Dataset* ds : dm.datasets())
-        EXPECT_TRUE(ds->isActive()) << ds->name().toStdString();
-    EXPECT_EQ(dm.datasets().size(), 26);
+        EXPECT_EQ(ds->isActive(), ds != dm.audit.entries) << ds->name().toStdString();
+    EXPECT_EQ(dm.datasets().size(), 27);
     EXPECT_EQ(dm.datasets().first(), dm.lists.nations);
     EXPECT_EQ(dm.datasets().last(), dm.lists.staffDuties);
     EXPECT_TRUE(openDatasets(dm)); // nothing left to open
