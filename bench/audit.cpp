@@ -155,12 +155,8 @@ int main(int argc, char** argv) {
     size.students = 2000;
     size.swipes = 100000;
     QTemporaryDir scratch;
-    QDir(scratch.path()).mkpath(QStringLiteral("data"));
-    const QString file = scratch.filePath(QStringLiteral("data/kindergarten.zvd"));
-    if (const QString error = createDemoDatabase(file, size); !error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (demoProgramFolder(scratch.path(), size).isEmpty())
         return 1;
-    }
     std::printf("%d students, %d swipes; a day's work: %d swipes read and %d student edits\n",
                 size.students, size.swipes, kSwipes, kEdits);
     {

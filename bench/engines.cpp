@@ -142,12 +142,9 @@ int main(int argc, char** argv) {
     size.students = argc > 2 ? std::atoi(argv[2]) : 10000;
     size.swipes = argc > 3 ? std::atoi(argv[3]) : 200000;
     QTemporaryDir scratch;
-    QDir(scratch.path()).mkpath(QStringLiteral("data"));
-    const QString file = scratch.filePath(QStringLiteral("data/kindergarten.zvd"));
-    if (const QString error = createDemoDatabase(file, size); !error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (demoProgramFolder(scratch.path(), size).isEmpty())
         return 1;
-    }
+    const QString file = scratch.filePath(QStringLiteral("data/kindergarten.zvd"));
 
     ServerSettings server = *admin;
     server.name = QStringLiteral("zlv_bench_%1").arg(QCoreApplication::applicationPid());

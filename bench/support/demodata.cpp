@@ -121,7 +121,10 @@ QString createDemoDatabase(const QString& fileName, const DemoSize& size) {
 }
 
 QString benchProgramFolder(int argc, char** argv, const QString& scratch, const DemoSize& size) {
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch;
+    return demoProgramFolder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch, size);
+}
+
+QString demoProgramFolder(const QString& folder, const DemoSize& size) {
     QDir(folder).mkpath(QStringLiteral("data"));
     const QString file = folder + QStringLiteral("/data/kindergarten.zvd");
     if (QFileInfo::exists(file))

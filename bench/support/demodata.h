@@ -24,6 +24,8 @@ QString createDemoDatabase(const QString& fileName, const DemoSize& size);
 // kept there for later runs) or `scratch`. The database data/kindergarten.zvd is generated when
 // missing. Empty, with the reason printed, when it cannot be generated.
 QString benchProgramFolder(int argc, char** argv, const QString& scratch, const DemoSize& size);
+// The same for a given folder.
+QString demoProgramFolder(const QString& folder, const DemoSize& size);
 
 // Plain SQLite: runs a select and keeps every column of every row in memory, the baseline of a
 // dataset opening. Returns the number of rows.
