@@ -1,12 +1,16 @@
 // The change log: every store, deletion and column write enters exactly one entry with the
 // right values in the transaction of the change; refused, rolled back and untouched stores none.
+#include "shell/backup.h"
+#include "shell/restore.h"
 #include "store/changelog.h"
+#include "store/copydatabase.h"
 #include "store/datamodule.h"
 #include "store/dataset.h"
 #include "store/rowwriter.h"
 #include "support/sqlrows.h"
 #include "support/temphome.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace zlv;
@@ -204,4 +208,30 @@ TEST_P(ChangeLogTest, AColumnWrittenByKeyAndAPasswordAreEnteredWithoutSecrets) {
     for (const ColumnChange& change : logged[1].changes)
         EXPECT_FALSE(change.after.contains(QStringLiteral("secret")))
             << change.column.toStdString();
+}
+
+TEST_P(ChangeLogTest, BackupsAndCopiesCarryTheLogAndAnOlderBackupWithoutItIsRestorable) {
+    const ChangeEntry entry{
+        QStringLiteral("student"), QStringLiteral("0001"), ChangeAction::Changed, {}, {}};
+    ASSERT_TRUE(seatA.database().changeLog().write(entry).isEmpty());
+    QTemporaryDir dir;
+    const QString backup = dir.filePath(QStringLiteral("backup.bak"));
+    QString error;
+    ASSERT_TRUE(writeBackup(home.target(), backup, &error)) << error.toStdString();
+    const DatabaseTarget copy = DatabaseTarget::file(dir.filePath(QStringLiteral("copy.zvd")));
+    const CopyOutcome copied = copyDatabase(home.target(), copy);
+    ASSERT_TRUE(copied.error.isEmpty()) << copied.error.toStdString();
+    for (const DatabaseTarget& target : {DatabaseTarget::file(backup), copy}) {
+        Database db;
+        ASSERT_TRUE(db.open(target, QStringLiteral("carried")));
+        EXPECT_EQ(db.exec(QStringLiteral("select recordkey from changelog")).rows,
+                  QList<QVariantList>{{QStringLiteral("0001")}});
+    }
+    // a backup of the version before the log is still one of ours
+    {
+        Database older;
+        ASSERT_TRUE(older.open(backup, QStringLiteral("older")));
+        test::execOrFail(older, QStringLiteral("drop table changelog"));
+    }
+    EXPECT_EQ(backupProblem(backup), QString());
 }
