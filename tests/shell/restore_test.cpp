@@ -323,20 +323,22 @@ TEST(Restore, OnlyAdministratorsReachTheCommand) {
     for (QToolButton* button : window.toolBar()->findChildren<QToolButton*>())
         if (button->text() == QStringLiteral("系统设置"))
             menus << button->menu();
-    const auto restoreShown = [&menus] {
+    // and so is "操作记录" beside it
+    const auto adminCommandsShown = [&menus] {
         QList<bool> shown;
         for (QMenu* menu : menus) {
             Q_EMIT menu->aboutToShow();
             for (QAction* action : menu->actions())
-                if (action->text() == QStringLiteral("恢复数据"))
+                if (action->text() == QStringLiteral("恢复数据") ||
+                    action->text() == QStringLiteral("操作记录"))
                     shown << action->isVisible();
         }
         return shown;
     };
-    EXPECT_EQ(restoreShown(), (QList<bool>{true, true}));
+    EXPECT_EQ(adminCommandsShown(), (QList<bool>{true, true, true, true}));
 
     f.session.isAdmin = false;
-    EXPECT_EQ(restoreShown(), (QList<bool>{false, false}));
+    EXPECT_EQ(adminCommandsShown(), (QList<bool>{false, false, false, false}));
     window.runCommand(cmd::restore); // through the navigation page's address, for instance
     EXPECT_TRUE(f.fakes.modals.titles.isEmpty());
     EXPECT_EQ(f.fakes.messages.texts(),
