@@ -109,10 +109,8 @@ void LoginDialog::login() {
 
     MessageService& messages = m_context.services.messages;
     const LoginAttempts::Outcome outcome = m_attempts.attempt(account, m_password->text());
-    logAttempt(who,
-               outcome == LoginAttempts::Outcome::LoggedIn ? ChangeAction::LoggedIn
-                                                           : ChangeAction::LoginRefused,
-               account.has_value());
+    if (account) // without a chosen name there is nobody to name
+        enterLoginAttempt(m_context.dm.database().changeLog(), who, outcome);
     switch (outcome) {
     case LoginAttempts::Outcome::NoName:
         messages.info(this, QStringLiteral("请选择您的用户名! "), caption);
@@ -136,22 +134,6 @@ void LoginDialog::login() {
             caption);
     Q_EMIT showMainWindow();
     accept();
-}
-
-void LoginDialog::logAttempt(const ChangeActor& who, ChangeAction action, bool named) {
-    if (!named)
-        return; // nobody to name: no login name was chosen
-    ChangeLog& log = m_context.dm.database().changeLog();
-    if (action == ChangeAction::LoggedIn)
-        log.setActor(who);
-    const ChangeEntry entry{QStringLiteral("user"),
-                            who.loginName,
-                            action,
-                            {},
-                            action == ChangeAction::LoggedIn ? QString()
-                                                             : QStringLiteral("密码错误")};
-    // the login goes on whatever the log's database says: a failure shows at the next store
-    std::ignore = log.write(who, entry);
 }
 
 void LoginDialog::reject() {

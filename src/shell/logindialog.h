@@ -1,7 +1,6 @@
 #pragma once
 
 #include "loginrules.h"
-#include "store/changelog.h"
 
 #include <QDialog>
 
@@ -44,8 +43,6 @@ private:
     bool reconnect();
     void fillLoginNames();
     void login();
-    // Enters a login, or a refused one that named an account, in the change log.
-    void logAttempt(const ChangeActor& who, ChangeAction action, bool named);
 
     AppContext& m_context;
     LoginAttempts m_attempts;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/changelog.h"
+
 #include <QString>
 #include <optional>
 
@@ -28,5 +30,10 @@ private:
 
     int m_failures = 0;
 };
+
+// Enters a login attempt of the account `who` in the change log: a login, after which the seat's
+// entries name the account, or a refused one. The login goes on whatever the log's database says:
+// a failure there shows at the next store.
+void enterLoginAttempt(ChangeLog& log, const ChangeActor& who, LoginAttempts::Outcome outcome);
 
 } // namespace zlv
