@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kSwipes = 12000;
 constexpr int kEdits = 1000;
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 
 QList<SwipeRecord> someSwipes(int run) {
     QList<SwipeRecord> swipes;
@@ -59,35 +59,38 @@ void storeTheDaysWork(DataModule& dm, int run) {
 }
 
 struct Cost {
-    double withLog = 0;
+    double withLog = 0; // medians
     double without = 0;
-    double processorWithLog = 0; // this process's time: steadier than the wall's on a shared disk
-    double processorWithout = 0;
+    double ratio = 0; // the median of each pair's ratio: a pair's two runs share the machine's mood
+    double processorRatio = 0; // the same of this process's time, steadier on a shared disk
 };
 
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-// Runs with and without the log alternate, so that the machine's drift touches both alike; the
-// medians are compared (a commit's wait for the disk varies from run to run).
+// Runs with and without the log alternate in pairs, so that the machine's drift touches both
+// alike (a commit's wait for the disk varies from run to run).
 Cost measureStores(DataModule& dm) {
     std::ignore = dm.students.records->open();
     ChangeLog& log = dm.database().changeLog();
     std::vector<double> wall[2];
-    std::vector<double> processor[2];
+    std::vector<double> ratios;
+    std::vector<double> processorRatios;
     for (int run = 0; run < kRuns; ++run) {
+        Timing pair[2];
         for (const bool recording : {true, false}) {
             log.setRecording(recording);
-            const Timing t =
+            pair[recording] =
                 bestTimingOf(1, [&] { storeTheDaysWork(dm, run * 2 + int(recording)); });
-            wall[recording].push_back(t.wall);
-            processor[recording].push_back(t.processor);
+            wall[recording].push_back(pair[recording].wall);
         }
+        ratios.push_back(pair[1].wall / pair[0].wall);
+        processorRatios.push_back(pair[1].processor / pair[0].processor);
     }
     log.setRecording(true);
-    return {median(wall[1]), median(wall[0]), median(processor[1]), median(processor[0])};
+    return {median(wall[1]), median(wall[0]), median(ratios), median(processorRatios)};
 }
 
 // Fills the log with `rows` entries at once (one statement), spread over a year.
@@ -137,10 +140,8 @@ bool measureListing(DataModule& dm, const char* engine, int rows) {
 
 void printRow(const char* what, const char* engine, const Cost& cost) {
     std::printf("%-24s %-6s median with log %8.1f ms  without %8.1f ms  ratio %5.2f  "
-                "(processor %7.1f / %7.1f ms: %5.2f)\n",
-                what, engine, cost.withLog, cost.without, cost.withLog / cost.without,
-                cost.processorWithLog, cost.processorWithout,
-                cost.processorWithLog / cost.processorWithout);
+                "(processor %5.2f)\n",
+                what, engine, cost.withLog, cost.without, cost.ratio, cost.processorRatio);
 }
 
 } // namespace

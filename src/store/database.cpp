@@ -364,6 +364,7 @@ void Database::removeUnfinishedCreation(const QString& fileName) {
 }
 
 void Database::close() {
+    m_translations.clear(); // the next opening may be of the other engine
     m_inTransaction = false;
     dropQueuedRows();
     m_connectionLost = false;
@@ -393,6 +394,16 @@ QSqlDatabase Database::handle() const {
 void Database::finishReaders() {
     for (OpenReader* reader : std::as_const(m_readers))
         reader->finishReading();
+}
+
+QString Database::translate(const QString& statement) const {
+    // a program's statements are few; values are bound, never part of the text
+    constexpr qsizetype kKept = 512;
+    if (const auto kept = m_translations.constFind(statement); kept != m_translations.cend())
+        return *kept;
+    if (m_translations.size() >= kKept)
+        m_translations.clear();
+    return *m_translations.insert(statement, dialect().translate(statement));
 }
 
 SqlResult Database::exec(const QString& statement, const QVariantList& values) {

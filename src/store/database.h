@@ -5,6 +5,7 @@
 #include "schemaversion.h"
 #include "sqldialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -129,7 +130,9 @@ public:
     // Who changed what: each store, deletion and event writes its entry here.
     ChangeLog& changeLog() { return *m_changeLog; }
     // A statement of the program's dialect as this engine runs it.
-    QString translate(const QString& statement) const { return dialect().translate(statement); }
+    // The same statements come again and again (a store per column set, a listing's pages):
+    // their translations are kept.
+    QString translate(const QString& statement) const;
 
     // Inside a transaction: keeps other connections from writing the table until it ends, so a
     // rule that reads before it writes (unique numbers, free slots) sees every stored row. The
@@ -176,6 +179,7 @@ private:
     std::function<void()> m_relogin;
     std::unique_ptr<BatchedInserts> m_batched; // made on a server's first transaction that asks
     std::unique_ptr<ChangeLog> m_changeLog;
+    mutable QHash<QString, QString> m_translations;
 };
 
 // A column of the query's current row; a null reads alike from both engines (a null text, where
