@@ -332,18 +332,18 @@ bool removeRepeatsOfRead(Database& db, const SwipeTable& table, const RowIdRuns&
         return ChangeEntry{table.name, QString::number(terminal), ChangeAction::Read, {}, note};
     };
     {
-        TransactionScope transaction(db);
-        if (transaction.isActive() && removeRepeatedSwipes(db, table, written, kept, lastError)) {
+        TransactionScope transaction(db); // inside a caller's transaction, part of that one
+        if (db.inTransaction() && removeRepeatedSwipes(db, table, written, kept, lastError)) {
             const QString error =
                 db.changeLog().write(entry(QStringLiteral("终端 %1：保存 %2 条，重复 %3 条")
                                                .arg(terminal)
                                                .arg(*kept)
                                                .arg(stored - *kept)));
-            if (error.isEmpty() && transaction.commit())
+            if (error.isEmpty() && (!transaction.isActive() || transaction.commit()))
                 return true;
             if (lastError)
                 *lastError = error.isEmpty() ? db.lastError() : error;
-        } else if (!transaction.isActive() && lastError) {
+        } else if (!db.inTransaction() && lastError) {
             *lastError = db.lastError();
         }
     } // a removal that failed is rolled back here
