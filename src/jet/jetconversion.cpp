@@ -64,7 +64,7 @@ void section(QString& text, const QString& heading, const QStringList& lines) {
 QString logImport(Database& target, const QString& jetFile, const QList<TableCount>& counts) {
     const QString file = QFileInfo(jetFile).fileName();
     for (const TableCount& count : counts) {
-        if (!schemaTable(count.table) || schemaTable(count.table)->sinceVersion > 1)
+        if (const TableDef* table = schemaTable(count.table); !table || table->sinceVersion > 1)
             continue; // the program's own tables, which the older file does not have
         const ChangeEntry entry{count.table,
                                 file,

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace zlv {
 namespace {
@@ -45,12 +46,12 @@ bool sameValue(const QVariant& a, const QVariant& b, FieldType type) {
     return loggedText(a, type) == loggedText(b, type);
 }
 
-QString insertStatement() {
-    QStringList marks;
-    for (qsizetype i = 0; i < kLogColumns.size(); ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("insert into %1 (%2) values (%3)")
-        .arg(kLogTable, kLogColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+// Where a column is among the fields, or -1.
+qsizetype indexOf(const FieldDefs& fields, const QString& column) {
+    for (qsizetype at = 0; at < fields.size(); ++at)
+        if (fields[at].name.compare(column, Qt::CaseInsensitive) == 0)
+            return at;
+    return -1;
 }
 
 const QString kWritingLog = QStringLiteral("记录操作");
@@ -190,7 +191,7 @@ QString ChangeLog::write(const ChangeActor& actor, const ChangeEntry& entry) {
         if (!m_insert || m_insertConnection != m_db.connectionNumber()) {
             m_insert = std::make_unique<QSqlQuery>(m_db.handle());
             m_insertConnection = m_db.connectionNumber();
-            if (!m_insert->prepare(m_db.translate(insertStatement()))) {
+            if (!m_insert->prepare(m_db.translate(insertStatement(kLogTable, kLogColumns, {})))) {
                 const QString error = m_db.failureText(m_insert->lastError(), kWritingLog);
                 m_insert.reset();
                 return error;
@@ -211,22 +212,16 @@ QString ChangeLog::recordKey(const QString& table, const FieldDefs& fields,
     const QStringList columns = recordKeyColumns(table);
     if (columns.isEmpty())
         return QString::number(rowId);
+    const bool shown = std::all_of(columns.cbegin(), columns.cend(), [&](const QString& column) {
+        return indexOf(fields, column) >= 0;
+    });
+    // a dataset showing some columns only: the stored row names itself
+    const FieldDefs keyFields = shown ? fields : tableFields(table);
+    const QVariantList keyValues = shown ? values : storedRow(table, rowId);
     QStringList parts;
     for (const QString& column : columns) {
-        qsizetype at = 0;
-        while (at < fields.size() && fields[at].name.compare(column, Qt::CaseInsensitive) != 0)
-            ++at;
-        if (at < fields.size()) {
-            parts << loggedText(values.value(at), fields[at].type);
-            continue;
-        }
-        // a dataset showing some columns only: the stored row names itself
-        const SqlResult stored = m_db.exec(QStringLiteral("select %1 from %2 where rowid = ?")
-                                               .arg(quotedName(column), quotedName(table)),
-                                           {rowId});
-        const TableDef* def = schemaTable(table);
-        const FieldDef* field = def ? def->field(column) : nullptr;
-        parts << loggedText(stored.rows.value(0).value(0), field ? field->type : FieldType::Text);
+        const qsizetype at = indexOf(keyFields, column);
+        parts << loggedText(keyValues.value(at), keyFields.value(at).type);
     }
     return parts.join(u' ').trimmed();
 }

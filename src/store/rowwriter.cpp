@@ -49,8 +49,10 @@ RowWriter::Update RowWriter::update(const DatasetRow& row, const DatasetRow& bef
     m_lastError.clear();
     QStringList columns;
     QVariantList values;
+    QList<bool> written(m_fields.size());
     for (int f = 0; f < m_fields.size(); ++f) {
-        if (m_writable[f] && modified[f]) {
+        written[f] = m_writable[f] && modified[f];
+        if (written[f]) {
             columns << m_fields[f].name;
             values << row.values[f];
         }
@@ -61,24 +63,21 @@ RowWriter::Update RowWriter::update(const DatasetRow& row, const DatasetRow& bef
     QStringList unchanged;
     for (int f = 0; f < m_fields.size() && !overwriting; ++f) {
         const QVariant& original = before.values[f];
-        if (!m_writable[f] || !modified[f] || m_fields[f].type == FieldType::Blob ||
-            isDeferred(original))
+        if (!written[f] || m_fields[f].type == FieldType::Blob || isDeferred(original))
             continue;
         unchanged << m_fields[f].name;
         values << original;
     }
-    QList<bool> written(m_fields.size());
-    for (int f = 0; f < m_fields.size(); ++f)
-        written[f] = m_writable[f] && modified[f];
     const QList<ColumnChange> changes =
         changedColumns(bareName(m_table), m_fields, written, before.values, row.values);
     const QString update = updateStatement(m_table, columns, unchanged, m_db.dialect());
     ChangeLog& log = m_db.changeLog();
+    const std::optional<ChangeEntry> entry =
+        changes.isEmpty() ? std::nullopt
+                          : std::optional(entryOf(ChangeAction::Changed, row, changes));
     // where the engine takes both in one statement the entry costs no round trip of its own
     const std::optional<ChangeLog::CombinedStatement> combined =
-        changes.isEmpty()
-            ? std::nullopt
-            : log.changeWithEntry(update, values, entryOf(ChangeAction::Changed, row, changes));
+        entry ? log.changeWithEntry(update, values, *entry) : std::nullopt;
     const SqlResult r =
         combined ? m_db.exec(combined->statement, combined->values) : m_db.exec(update, values);
     if (!r.ok) {
@@ -87,9 +86,8 @@ RowWriter::Update RowWriter::update(const DatasetRow& row, const DatasetRow& bef
     }
     if (r.rowsAffected == 0)
         return Update::NotMatched;
-    if (!combined && !changes.isEmpty()) {
-        if (const QString error = log.write(entryOf(ChangeAction::Changed, row, changes));
-            !error.isEmpty()) {
+    if (entry && !combined) {
+        if (const QString error = log.write(*entry); !error.isEmpty()) {
             m_lastError = error;
             return Update::Failed;
         }
@@ -254,9 +252,13 @@ SqlResult writeColumnByKey(Database& db, const QString& table, const QString& ke
             table, {*field}, {true}, {fromStored(row.value(1), field->type)}, {value});
         if (changes.isEmpty())
             continue;
+        // the key column names the record where it is the record's key; read otherwise
         const qint64 id = row.value(0).toLongLong();
-        const ChangeEntry entry{
-            table, log.recordKey(table, {}, {}, id), ChangeAction::Changed, changes, {}};
+        const ChangeEntry entry{table,
+                                log.recordKey(table, {*def->field(keyColumn)}, {key}, id),
+                                ChangeAction::Changed,
+                                changes,
+                                {}};
         if (const QString error = log.write(entry); !error.isEmpty())
             return {false, error, {}, 0};
     }
